@@ -1,0 +1,108 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace app {
+
+std::string usage() {
+  return "usage: emberforge [options]\n"
+         "\n"
+         "Plays Emberforge in a window, or headless with --headless.\n"
+         "\n"
+         "  --help               print this text and exit\n"
+         "  --data DIR           persistent data folder (default $XDG_DATA_HOME/emberforge,\n"
+         "                       else ~/.local/share/emberforge)\n"
+         "  --scene NAME         start in scene NAME (default 0_MainMenu)\n"
+         "  --size WxH           window size in pixels (default 540x960)\n"
+         "  --seed N             seed of the game's random numbers (default 1)\n"
+         "  --ads fill|none      whether the simulated ad service has ads to show (default fill)\n"
+         "  --verbose            log every engine line to standard error\n"
+         "\n"
+         "headless runs (no window, fixed frames of 1/60 s, as fast as possible):\n"
+         "  --headless           run without a window\n"
+         "  --script FILE        play a scenario script (FILE - reads standard input)\n"
+         "  --autopilot MODE     play by itself: forge, training or all-levels\n"
+         "  --runs K             forge runs the forge autopilot plays (default 1)\n"
+         "  --frames N           stop after N frames\n"
+         "  --screenshot FILE    draw the last frame to a PNG (needs a display)\n";
+}
+
+namespace {
+bool parseInt(std::string_view s, int64_t& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string& dst) -> bool {
+      if (i + 1 >= argc) {
+        error = std::string(a) + " needs a value";
+        return false;
+      }
+      dst = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") return ParseResult::Help;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--data") {
+      if (!value(o.dataDir)) return ParseResult::Error;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return ParseResult::Error;
+    } else if (a == "--script") {
+      if (!value(o.script)) return ParseResult::Error;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return ParseResult::Error;
+    } else if (a == "--autopilot") {
+      if (!value(o.autopilot)) return ParseResult::Error;
+      if (o.autopilot != "forge" && o.autopilot != "training" && o.autopilot != "all-levels") {
+        error = "--autopilot takes forge, training or all-levels";
+        return ParseResult::Error;
+      }
+    } else if (a == "--ads") {
+      if (!value(o.ads)) return ParseResult::Error;
+      if (o.ads != "fill" && o.ads != "none") {
+        error = "--ads takes fill or none";
+        return ParseResult::Error;
+      }
+    } else if (a == "--size") {
+      if (!value(v)) return ParseResult::Error;
+      auto x = v.find('x');
+      int64_t w = 0, h = 0;
+      if (x == std::string::npos || !parseInt(std::string_view(v).substr(0, x), w) ||
+          !parseInt(std::string_view(v).substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+        error = "--size takes WxH, for example 540x960";
+        return ParseResult::Error;
+      }
+      o.width = int(w);
+      o.height = int(h);
+    } else if (a == "--frames" || a == "--seed" || a == "--runs") {
+      if (!value(v)) return ParseResult::Error;
+      int64_t n = 0;
+      if (!parseInt(v, n) || n < 0) {
+        error = std::string(a) + " takes a whole number";
+        return ParseResult::Error;
+      }
+      if (a == "--frames")
+        o.frames = n;
+      else if (a == "--seed")
+        o.seed = uint64_t(n);
+      else
+        o.runs = int(n);
+    } else {
+      error = "unknown option " + std::string(a);
+      return ParseResult::Error;
+    }
+  }
+  return ParseResult::Ok;
+}
+
+}  // namespace app

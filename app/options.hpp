@@ -1,0 +1,33 @@
+#pragma once
+// Command-line options of the `emberforge` program.
+//
+//   parseOptions(argc, argv, opts, err) -> ParseResult::Ok | Help | Error
+//   usage()                               the text --help prints
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::string dataDir;         // empty: the default persistent data folder
+  std::string scene;           // first scene; empty: the main menu
+  int width = 540, height = 960;
+  std::string script;          // scenario script file, "-" for standard input
+  std::string autopilot;       // forge | training | all-levels
+  int runs = 1;                // autopilot forge runs
+  int64_t frames = -1;         // bound on frames; -1: no bound
+  std::string screenshot;      // PNG of the last frame
+  uint64_t seed = 1;
+  std::string ads = "fill";    // fill | none
+  bool verbose = false;
+};
+
+enum class ParseResult { Ok, Help, Error };
+
+ParseResult parseOptions(int argc, char** argv, Options& out, std::string& error);
+std::string usage();
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#include "engine/core/component.hpp"
+
+#include "engine/core/world.hpp"
+
+namespace ef {
+
+Transform& Component::transform() const { return owner_->transform(); }
+World& Component::world() const { return owner_->world(); }
+const std::string& Component::name() const { return owner_->name(); }
+const std::string& Component::tag() const { return owner_->tag(); }
+bool Component::compareTag(std::string_view t) const { return owner_->compareTag(t); }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && owner_ && owner_->activeInHierarchy() && owner_->live();
+}
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (!owner_ || !owner_->live() || !owner_->activeInHierarchy() || destroying()) return;
+  if (on) {
+    if (!enableHookActive_) {
+      enableHookActive_ = true;
+      onEnable();
+    }
+    if (!started_) world().queueStart(this);
+  } else if (enableHookActive_) {
+    enableHookActive_ = false;
+    onDisable();
+  }
+}
+
+RoutineId Component::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
+void Component::stopRoutine(RoutineId id) { world().stopRoutine(id); }
+void Component::stopAllRoutines() { world().stopRoutines(*this); }
+
+void Component::invoke(std::string name, float delay, std::function<void()> fn) {
+  world().invoke(*this, std::move(name), delay, 0, std::move(fn));
+}
+void Component::invokeRepeating(std::string name, float delay, float rate, std::function<void()> fn) {
+  world().invoke(*this, std::move(name), delay, rate, std::move(fn));
+}
+void Component::cancelInvoke(std::string_view name) { world().cancelInvoke(*this, name); }
+bool Component::isInvoking(std::string_view name) const { return world().isInvoking(*this, name); }
+
+}  // namespace ef

@@ -1,0 +1,108 @@
+#pragma once
+// Component: a piece of behaviour attached to a GameObject.
+//
+// Lifecycle, in order: awake (once, the first time its object is active in a live scene),
+// onEnable, start (once, before its first update), then each frame fixedUpdate (per physics
+// step), update, lateUpdate; onDisable when it or its object is switched off; onDestroy when
+// it is removed. Physics and pointer events arrive through the other hooks.
+//
+//   gameObject(), transform(), world()
+//   enabled() / setEnabled(b) / isActiveAndEnabled()
+//   startRoutine(r) / stopRoutine(id) / stopAllRoutines()
+//   invoke(name, delay, fn) / invokeRepeating(name, delay, rate, fn) / cancelInvoke(name) /
+//   isInvoking(name): delayed calls by name, in game time
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/object.hpp"
+#include "engine/core/routine.hpp"
+
+namespace ef {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  World& world() const;
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool compareTag(std::string_view t) const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* getComponent() const;
+
+  // Routines and delayed calls (owned by the world's scheduler, tied to this component).
+  RoutineId startRoutine(Routine routine);
+  void stopRoutine(RoutineId id);
+  void stopAllRoutines();
+  void invoke(std::string name, float delay, std::function<void()> fn);
+  void invokeRepeating(std::string name, float delay, float rate, std::function<void()> fn);
+  void cancelInvoke(std::string_view name = {});
+  [[nodiscard]] bool isInvoking(std::string_view name = {}) const;
+
+  // ---- hooks (called by the engine) ----
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void fixedUpdate() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+
+  // Physics events after each step; `other` is the collider met.
+  virtual void onTriggerEnter(Collider& other) {}
+  virtual void onTriggerExit(Collider& other) {}
+  virtual void onCollisionEnter(const Collision& c) {}
+  virtual void onCollisionStay(const Collision& c) {}
+  virtual void onCollisionExit(const Collision& c) {}
+
+  // Pointer on this object's collider: press, every frame while held, release (wherever).
+  virtual void onPointerDown() {}
+  virtual void onPointerDrag() {}
+  virtual void onPointerUp() {}
+  // Pointer entering / leaving a UI element of this object.
+  virtual void onPointerEnter() {}
+  virtual void onPointerExit() {}
+
+  // Whether this component takes part in frame updates at all (a hint the world uses to skip
+  // components such as renderers and colliders that never update).
+  bool started() const { return started_; }
+  bool awoken() const { return awoken_; }
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableHookActive_ = false;  // onEnable ran and onDisable has not yet
+  bool startQueued_ = false;
+};
+
+}  // namespace ef
+
+#include "engine/core/game_object.hpp"
+
+namespace ef {
+template <class T>
+T* Component::getComponent() const {
+  return owner_->getComponent<T>();
+}
+}  // namespace ef

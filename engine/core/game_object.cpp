@@ -1,0 +1,132 @@
+#include "engine/core/game_object.hpp"
+
+#include <algorithm>
+
+#include "engine/core/component.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+
+namespace ef {
+
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), transform_(this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  refreshActive();
+}
+
+void GameObject::refreshActive() {
+  Transform* p = transform_.parent();
+  bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+  if (now != activeInHierarchy_) {
+    activeInHierarchy_ = now;
+    if (live_) {
+      if (now)
+        activate();
+      else
+        deactivate();
+    }
+  }
+  // Children follow; a snapshot, since hooks may reparent.
+  std::vector<Transform*> kids = transform_.children();
+  for (Transform* k : kids) {
+    GameObject& g = k->gameObject();
+    bool childNow = g.activeSelf_ && activeInHierarchy_;
+    if (childNow != g.activeInHierarchy_) g.refreshActive();
+  }
+}
+
+void GameObject::activate() {
+  std::vector<Ref<Component>> snap;
+  snap.reserve(components_.size());
+  for (auto& c : components_) snap.emplace_back(c.get());
+  for (auto& r : snap) {
+    Component* c = r.get();
+    if (!c || c->destroying() || !activeInHierarchy_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->awake();
+      if (!r || !activeInHierarchy_) continue;
+    }
+    if (c->enabled_ && !c->enableHookActive_) {
+      c->enableHookActive_ = true;
+      c->onEnable();
+    }
+    if (r && !c->started_ && c->enabled_) world_->queueStart(c);
+  }
+}
+
+void GameObject::deactivate() {
+  std::vector<Ref<Component>> snap;
+  snap.reserve(components_.size());
+  for (auto& c : components_) snap.emplace_back(c.get());
+  for (auto& r : snap) {
+    Component* c = r.get();
+    if (!c) continue;
+    if (c->enableHookActive_) {
+      c->enableHookActive_ = false;
+      c->onDisable();
+    }
+  }
+  // A switched-off object's routines end (its children's end through their own deactivate).
+  world_->stopRoutines(*this);
+}
+
+void GameObject::goLive() {
+  if (live_) return;
+  live_ = true;
+  if (activeInHierarchy_) activate();
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(c));
+  world_->registerComponent(raw);
+  if (live_ && activeInHierarchy_) {
+    raw->awoken_ = true;
+    Ref<Component> r(raw);
+    raw->awake();
+    if (!r || raw->destroying()) return;
+    if (raw->enabled_ && activeInHierarchy_ && !raw->enableHookActive_) {
+      raw->enableHookActive_ = true;
+      raw->onEnable();
+    }
+    if (r && raw->enabled_) world_->queueStart(raw);
+  }
+}
+
+bool GameObject::removeComponent(Component* c) {
+  if (!c) {
+    log::warn("CORE", "removeComponent on '", name_, "': no such component");
+    return false;
+  }
+  auto it = std::find_if(components_.begin(), components_.end(),
+                         [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  if (it == components_.end()) {
+    log::warn("CORE", "removeComponent on '", name_, "': the component belongs to another object");
+    return false;
+  }
+  world_->destroy(c);
+  return true;
+}
+
+GameObject* GameObject::create(std::string name) { return World::current()->createObject(std::move(name)); }
+GameObject* GameObject::find(std::string_view name) { return World::current()->find(name); }
+GameObject* GameObject::findWithTag(std::string_view tag) { return World::current()->findWithTag(tag); }
+std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag) {
+  return World::current()->findAllWithTag(tag);
+}
+GameObject* GameObject::instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                                    Transform* parent) {
+  return World::current()->instantiate(prefab, position, rotation, parent);
+}
+void GameObject::destroy(GameObject* obj, float delay) { World::current()->destroy(obj, delay); }
+void GameObject::destroy(Component* c, float delay) { World::current()->destroy(c, delay); }
+void GameObject::dontDestroyOnLoad(GameObject* obj) { World::current()->keepOnLoad(obj); }
+
+}  // namespace ef

@@ -1,0 +1,162 @@
+#pragma once
+// GameObject: a named, tagged scene object with a transform and components.
+//
+//   name()/setName, tag()/setTag/compareTag (default tag "Untagged")
+//   activeSelf(), activeInHierarchy(), setActive(b)
+//   addComponent<T>(args...)     wakes and enables at once when the object is active and live
+//   getComponent<T>()            first of type T on this object
+//   getComponentInChildren<T>()  first on this object or its active descendants
+//   getComponents<T>(), getComponentsInChildren<T>(includeInactive)
+//   removeComponent(c)           deferred to the end of the frame, like destroy
+//
+//   GameObject::find(name)               an active object by name
+//   GameObject::findWithTag(tag)          the first active object with a tag
+//   GameObject::findGameObjectsWithTag(t) every active object with a tag
+//   GameObject::instantiate(prefab, pos, rot, parent)
+//   GameObject::destroy(obj, delay)       deferred to the end of the frame (or after delay)
+//   GameObject::destroy(component, delay)
+//   GameObject::dontDestroyOnLoad(obj)    keeps obj's root across scene loads
+//   These statics act on World::current().
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/transform.hpp"
+
+namespace ef {
+
+class Component;
+class World;
+
+class GameObject : public Object {
+ public:
+  GameObject(World& world, std::string name);
+  ~GameObject() override;
+
+  World& world() const { return *world_; }
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string t) { tag_ = std::move(t); }
+  bool compareTag(std::string_view t) const { return tag_ == t; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  // The scene this object belongs to (its id; the kept-objects scene for survivors).
+  int sceneId() const { return sceneId_; }
+  bool live() const { return live_; }
+
+  template <class T, class... Args>
+  T* addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    attach(std::move(c));
+    return raw;
+  }
+
+  template <class T>
+  T* getComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+
+  template <class T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+
+  // This object first, then descendants depth first; inactive descendants are skipped unless
+  // includeInactive is set.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (auto* t = getComponent<T>()) return t;
+    for (Transform* ch : transform_.children()) {
+      GameObject& g = ch->gameObject();
+      if (!includeInactive && !g.activeInHierarchy()) continue;
+      if (auto* t = g.getComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    collectInChildren<T>(out, includeInactive);
+    return out;
+  }
+
+  // The nearest component of type T on this object or its ancestors.
+  template <class T>
+  T* getComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+      if (auto* c = t->gameObject().getComponent<T>()) return c;
+    return nullptr;
+  }
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Deferred removal; returns false (and logs) when c is not on this object.
+  bool removeComponent(Component* c);
+  template <class T>
+  bool removeComponent() {
+    return removeComponent(getComponent<T>());
+  }
+
+  // ---- statics on the current world ----
+  static GameObject* create(std::string name);
+  static GameObject* find(std::string_view name);
+  static GameObject* findWithTag(std::string_view tag);
+  static std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
+  static GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                                 Transform* parent = nullptr);
+  static void destroy(GameObject* obj, float delay = 0);
+  static void destroy(Component* c, float delay = 0);
+  static void dontDestroyOnLoad(GameObject* obj);
+
+ private:
+  friend class World;
+  friend class Transform;
+  friend class Component;
+
+  template <class T>
+  void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* ch : transform_.children()) {
+      GameObject& g = ch->gameObject();
+      if (!includeInactive && !g.activeInHierarchy()) continue;
+      g.collectInChildren<T>(out, includeInactive);
+    }
+  }
+
+  void attach(std::unique_ptr<Component> c);
+  // Recomputes activeInHierarchy for this subtree and runs enable/disable hooks as it changes.
+  void refreshActive();
+  void activate();    // became active in hierarchy
+  void deactivate();  // stopped being active in hierarchy
+  void goLive();      // the object's scene is running: wake and enable if active
+
+  World* world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool live_ = false;
+  int sceneId_ = 0;
+};
+
+}  // namespace ef

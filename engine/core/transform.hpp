@@ -1,0 +1,104 @@
+#pragma once
+// Transform: position, rotation and scale of a GameObject, local to its parent, and the
+// hierarchy (parent, ordered children). Every GameObject has exactly one.
+//
+//   localPosition/Rotation/Scale, setLocal...        relative to the parent
+//   position(), rotation(), eulerAngles(), set...     world space
+//   localEulerAngles(), setLocalEulerAngles(e)        degrees, read back in [0, 360)
+//   forward(), right(), up()                          world axes of the object
+//   setParent(p, keepWorldPose = true)                p may be null (a root)
+//   childCount(), child(i), siblingIndex(), setSiblingIndex(i), find(name)
+//   lookAt(point, up), rotate(euler, space), translate(v, space)
+//   transformPoint / inverseTransformPoint / transformDirection / inverseTransformDirection
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/math.hpp"
+
+namespace ef {
+
+class GameObject;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+
+  // Local pose.
+  const Vec3& localPosition() const { return localPos_; }
+  const Quat& localRotation() const { return localRot_; }
+  const Vec3& localScale() const { return localScale_; }
+  void setLocalPosition(const Vec3& p);
+  void setLocalRotation(const Quat& q);
+  void setLocalScale(const Vec3& s);
+  Vec3 localEulerAngles() const { return quatToEuler(localRot_); }
+  void setLocalEulerAngles(const Vec3& e) { setLocalRotation(eulerToQuat(e)); }
+
+  // World pose.
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 eulerAngles() const { return quatToEuler(rotation()); }
+  Vec3 lossyScale() const;
+  void setPosition(const Vec3& p);
+  void setRotation(const Quat& q);
+  void setEulerAngles(const Vec3& e) { setRotation(eulerToQuat(e)); }
+  void setPositionAndRotation(const Vec3& p, const Quat& q);
+
+  Mat4 localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const;
+  Vec3 transformPoint(const Vec3& p) const;
+  Vec3 inverseTransformPoint(const Vec3& p) const;
+  Vec3 transformDirection(const Vec3& d) const;  // rotation only
+  Vec3 inverseTransformDirection(const Vec3& d) const;
+
+  Vec3 forward() const { return rotation() * kForward; }
+  Vec3 right() const { return rotation() * kRight; }
+  Vec3 up() const { return rotation() * kUp; }
+
+  void lookAt(const Vec3& worldPoint, const Vec3& worldUp = kUp);
+  void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+  void rotateAround(const Vec3& axis, float degrees, Space space = Space::Self);
+  void translate(const Vec3& v, Space space = Space::Self);
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  void setParent(Transform* newParent, bool keepWorldPose = true);
+  Transform& root();
+  int childCount() const { return int(children_.size()); }
+  Transform* child(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int siblingIndex() const;
+  void setSiblingIndex(int index);
+  void setAsFirstSibling() { setSiblingIndex(0); }
+  void setAsLastSibling() { setSiblingIndex(1 << 30); }
+  bool isChildOf(const Transform& other) const;  // true for itself too
+  // Finds a direct child by name, or a descendant by a path "a/b/c".
+  Transform* find(std::string_view nameOrPath) const;
+
+  // Bumped on every change to this transform's local pose or parent; the physics world uses it
+  // to notice moves made by code.
+  uint64_t version() const { return version_; }
+
+ private:
+  friend class GameObject;
+  friend class World;
+  void detachFromParent();
+  void touch();
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vec3 localPos_{0, 0, 0};
+  Quat localRot_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+  uint64_t version_ = 0;
+};
+
+}  // namespace ef

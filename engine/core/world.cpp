@@ -1,0 +1,733 @@
+#include "engine/core/world.hpp"
+
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+
+namespace ef {
+
+namespace {
+World* g_current = nullptr;
+// Waits compare clocks with a microsecond of slack, so that 240 frames of 1/60 s count as 4 s.
+constexpr double kTimeEpsilon = 1e-6;
+// Set while the end-of-frame pass resumes routines: an end-of-frame wait begun there belongs to
+// the next frame.
+bool g_inEndPass = false;
+}  // namespace
+
+struct World::RoutineEntry {
+  RoutineId id = 0;
+  Ref<Component> owner;
+  const Component* ownerKey = nullptr;
+  const GameObject* ownerObject = nullptr;
+  Routine::Handle handle;
+  WaitRequest wait;
+  double deadline = 0;
+  uint64_t frame = 0;
+  bool running = false;
+  bool dead = false;
+};
+
+struct World::InvokeEntry {
+  Ref<Component> owner;
+  const Component* ownerKey = nullptr;
+  std::string name;
+  double at = 0;
+  float rate = 0;
+  std::function<void()> fn;
+  bool dead = false;
+};
+
+World::World() : scenes_(*this) { g_current = this; }
+
+World::~World() {
+  g_current = this;
+  // Objects go first (with their hooks), while the subsystems they talk to still exist.
+  std::vector<GameObject*> roots;
+  for (auto& o : objects_)
+    if (o && !o->transform().parent()) roots.push_back(o.get());
+  for (GameObject* r : roots) destroyObjectNow(r);
+  for (auto& r : routines_)
+    if (r->handle) r->handle.destroy();
+  routines_.clear();
+  invokes_.clear();
+  objects_.clear();
+  components_.clear();
+  for (auto it = subsystems_.rbegin(); it != subsystems_.rend(); ++it) it->reset();
+  subsystems_.clear();
+  if (g_current == this) g_current = nullptr;
+}
+
+World* World::current() { return g_current; }
+void World::makeCurrent() { g_current = this; }
+
+// ---------------------------------------------------------------- frame
+
+void World::frame(float realDt) {
+  makeCurrent();
+  if (realDt < 0) realDt = 0;
+  time_.realDeltaTime_ = realDt;
+  time_.realTime_ += realDt;
+  float dt = std::min(realDt, Time::kMaxDeltaTime) * time_.timeScale_;
+  time_.deltaTime_ = dt;
+  time_.time_ += dt;
+  time_.fixedTime_ = time_.time_;
+  if (dt > 0) time_.smoothDeltaTime_ += (dt - time_.smoothDeltaTime_) * 0.2f;
+  ++time_.frameCount_;
+
+  scenes_.beginFrame();
+  for (auto& s : subsystems_) s->beginFrame();
+  runPendingStarts();
+  runFixedSteps();
+  for (auto& s : subsystems_) s->input();
+  runPosted();
+  runPendingStarts();
+  runUpdates(1);
+  runRoutines(false);
+  runInvokes();
+  for (auto& s : subsystems_) s->afterUpdate();
+  runUpdates(2);
+  for (auto& s : subsystems_) s->lateUpdate();
+  for (auto& s : subsystems_) s->draw();
+  if (afterFrame_) afterFrame_();
+
+  // End of frame.
+  runRoutines(true);
+  runTimedDestroys();
+  flushDestroys();
+  scenes_.endOfFrame();
+  for (auto& s : subsystems_) s->endOfFrame();
+  compactLists();
+}
+
+void World::runFixedSteps() {
+  time_.fixedAccumulator_ += time_.deltaTime_;
+  double step = time_.fixedDeltaTime_;
+  double stepStart = time_.time_ - time_.fixedAccumulator_;
+  int guard = 0;
+  while (time_.fixedAccumulator_ + 1e-9 >= step && guard++ < 50) {
+    time_.fixedAccumulator_ -= step;
+    stepStart += step;
+    time_.fixedTime_ = stepStart;
+    time_.inFixedStep_ = true;
+    runUpdates(0);
+    for (auto& s : subsystems_) s->fixedStep();
+    time_.inFixedStep_ = false;
+  }
+  if (time_.fixedAccumulator_ < 0) time_.fixedAccumulator_ = 0;
+  time_.fixedTime_ = time_.time_;
+}
+
+void World::runUpdates(int phase) {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+    switch (phase) {
+      case 0: c->fixedUpdate(); break;
+      case 1: c->update(); break;
+      default: c->lateUpdate(); break;
+    }
+  }
+}
+
+void World::queueStart(Component* c) {
+  if (c->started_ || c->startQueued_) return;
+  c->startQueued_ = true;
+  pendingStart_.emplace_back(c);
+}
+
+void World::runPendingStarts() {
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i].get();
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || c->destroying() || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->start();
+  }
+  pendingStart_.clear();
+}
+
+void World::post(std::function<void()> fn) {
+  std::lock_guard<std::mutex> lock(postMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+void World::runPosted() {
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard<std::mutex> lock(postMutex_);
+    batch.swap(posted_);
+  }
+  for (auto& fn : batch) fn();
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::createObject(std::string name, Transform* parent) {
+  auto obj = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* raw = obj.get();
+  raw->sceneId_ = scenes_.activeSceneId_;
+  objects_.push_back(std::move(obj));
+  if (parent) raw->transform_.setParent(parent, false);
+  if (buildDepth_ > 0)
+    buildList_.push_back(raw);
+  else
+    raw->goLive();
+  return raw;
+}
+
+void World::beginBuild() { ++buildDepth_; }
+
+void World::endBuild() {
+  if (buildDepth_ <= 0) return;
+  if (--buildDepth_ > 0) return;
+  std::vector<Ref<GameObject>> batch(buildList_.begin(), buildList_.end());
+  buildList_.clear();
+  for (auto& r : batch)
+    if (GameObject* g = r.get()) g->goLive();
+}
+
+void World::noteReparented(GameObject& obj) {
+  Transform* p = obj.transform().parent();
+  if (!p) return;
+  int id = p->gameObject().sceneId_;
+  std::vector<Transform*> stack{&obj.transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    t->gameObject().sceneId_ = id;
+    for (Transform* c : t->children()) stack.push_back(c);
+  }
+}
+
+int World::rootSiblingIndex(const GameObject& obj) const {
+  int index = 0;
+  for (auto& o : objects_) {
+    if (!o || o->transform().parent() || o->sceneId_ != obj.sceneId_) continue;
+    if (o.get() == &obj) return index;
+    ++index;
+  }
+  return index;
+}
+
+void World::setRootSiblingIndex(GameObject& obj, int index) {
+  auto it = std::find_if(objects_.begin(), objects_.end(),
+                         [&](const std::unique_ptr<GameObject>& p) { return p.get() == &obj; });
+  if (it == objects_.end()) return;
+  std::unique_ptr<GameObject> moving = std::move(*it);
+  objects_.erase(it);
+  // Walk to the index-th root of the same scene and insert before it.
+  int seen = 0;
+  auto pos = objects_.begin();
+  for (; pos != objects_.end(); ++pos) {
+    auto& o = *pos;
+    if (!o || o->transform().parent() || o->sceneId_ != moving->sceneId_) continue;
+    if (seen == index) break;
+    ++seen;
+  }
+  objects_.insert(pos, std::move(moving));
+  obj.transform().touch();
+}
+
+GameObject* World::find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (o && o->activeInHierarchy_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  return out;
+}
+
+std::vector<GameObject*> World::allObjects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (auto& o : objects_)
+    if (o) out.push_back(o.get());
+  return out;
+}
+
+GameObject* World::instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                               Transform* parent) {
+  if (!prefab.build) {
+    log::error("CORE", "instantiate: empty prefab '", prefab.name, "'");
+    return nullptr;
+  }
+  beginBuild();
+  GameObject* root = prefab.build(*this);
+  if (root) {
+    if (parent) root->transform().setParent(parent, false);
+    root->transform().setPosition(position);
+    root->transform().setRotation(rotation);
+  } else {
+    log::error("CORE", "instantiate: prefab '", prefab.name, "' built nothing");
+  }
+  endBuild();
+  return root;
+}
+
+void World::keepOnLoad(GameObject* obj) {
+  if (!obj) {
+    log::warn("CORE", "keepOnLoad: no object");
+    return;
+  }
+  GameObject& root = obj->transform().root().gameObject();
+  std::vector<Transform*> stack{&root.transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    t->gameObject().sceneId_ = kKeptSceneId;
+    for (Transform* c : t->children()) stack.push_back(c);
+  }
+}
+
+void World::destroy(GameObject* obj, float delay) {
+  if (!obj) {
+    log::warn("CORE", "destroy: the object is already gone");
+    return;
+  }
+  if (delay > 0) {
+    timedDestroys_.push_back({Ref<Object>(obj), obj, nullptr, time_.time_ + delay});
+    return;
+  }
+  if (obj->destroying_) {
+    log::debug("CORE", "destroy: '", obj->name_, "' is already being destroyed");
+    return;
+  }
+  std::vector<Transform*> stack{&obj->transform_};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    t->gameObject().destroying_ = true;
+    for (Transform* c : t->children()) stack.push_back(c);
+  }
+  pendingDestroyObjects_.push_back(obj);
+}
+
+void World::destroy(Component* c, float delay) {
+  if (!c) {
+    log::warn("CORE", "destroy: the component is already gone");
+    return;
+  }
+  if (delay > 0) {
+    timedDestroys_.push_back({Ref<Object>(c), nullptr, c, time_.time_ + delay});
+    return;
+  }
+  if (c->destroying_) {
+    log::debug("CORE", "destroy: a component of '", c->owner_->name_, "' is already being destroyed");
+    return;
+  }
+  c->destroying_ = true;
+  pendingDestroyComponents_.push_back(c);
+}
+
+void World::runTimedDestroys() {
+  for (size_t i = 0; i < timedDestroys_.size();) {
+    auto& td = timedDestroys_[i];
+    if (!td.target) {
+      timedDestroys_.erase(timedDestroys_.begin() + long(i));
+      continue;
+    }
+    if (time_.time_ + kTimeEpsilon >= td.at) {
+      GameObject* o = td.obj;
+      Component* c = td.comp;
+      timedDestroys_.erase(timedDestroys_.begin() + long(i));
+      if (o)
+        destroy(o);
+      else
+        destroy(c);
+      continue;
+    }
+    ++i;
+  }
+}
+
+void World::flushDestroys() {
+  // Hooks may destroy more; loop until nothing is pending.
+  for (int guard = 0; guard < 64; ++guard) {
+    if (pendingDestroyComponents_.empty() && pendingDestroyObjects_.empty()) break;
+    std::vector<Ref<Component>> comps(pendingDestroyComponents_.begin(), pendingDestroyComponents_.end());
+    pendingDestroyComponents_.clear();
+    for (auto& r : comps)
+      if (Component* c = r.get()) destroyComponentNow(c);
+    std::vector<Ref<GameObject>> objs(pendingDestroyObjects_.begin(), pendingDestroyObjects_.end());
+    pendingDestroyObjects_.clear();
+    for (auto& r : objs)
+      if (GameObject* o = r.get()) destroyObjectNow(o);
+  }
+}
+
+void World::destroyComponentNow(Component* c) {
+  GameObject* owner = c->owner_;
+  Ref<Component> r(c);
+  if (c->enableHookActive_) {
+    c->enableHookActive_ = false;
+    c->onDisable();
+  }
+  if (r && c->awoken_) c->onDestroy();
+  if (!r) return;
+  stopRoutines(*c);
+  cancelInvoke(*c, {});
+  for (auto& s : subsystems_) s->componentDestroyed(*c);
+  auto itc = std::find(components_.begin(), components_.end(), c);
+  if (itc != components_.end()) {
+    *itc = nullptr;
+    componentsDirty_ = true;
+  }
+  auto& list = owner->components_;
+  auto it = std::find_if(list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  if (it != list.end()) list.erase(it);
+}
+
+void World::destroyObjectNow(GameObject* obj) {
+  // The whole subtree goes, parents before children.
+  std::vector<GameObject*> order;
+  std::vector<Transform*> stack{&obj->transform_};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    order.push_back(&t->gameObject());
+    t->gameObject().destroying_ = true;
+    const auto& kids = t->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+  }
+  std::vector<Ref<GameObject>> refs(order.begin(), order.end());
+  for (auto& r : refs) {
+    GameObject* g = r.get();
+    if (!g) continue;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : g->components_) comps.emplace_back(c.get());
+    for (auto& rc : comps) {
+      Component* c = rc.get();
+      if (c && c->enableHookActive_) {
+        c->enableHookActive_ = false;
+        c->onDisable();
+      }
+    }
+    for (auto& rc : comps) {
+      Component* c = rc.get();
+      if (c && c->awoken_) c->onDestroy();
+    }
+  }
+  if (!refs.front()) return;
+  obj->transform_.detachFromParent();
+  for (auto& r : refs) {
+    GameObject* g = r.get();
+    if (!g) continue;
+    stopRoutines(*g);
+    for (auto& c : g->components_) {
+      cancelInvoke(*c, {});
+      for (auto& s : subsystems_) s->componentDestroyed(*c);
+      auto itc = std::find(components_.begin(), components_.end(), c.get());
+      if (itc != components_.end()) *itc = nullptr;
+    }
+    for (auto& s : subsystems_) s->objectDestroyed(*g);
+  }
+  componentsDirty_ = true;
+  // Free children before parents so no transform outlives its parent's bookkeeping.
+  for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
+    GameObject* g = it->get();
+    if (!g) continue;
+    g->transform_.children_.clear();
+    g->transform_.parent_ = nullptr;
+    auto pos = std::find_if(objects_.begin(), objects_.end(),
+                            [g](const std::unique_ptr<GameObject>& p) { return p.get() == g; });
+    if (pos != objects_.end()) pos->reset();
+  }
+}
+
+void World::unloadScene(int sceneId) {
+  for (auto& s : subsystems_) s->sceneUnloading();
+  std::vector<GameObject*> roots;
+  for (auto& o : objects_)
+    if (o && o->sceneId_ == sceneId && !o->transform().parent()) roots.push_back(o.get());
+  std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
+  for (auto& r : refs)
+    if (GameObject* g = r.get()) destroyObjectNow(g);
+  // Anything queued for destruction in the old scene is gone already.
+  pendingDestroyObjects_.erase(
+      std::remove_if(pendingDestroyObjects_.begin(), pendingDestroyObjects_.end(),
+                     [&](GameObject* g) {
+                       return std::none_of(objects_.begin(), objects_.end(),
+                                           [g](const std::unique_ptr<GameObject>& p) { return p.get() == g; });
+                     }),
+      pendingDestroyObjects_.end());
+  compactLists();
+}
+
+void World::registerComponent(Component* c) { components_.push_back(c); }
+
+void World::compactLists() {
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  if (componentsDirty_) {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    componentsDirty_ = false;
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->running; }),
+                  routines_.end());
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                [](const std::unique_ptr<InvokeEntry>& e) { return e->dead; }),
+                 invokes_.end());
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineId World::startRoutine(Component& owner, Routine routine) {
+  Routine::Handle h = routine.release();
+  if (!h) return 0;
+  if (!owner.gameObject().activeInHierarchy() || owner.destroying()) {
+    log::warn("CORE", "startRoutine on inactive object '", owner.name(), "' ignored");
+    h.destroy();
+    return 0;
+  }
+  auto e = std::make_unique<RoutineEntry>();
+  e->id = nextRoutineId_++;
+  e->owner = Ref<Component>(&owner);
+  e->ownerKey = &owner;
+  e->ownerObject = &owner.gameObject();
+  e->handle = h;
+  RoutineEntry* raw = e.get();
+  routines_.push_back(std::move(e));
+  RoutineId id = raw->id;
+  resumeRoutine(*raw);
+  return id;
+}
+
+void World::resumeRoutine(RoutineEntry& e) {
+  e.running = true;
+  e.handle.resume();
+  e.running = false;
+  if (e.dead || e.handle.done()) {
+    e.handle.destroy();
+    e.handle = {};
+    e.dead = true;
+    return;
+  }
+  e.wait = std::move(e.handle.promise().wait);
+  e.handle.promise().wait = {};
+  switch (e.wait.kind) {
+    case WaitKind::GameTime: e.deadline = time_.time_ + e.wait.seconds; break;
+    case WaitKind::RealTime: e.deadline = time_.realTime_ + e.wait.seconds; break;
+    case WaitKind::EndOfFrame: e.frame = time_.frameCount_ + (g_inEndPass ? 1 : 0); break;
+    default: e.frame = time_.frameCount_; break;
+  }
+}
+
+void World::runRoutines(bool endPass) {
+  g_inEndPass = endPass;
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+    RoutineEntry& e = *routines_[i];
+    if (e.dead || e.running) continue;
+    if (!e.owner) {
+      if (e.handle) e.handle.destroy();
+      e.handle = {};
+      e.dead = true;
+      continue;
+    }
+    bool ready = false;
+    if (endPass) {
+      ready = e.wait.kind == WaitKind::EndOfFrame && time_.frameCount_ >= e.frame;
+    } else {
+      switch (e.wait.kind) {
+        case WaitKind::GameTime: ready = time_.time_ + kTimeEpsilon >= e.deadline; break;
+        case WaitKind::RealTime: ready = time_.realTime_ + kTimeEpsilon >= e.deadline; break;
+        case WaitKind::NextFrame: ready = time_.frameCount_ > e.frame; break;
+        case WaitKind::Until: ready = time_.frameCount_ > e.frame && (!e.wait.until || e.wait.until()); break;
+        case WaitKind::None: ready = true; break;
+        case WaitKind::EndOfFrame: break;
+      }
+    }
+    if (ready) resumeRoutine(e);
+  }
+  g_inEndPass = false;
+}
+
+void World::stopRoutine(RoutineId id) {
+  for (auto& e : routines_) {
+    if (e->id != id || e->dead) continue;
+    e->dead = true;
+    if (!e->running && e->handle) {
+      e->handle.destroy();
+      e->handle = {};
+    }
+  }
+}
+
+void World::stopRoutines(const Component& owner) {
+  for (auto& e : routines_) {
+    if (e->ownerKey != &owner || e->dead) continue;
+    e->dead = true;
+    if (!e->running && e->handle) {
+      e->handle.destroy();
+      e->handle = {};
+    }
+  }
+}
+
+void World::stopRoutines(const GameObject& owner) {
+  for (auto& e : routines_) {
+    if (e->ownerObject != &owner || e->dead) continue;
+    e->dead = true;
+    if (!e->running && e->handle) {
+      e->handle.destroy();
+      e->handle = {};
+    }
+  }
+}
+
+size_t World::routineCount() const {
+  size_t n = 0;
+  for (auto& e : routines_)
+    if (!e->dead) ++n;
+  return n;
+}
+
+void World::invoke(Component& owner, std::string name, float delay, float repeatRate, std::function<void()> fn) {
+  auto e = std::make_unique<InvokeEntry>();
+  e->owner = Ref<Component>(&owner);
+  e->ownerKey = &owner;
+  e->name = std::move(name);
+  e->at = time_.time_ + std::max(0.0f, delay);
+  e->rate = repeatRate;
+  e->fn = std::move(fn);
+  invokes_.push_back(std::move(e));
+}
+
+void World::cancelInvoke(const Component& owner, std::string_view name) {
+  for (auto& e : invokes_)
+    if (e->ownerKey == &owner && (name.empty() || e->name == name)) e->dead = true;
+}
+
+bool World::isInvoking(const Component& owner, std::string_view name) const {
+  for (auto& e : invokes_)
+    if (!e->dead && e->ownerKey == &owner && (name.empty() || e->name == name)) return true;
+  return false;
+}
+
+void World::runInvokes() {
+  size_t n = invokes_.size();
+  for (size_t i = 0; i < n && i < invokes_.size(); ++i) {
+    InvokeEntry* e = invokes_[i].get();
+    if (e->dead) continue;
+    if (!e->owner) {
+      e->dead = true;
+      continue;
+    }
+    if (time_.time_ + kTimeEpsilon < e->at) continue;
+    if (e->rate > 0)
+      e->at += e->rate;
+    else
+      e->dead = true;
+    auto fn = e->fn;  // the call may add invokes and move the list
+    fn();
+  }
+}
+
+// ---------------------------------------------------------------- subsystems
+
+void World::addSubsystem(std::unique_ptr<Subsystem> s, std::type_index type) {
+  s->world_ = this;
+  services_[type] = s.get();
+  subsystems_.push_back(std::move(s));
+}
+
+// ---------------------------------------------------------------- scenes
+
+int SceneManager::indexOf(std::string_view name) const {
+  for (size_t i = 0; i < defs_.size(); ++i)
+    if (defs_[i].name == name) return int(i);
+  return -1;
+}
+
+bool SceneManager::load(std::string_view name) {
+  int idx = indexOf(name);
+  if (idx < 0) {
+    log::error("CORE", "load: unknown scene '", name, "'");
+    return false;
+  }
+  pendingIndex_ = idx;
+  return true;
+}
+
+bool SceneManager::load(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= int(defs_.size())) {
+    log::error("CORE", "load: no scene at build index ", buildIndex);
+    return false;
+  }
+  pendingIndex_ = buildIndex;
+  return true;
+}
+
+bool SceneManager::loadNow(std::string_view name) {
+  int idx = indexOf(name);
+  if (idx < 0) {
+    log::error("CORE", "load: unknown scene '", name, "'");
+    return false;
+  }
+  switchTo(idx);
+  return true;
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::loadAsync(std::string_view name) {
+  int idx = indexOf(name);
+  if (idx < 0) {
+    log::error("CORE", "loadAsync: unknown scene '", name, "'");
+    return nullptr;
+  }
+  auto op = std::make_shared<AsyncLoad>();
+  op->name_ = std::string(name);
+  op->index_ = idx;
+  op->framesTotal_ = op->framesLeft_ = kAsyncFrames;
+  async_.push_back(op);
+  return op;
+}
+
+void SceneManager::beginFrame() {
+  for (auto& op : async_) {
+    if (op->done_ || op->cancelled_) continue;
+    --op->framesLeft_;
+    op->progress_ = 0.9f * float(op->framesTotal_ - op->framesLeft_) / float(op->framesTotal_);
+    if (op->framesLeft_ <= 0) {
+      op->done_ = true;
+      op->progress_ = 0.9f;
+      pendingIndex_ = op->index_;
+    }
+  }
+  async_.erase(std::remove_if(async_.begin(), async_.end(),
+                              [](const std::shared_ptr<AsyncLoad>& op) { return op->done_ || op->cancelled_; }),
+               async_.end());
+}
+
+void SceneManager::endOfFrame() {
+  if (pendingIndex_ < 0) return;
+  int idx = pendingIndex_;
+  pendingIndex_ = -1;
+  switchTo(idx);
+}
+
+void SceneManager::switchTo(int index) {
+  world_.unloadScene(activeSceneId_);
+  ++activeSceneId_;
+  activeIndex_ = index;
+  activeName_ = defs_[size_t(index)].name;
+  log::info("CORE", "scene '", activeName_, "'");
+  world_.beginBuild();
+  defs_[size_t(index)].build(world_);
+  world_.endBuild();
+  for (auto& s : world_.subsystems_) s->sceneLoaded();
+}
+
+}  // namespace ef

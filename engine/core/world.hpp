@@ -1,0 +1,190 @@
+#pragma once
+// World: the objects, clocks, scenes, routines and subsystems of one running game, and the frame
+// loop a front end drives. One call of frame(dt) runs one whole frame of real length dt:
+//
+//   1. clocks advance; background loads progress; pending starts run
+//   2. physics steps (each: component fixedUpdate, then subsystems' fixedStep)
+//   3. input (subsystems), then calls posted from other threads, then pending starts
+//   4. component update
+//   5. routines and delayed calls (game-time and real-time waits, next-frame waits)
+//   6. subsystems' afterUpdate (tweens)
+//   7. component lateUpdate, subsystems' lateUpdate
+//   8. subsystems' draw
+//   9. end of frame: end-of-frame waits, timed and deferred destroys, scene switch
+//
+//   World w;  w.scenes().setBuildList(...);  w.scenes().loadNow("0_MainMenu");  w.frame(1/60.f);
+//   w.createObject(name), w.find(name), w.findWithTag(tag), w.findAllWithTag(tag)
+//   w.instantiate(prefab, pos, rot, parent), w.destroy(obj, delay), w.keepOnLoad(obj)
+//   w.time(), w.random(), w.service<T>() (created on first use), w.post(fn) (thread-safe)
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/screen.hpp"
+#include "engine/core/subsystem.hpp"
+#include "engine/core/time.hpp"
+
+namespace ef {
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world whose frame is running, or the one made last.
+  static World* current();
+  void makeCurrent();
+
+  // ---- the frame ----
+  void frame(float realDeltaSeconds);
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  SceneManager& scenes() { return scenes_; }
+  Random& random() { return random_; }
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+
+  // ---- objects ----
+  GameObject* createObject(std::string name, Transform* parent = nullptr);
+  GameObject* find(std::string_view name) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr);
+  void destroy(GameObject* obj, float delay = 0);
+  void destroy(Component* c, float delay = 0);
+  void keepOnLoad(GameObject* obj);
+  // Every object alive (including inactive ones), in creation order.
+  std::vector<GameObject*> allObjects() const;
+  size_t objectCount() const { return objects_.size(); }
+
+  // Objects created between beginBuild and the matching endBuild wake together at the end.
+  void beginBuild();
+  void endBuild();
+  bool building() const { return buildDepth_ > 0; }
+
+  // ---- routines and delayed calls ----
+  RoutineId startRoutine(Component& owner, Routine routine);
+  void stopRoutine(RoutineId id);
+  void stopRoutines(const Component& owner);
+  void stopRoutines(const GameObject& owner);
+  void invoke(Component& owner, std::string name, float delay, float repeatRate,
+              std::function<void()> fn);
+  void cancelInvoke(const Component& owner, std::string_view name);
+  [[nodiscard]] bool isInvoking(const Component& owner, std::string_view name) const;
+  [[nodiscard]] size_t routineCount() const;
+
+  // Runs fn on the main thread during the next frame (safe from any thread).
+  void post(std::function<void()> fn);
+
+  // ---- subsystems ----
+  template <class T>
+  T& service() {
+    auto it = services_.find(std::type_index(typeid(T)));
+    if (it != services_.end()) return *static_cast<T*>(it->second);
+    auto s = std::make_unique<T>();
+    T& ref = *s;
+    addSubsystem(std::move(s), std::type_index(typeid(T)));
+    return ref;
+  }
+  template <class T>
+  T* findService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  template <class T, class... Args>
+  T& addService(Args&&... args) {
+    auto s = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *s;
+    addSubsystem(std::move(s), std::type_index(typeid(T)));
+    return ref;
+  }
+
+  // Frame hooks for front ends and tests (run after the late updates, like drawing).
+  void setAfterFrameHook(std::function<void()> fn) { afterFrame_ = std::move(fn); }
+
+  static constexpr int kKeptSceneId = -1;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneManager;
+  friend class Transform;
+
+  void noteReparented(GameObject& obj);
+  int rootSiblingIndex(const GameObject& obj) const;
+  void setRootSiblingIndex(GameObject& obj, int index);
+
+  struct RoutineEntry;
+  struct InvokeEntry;
+  struct TimedDestroy {
+    Ref<Object> target;
+    GameObject* obj = nullptr;
+    Component* comp = nullptr;
+    double at = 0;
+  };
+
+  void addSubsystem(std::unique_ptr<Subsystem> s, std::type_index type);
+  void registerComponent(Component* c);
+  void queueStart(Component* c);
+  void runPendingStarts();
+  void runFixedSteps();
+  void runUpdates(int phase);
+  void runRoutines(bool endOfFramePass);
+  void runInvokes();
+  void runPosted();
+  void runTimedDestroys();
+  void flushDestroys();
+  void destroyObjectNow(GameObject* obj);
+  void destroyComponentNow(Component* c);
+  void unloadScene(int sceneId);
+  void resumeRoutine(RoutineEntry& e);
+  void compactLists();
+
+  Time time_;
+  SceneManager scenes_;
+  Random random_;
+  Screen screen_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // every live component, in the order added
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<GameObject*> pendingDestroyObjects_;
+  std::vector<Component*> pendingDestroyComponents_;
+  std::vector<TimedDestroy> timedDestroys_;
+  std::vector<GameObject*> buildList_;
+  int buildDepth_ = 0;
+  bool componentsDirty_ = false;
+
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+  RoutineId nextRoutineId_ = 1;
+
+  std::mutex postMutex_;
+  std::vector<std::function<void()>> posted_;
+
+  std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  std::unordered_map<std::type_index, Subsystem*> services_;
+  std::function<void()> afterFrame_;
+};
+
+// Shorthands for game code, on the current world.
+inline World& world() { return *World::current(); }
+inline Time& gameTime() { return World::current()->time(); }
+
+}  // namespace ef

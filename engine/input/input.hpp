@@ -1,0 +1,120 @@
+#pragma once
+// Input: one pointer (mouse or first touch), keys and named axes, routed once per frame.
+//
+// Front ends, scripts and tests feed it; game code reads it:
+//   feed:  pointerMoveTo(p), pointerPress(), pointerRelease(), keyEvent(k, down),
+//          setVirtualAxis(name, v) (on-screen controls)
+//   read:  pointerPosition(), pointerHeld(), pointerPressedThisFrame(),
+//          key(k), keyDown(k) (went down this frame), axis(name)
+//
+// Routing (input phase of the frame, events in the order they came): a press goes to the UI
+// handler first (the topmost UI element that takes presses); if it declines, to the object that
+// the world picker finds under the pointer (the nearest collider seen from the main camera). The
+// pressed object's components get onPointerDown, onPointerDrag every later frame while held
+// (moved or not) and onPointerUp wherever the pointer is released.
+//
+// Axes: "Horizontal" and "Vertical" are fed by the arrow keys and WASD and by any virtual value
+// of the same name; other names ("Camera X", "Camera Y") only by virtual values. A read is the
+// sum, clamped to [-1, 1].
+//
+// Screen points are pixels from the bottom-left corner, y up.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/object.hpp"
+#include "engine/core/subsystem.hpp"
+#include "engine/math/math.hpp"
+
+namespace ef {
+
+class GameObject;
+
+enum class Key { Back, Left, Right, Up, Down, W, A, S, D, Space, Enter, F12, Count };
+
+// What the UI module offers the router.
+class UiPointerHandler {
+ public:
+  virtual ~UiPointerHandler() = default;
+  // A press at p; true when a UI element took it (then the world never sees it).
+  virtual bool pointerDown(Vec2 p) = 0;
+  // Every frame while a press the UI took is held (on-screen sticks follow the pointer).
+  virtual void pointerHeld(Vec2 p) {}
+  // Release of a press the UI took.
+  virtual void pointerUp(Vec2 p) = 0;
+  // The pointer is at p this frame (enter and exit tracking).
+  virtual void pointerAt(Vec2 p, bool present) {}
+  // Whether a UI element that takes presses lies under p.
+  virtual bool blocksPointer(Vec2 p) const { return false; }
+};
+
+using WorldPicker = std::function<GameObject*(Vec2 screenPoint)>;
+
+class Input : public Subsystem {
+ public:
+  // ---- feeding ----
+  void pointerMoveTo(Vec2 p);
+  void pointerPress();
+  void pointerRelease();
+  // The pointer is over the window or not (a touch screen has it only while touching).
+  void setPointerPresent(bool present) { present_ = present; }
+  void keyEvent(Key k, bool down);
+  void setVirtualAxis(const std::string& name, float value);
+  // Drops every held key, press and virtual value (focus loss).
+  void releaseAll();
+
+  // ---- reading ----
+  Vec2 pointerPosition() const { return pos_; }
+  // Pointer as a screen point with depth 0, the form camera conversions take.
+  Vec3 mousePosition() const { return Vec3(pos_, 0); }
+  bool pointerHeld() const { return held_; }
+  bool pointerPressedThisFrame() const { return pressedThisFrame_; }
+  bool pointerReleasedThisFrame() const { return releasedThisFrame_; }
+  bool key(Key k) const { return keys_[int(k)]; }
+  bool keyDown(Key k) const { return keysDown_[int(k)]; }
+  bool keyUp(Key k) const { return keysUp_[int(k)]; }
+  [[nodiscard]] float axis(std::string_view name) const;
+  [[nodiscard]] float virtualAxis(std::string_view name) const;
+  [[nodiscard]] float keyboardAxis(std::string_view name) const;
+
+  // ---- routing ----
+  void setUiHandler(UiPointerHandler* h) { ui_ = h; }
+  UiPointerHandler* uiHandler() const { return ui_; }
+  void setWorldPicker(WorldPicker p) { picker_ = std::move(p); }
+  GameObject* pressedObject() const { return pressed_.get(); }
+  bool uiHasPress() const { return uiPress_; }
+
+  void input() override;
+  void sceneUnloading() override;
+
+ private:
+  enum class EventType { Move, Press, Release, Key };
+  struct Event {
+    EventType type;
+    Vec2 pos{};
+    Key key = Key::Back;
+    bool down = false;
+  };
+  void deliver(GameObject* obj, int hook);
+
+  std::vector<Event> queue_;
+  Vec2 pos_{0, 0};
+  bool present_ = true;
+  bool held_ = false;
+  bool pressedThisFrame_ = false;
+  bool releasedThisFrame_ = false;
+  bool uiPress_ = false;
+  bool dragEligible_ = false;
+  Ref<GameObject> pressed_;
+  bool keys_[int(Key::Count)] = {};
+  bool keysDown_[int(Key::Count)] = {};
+  bool keysUp_[int(Key::Count)] = {};
+  std::unordered_map<std::string, float> virtual_;
+  UiPointerHandler* ui_ = nullptr;
+  WorldPicker picker_;
+};
+
+}  // namespace ef

@@ -1,0 +1,7 @@
+#include "scenes/scenes.hpp"
+
+namespace scenes {
+
+std::vector<ef::SceneDef> buildList() { return {}; }
+
+}  // namespace scenes

@@ -1,0 +1,150 @@
+// Component lifecycle: hook order, activation, adding at run time, prefab clones.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.hpp"
+#include "tests/support/test_support.hpp"
+
+using namespace ef;
+using testing_support::Recorder;
+using testing_support::WorldTest;
+
+namespace {
+
+class Probe : public Component {
+ public:
+  Probe(Recorder& r, std::string label) : r_(r), label_(std::move(label)) {}
+  void awake() override { r_.add(label_ + ".awake"); }
+  void onEnable() override { r_.add(label_ + ".enable"); }
+  void start() override { r_.add(label_ + ".start"); }
+  void fixedUpdate() override {
+    if (logFixed) r_.add(label_ + ".fixed");
+  }
+  void update() override { r_.add(label_ + ".update"); }
+  void lateUpdate() override { r_.add(label_ + ".late"); }
+  void onDisable() override { r_.add(label_ + ".disable"); }
+  void onDestroy() override { r_.add(label_ + ".destroy"); }
+  bool logFixed = false;
+
+ private:
+  Recorder& r_;
+  std::string label_;
+};
+
+using Events = std::vector<std::string>;
+
+}  // namespace
+
+class LifecycleTest : public WorldTest {
+ protected:
+  Recorder rec;
+};
+
+TEST_F(LifecycleTest, SceneObjectsAllWakeBeforeAnyStartsThenFrameOrder) {
+  world.scenes().setBuildList({{"S", [&](World& w) {
+                                   auto* a = w.createObject("A");
+                                   a->addComponent<Probe>(rec, "a1");
+                                   a->addComponent<Probe>(rec, "a2");
+                                   auto* child = w.createObject("Child", &a->transform());
+                                   child->addComponent<Probe>(rec, "c");
+                                 }}});
+  world.scenes().loadNow("S");
+  for (auto* o : world.allObjects())
+    for (auto* p : o->getComponents<Probe>()) p->logFixed = true;
+  EXPECT_EQ(rec.events, (Events{"a1.awake", "a1.enable", "a2.awake", "a2.enable", "c.awake", "c.enable"}));
+  rec.clear();
+  // 0.02 s: exactly one physics step in this frame.
+  world.frame(0.02f);
+  EXPECT_EQ(rec.events, (Events{"a1.start", "a2.start", "c.start", "a1.fixed", "a2.fixed", "c.fixed", "a1.update",
+                                "a2.update", "c.update", "a1.late", "a2.late", "c.late"}));
+}
+
+TEST_F(LifecycleTest, SwitchingOffRunsDisableOnChildrenAndOnRunsEnableOnly) {
+  auto* a = world.createObject("A");
+  auto* child = world.createObject("Child", &a->transform());
+  a->addComponent<Probe>(rec, "a");
+  child->addComponent<Probe>(rec, "c");
+  frames(1);
+  rec.clear();
+  a->setActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(rec.events, (Events{"a.disable", "c.disable"}));
+  rec.clear();
+  frames(1);
+  EXPECT_TRUE(rec.events.empty()) << "inactive objects get no updates";
+  a->setActive(true);
+  EXPECT_EQ(rec.events, (Events{"a.enable", "c.enable"}));
+}
+
+TEST_F(LifecycleTest, ObjectStartingInactiveWakesOnFirstActivation) {
+  world.scenes().setBuildList({{"S", [&](World& w) {
+                                   auto* a = w.createObject("A");
+                                   a->addComponent<Probe>(rec, "a");
+                                   a->setActive(false);
+                                 }}});
+  world.scenes().loadNow("S");
+  frames(2);
+  EXPECT_TRUE(rec.events.empty());
+  EXPECT_EQ(world.find("A"), nullptr) << "inactive objects are not found by name";
+  for (auto* o : world.allObjects()) o->setActive(true);
+  EXPECT_EQ(rec.events, (Events{"a.awake", "a.enable"}));
+  rec.clear();
+  frames(1);
+  EXPECT_EQ(rec.events, (Events{"a.start", "a.update", "a.late"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedAtRunTimeWakesAtOnceAndStartsBeforeNextUpdate) {
+  auto* a = world.createObject("A");
+  a->addComponent<Probe>(rec, "p");
+  EXPECT_EQ(rec.events, (Events{"p.awake", "p.enable"}));
+  rec.clear();
+  frames(1);
+  EXPECT_EQ(rec.events, (Events{"p.start", "p.update", "p.late"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdatesAndStartsWhenEnabled) {
+  auto* a = world.createObject("A");
+  auto* p = a->addComponent<Probe>(rec, "p");
+  p->setEnabled(false);
+  EXPECT_EQ(rec.events, (Events{"p.awake", "p.enable", "p.disable"}));
+  rec.clear();
+  frames(1);
+  EXPECT_TRUE(rec.events.empty());
+  p->setEnabled(true);
+  frames(1);
+  EXPECT_EQ(rec.events, (Events{"p.enable", "p.start", "p.update", "p.late"}));
+}
+
+TEST_F(LifecycleTest, PrefabCloneGetsItsOwnWakeAndStartAtItsFinalPose) {
+  Vec3 seenAtWake{-1};
+  struct PoseProbe : Component {
+    Vec3* out;
+    Recorder* r;
+    void awake() override {
+      *out = transform().position();
+      r->add("clone.awake");
+    }
+    void start() override { r->add("clone.start"); }
+  };
+  Prefab prefab{"Thing", [&](World& w) {
+                  auto* root = w.createObject("Thing");
+                  auto* pp = root->addComponent<PoseProbe>();
+                  pp->out = &seenAtWake;
+                  pp->r = &rec;
+                  w.createObject("Part", &root->transform());
+                  return root;
+                }};
+  auto* parent = world.createObject("Parent");
+  parent->transform().setPosition({10, 0, 0});
+  GameObject* a = world.instantiate(prefab, {1, 2, 3}, eulerToQuat({0, 90, 0}), &parent->transform());
+  GameObject* b = world.instantiate(prefab, {4, 5, 6}, identityQuat());
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a, b);
+  EXPECT_TRUE(nearlyEqual(seenAtWake, {4, 5, 6}));
+  EXPECT_TRUE(nearlyEqual(a->transform().position(), {1, 2, 3}));
+  EXPECT_TRUE(nearlyEqual(a->transform().localPosition(), {-9, 2, 3}));
+  EXPECT_EQ(a->transform().childCount(), 1);
+  EXPECT_EQ(rec.events, (Events{"clone.awake", "clone.awake"}));
+  frames(1);
+  EXPECT_EQ(rec.events, (Events{"clone.awake", "clone.awake", "clone.start", "clone.start"}));
+}

@@ -1,0 +1,152 @@
+// Objects: deferred destroy, Ref, find by name and tag, component queries, bad input.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.hpp"
+#include "tests/support/test_support.hpp"
+
+using namespace ef;
+using testing_support::WorldTest;
+
+namespace {
+struct Marker : Component {
+  int* destroyed = nullptr;
+  void onDestroy() override {
+    if (destroyed) ++*destroyed;
+  }
+};
+struct Other : Component {};
+}  // namespace
+
+class ObjectsTest : public WorldTest {};
+
+TEST_F(ObjectsTest, DestroyIsDeferredToTheEndOfTheFrameAndRefsThenReadEmpty) {
+  int destroyed = 0;
+  auto* root = world.createObject("Root");
+  auto* child = world.createObject("Child", &root->transform());
+  child->addComponent<Marker>()->destroyed = &destroyed;
+  Ref<GameObject> rootRef = root;
+  Ref<Marker> markerRef = child->getComponent<Marker>();
+
+  struct Destroyer : Component {
+    GameObject* target = nullptr;
+    bool sawAliveAfterDestroy = false;
+    void update() override {
+      if (!target) return;
+      world().destroy(target);
+      sawAliveAfterDestroy = world().find("Child") != nullptr;
+      target = nullptr;
+    }
+  };
+  auto* d = world.createObject("D")->addComponent<Destroyer>();
+  d->target = root;
+  frames(1);
+  EXPECT_TRUE(d->sawAliveAfterDestroy) << "the object lives until the end of the frame";
+  EXPECT_FALSE(rootRef);
+  EXPECT_FALSE(markerRef);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(world.find("Child"), nullptr);
+}
+
+TEST_F(ObjectsTest, DelayedDestroyWaitsGameTime) {
+  auto* obj = world.createObject("Temp");
+  Ref<GameObject> r = obj;
+  world.destroy(obj, 1.0f);
+  seconds(0.9);
+  EXPECT_TRUE(r);
+  seconds(0.2);
+  EXPECT_FALSE(r);
+}
+
+TEST_F(ObjectsTest, RemovedComponentGoesAtEndOfFrameWithItsHooks) {
+  int destroyed = 0;
+  auto* obj = world.createObject("Obj");
+  auto* m = obj->addComponent<Marker>();
+  m->destroyed = &destroyed;
+  EXPECT_TRUE(obj->removeComponent<Marker>());
+  EXPECT_NE(obj->getComponent<Marker>(), nullptr) << "still there until the end of the frame";
+  frames(1);
+  EXPECT_EQ(obj->getComponent<Marker>(), nullptr);
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(ObjectsTest, FindSeesOnlyActiveObjectsAndTagsCanBeRewritten) {
+  auto* a = world.createObject("Stone");
+  auto* b = world.createObject("Stone");
+  auto* c = world.createObject("Stone");
+  a->setTag("Enemy");
+  b->setTag("Enemy");
+  c->setTag("Enemy");
+  c->setActive(false);
+  EXPECT_EQ(world.find("Stone"), a);
+  EXPECT_EQ(world.findAllWithTag("Enemy").size(), 2u);
+  a->setTag("StoneParent");
+  EXPECT_EQ(world.findAllWithTag("Enemy"), (std::vector<GameObject*>{b}));
+  EXPECT_EQ(world.findWithTag("StoneParent"), a);
+  EXPECT_TRUE(a->compareTag("StoneParent"));
+  EXPECT_EQ(world.findWithTag("Nothing"), nullptr);
+}
+
+TEST_F(ObjectsTest, GetComponentInChildrenSkipsInactiveChildren) {
+  auto* root = world.createObject("Root");
+  auto* off = world.createObject("Off", &root->transform());
+  auto* on = world.createObject("On", &root->transform());
+  off->addComponent<Other>();
+  auto* wanted = on->addComponent<Other>();
+  off->setActive(false);
+  EXPECT_EQ(root->getComponent<Other>(), nullptr);
+  EXPECT_EQ(root->getComponentInChildren<Other>(), wanted);
+  EXPECT_EQ(root->getComponentsInChildren<Other>(true).size(), 2u);
+  EXPECT_EQ(on->getComponentInParent<Other>(), wanted);
+}
+
+TEST_F(ObjectsTest, BadInputIsLoggedAndChangesNothing) {
+  LogCapture cap;
+  auto* obj = world.createObject("Obj");
+  Ref<GameObject> r = obj;
+  world.destroy(obj);
+  frames(1);
+  world.destroy(r.get());  // already gone: null
+  EXPECT_TRUE(cap.contains("already gone"));
+
+  auto* keep = world.createObject("Keep");
+  EXPECT_FALSE(keep->removeComponent<Marker>());
+  EXPECT_TRUE(cap.contains("no such component"));
+
+  EXPECT_FALSE(world.scenes().load("NoSuchScene"));
+  EXPECT_TRUE(cap.contains("unknown scene 'NoSuchScene'"));
+  frames(1);
+  EXPECT_EQ(world.find("Keep"), keep);
+}
+
+TEST_F(ObjectsTest, ReparentingKeepsOrDropsTheWorldPose) {
+  auto* a = world.createObject("A");
+  auto* b = world.createObject("B");
+  a->transform().setPosition({1, 0, 0});
+  a->transform().setEulerAngles({0, 90, 0});
+  b->transform().setPosition({1, 0, 1});
+  b->transform().setParent(&a->transform(), true);
+  EXPECT_TRUE(nearlyEqual(b->transform().position(), {1, 0, 1}));
+  EXPECT_TRUE(nearlyEqual(b->transform().localPosition(), {-1, 0, 0}));
+  b->transform().setParent(nullptr, false);
+  EXPECT_TRUE(nearlyEqual(b->transform().position(), {-1, 0, 0}));
+  // A parent can never go under its own descendant.
+  LogCapture cap;
+  b->transform().setParent(&a->transform());
+  a->transform().setParent(&b->transform());
+  EXPECT_EQ(a->transform().parent(), nullptr);
+  EXPECT_TRUE(cap.contains("descendant"));
+}
+
+TEST_F(ObjectsTest, SiblingIndexOrdersChildren) {
+  auto* p = world.createObject("P");
+  auto* x = world.createObject("X", &p->transform());
+  auto* y = world.createObject("Y", &p->transform());
+  auto* z = world.createObject("Z", &p->transform());
+  z->transform().setSiblingIndex(0);
+  EXPECT_EQ(p->transform().child(0), &z->transform());
+  EXPECT_EQ(x->transform().siblingIndex(), 1);
+  x->transform().setAsLastSibling();
+  EXPECT_EQ(y->transform().siblingIndex(), 1);
+  EXPECT_EQ(x->transform().siblingIndex(), 2);
+  EXPECT_EQ(p->transform().find("Y"), &y->transform());
+}

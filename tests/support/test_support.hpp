@@ -1,0 +1,52 @@
+#pragma once
+// Helpers shared by the test programs.
+//
+//   WorldTest            fixture owning a World; frames(n), seconds(s) step it at 1/60 s
+//   TempDir              a fresh folder removed at the end of the test
+//   Recorder             appends labelled events so a test can check their order
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.hpp"
+
+namespace testing_support {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+class WorldTest : public ::testing::Test {
+ protected:
+  ef::World world;
+  void frames(int n, float dt = kFrame) {
+    for (int i = 0; i < n; ++i) world.frame(dt);
+  }
+  // Runs frames of 1/60 s until `s` seconds of real time have passed.
+  void seconds(double s, float dt = kFrame) {
+    int n = int(s / dt + 0.5);
+    frames(n, dt);
+  }
+};
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct Recorder {
+  std::vector<std::string> events;
+  void add(std::string e) { events.push_back(std::move(e)); }
+  void clear() { events.clear(); }
+};
+
+}  // namespace testing_support
