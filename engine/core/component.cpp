@@ -30,6 +30,14 @@ void Component::setEnabled(bool on) {
   }
 }
 
+bool Component::invokeOperation(std::string_view op, std::string_view arg) {
+  const OperationTable* table = operations();
+  const OperationTable::Entry* e = table ? table->find(op) : nullptr;
+  if (!e) return false;
+  e->fn(*this, arg);
+  return true;
+}
+
 RoutineId Component::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
 void Component::stopRoutine(RoutineId id) { world().stopRoutine(id); }
 void Component::stopAllRoutines() { world().stopRoutines(*this); }

@@ -11,12 +11,14 @@
 //   startRoutine(r) / stopRoutine(id) / stopAllRoutines()
 //   invoke(name, delay, fn) / invokeRepeating(name, delay, rate, fn) / cancelInvoke(name) /
 //   isInvoking(name): delayed calls by name, in game time
+//   operations() / invokeOperation(name, arg): named operations (see operations.hpp)
 
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/object.hpp"
+#include "engine/core/operations.hpp"
 #include "engine/core/routine.hpp"
 
 namespace ef {
@@ -54,6 +56,11 @@ class Component : public Object {
   void invokeRepeating(std::string name, float delay, float rate, std::function<void()> fn);
   void cancelInvoke(std::string_view name = {});
   [[nodiscard]] bool isInvoking(std::string_view name = {}) const;
+
+  // Named operations (buttons and scenario scripts reach a component through these).
+  virtual const OperationTable* operations() const { return nullptr; }
+  // Runs the named operation; false when this component has none of that name.
+  bool invokeOperation(std::string_view op, std::string_view arg = {});
 
   // ---- hooks (called by the engine) ----
   virtual void awake() {}

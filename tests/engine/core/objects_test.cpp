@@ -150,3 +150,28 @@ TEST_F(ObjectsTest, SiblingIndexOrdersChildren) {
   EXPECT_EQ(x->transform().siblingIndex(), 2);
   EXPECT_EQ(p->transform().find("Y"), &y->transform());
 }
+
+namespace {
+struct Panelish : Component {
+  int level = 0;
+  int plays = 0;
+  void BtnLevel(int n) { level = n; }
+  void BtnPlay() { ++plays; }
+  const OperationTable* operations() const override {
+    static const OperationTable table =
+        OperationTable::of<Panelish>().add("BtnLevel", &Panelish::BtnLevel).add("BtnPlay", &Panelish::BtnPlay);
+    return &table;
+  }
+};
+}  // namespace
+
+TEST_F(ObjectsTest, NamedOperationsRunWithTheirArgument) {
+  auto* p = world.createObject("Menu")->addComponent<Panelish>();
+  EXPECT_TRUE(p->invokeOperation("BtnLevel", "5"));
+  EXPECT_TRUE(p->invokeOperation("BtnPlay"));
+  EXPECT_FALSE(p->invokeOperation("BtnNothing"));
+  EXPECT_EQ(p->level, 5);
+  EXPECT_EQ(p->plays, 1);
+  ASSERT_NE(p->operations()->find("BtnLevel"), nullptr);
+  EXPECT_TRUE(p->operations()->find("BtnLevel")->takesArg);
+}
