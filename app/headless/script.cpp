@@ -1,0 +1,221 @@
+#include "app/headless/script.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace app {
+
+bool tokenize(const std::string& line, std::vector<std::string>& tokens) {
+  tokens.clear();
+  size_t i = 0, n = line.size();
+  while (i < n) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '#') break;
+    std::string tok;
+    if (c == '"') {
+      ++i;
+      bool closed = false;
+      while (i < n) {
+        char d = line[i++];
+        if (d == '\\' && i < n && (line[i] == '"' || line[i] == '\\')) {
+          tok += line[i++];
+        } else if (d == '"') {
+          closed = true;
+          break;
+        } else {
+          tok += d;
+        }
+      }
+      if (!closed) return false;
+    } else {
+      while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') tok += line[i++];
+    }
+    tokens.push_back(std::move(tok));
+  }
+  return true;
+}
+
+namespace {
+
+bool toNumber(const std::string& s, double& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() && std::isfinite(v);
+}
+
+bool toInt(const std::string& s, long long& v) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+struct LineParser {
+  int line;
+  std::string& error;
+  bool fail(const std::string& msg) {
+    std::ostringstream os;
+    os << "line " << line << ": " << msg;
+    error = os.str();
+    return false;
+  }
+};
+
+const char* kAdKinds[] = {"init", "banner-show", "banner-hide", "interstitial", "rewarded",
+                          "app-open-load", "app-open-show", "store"};
+
+bool parseExpect(LineParser& p, std::vector<std::string>& a, Step& st) {
+  if (a.empty()) return p.fail("expect needs what to check");
+  std::string what = a[0];
+  a.erase(a.begin());
+  st.args = a;
+  auto count = [&](size_t lo, size_t hi) {
+    return a.size() >= lo && a.size() <= hi;
+  };
+  auto oneOf = [](const std::string& v, std::initializer_list<const char*> opts) {
+    for (const char* o : opts)
+      if (v == o) return true;
+    return false;
+  };
+  if (what == "scene") {
+    st.expect = ExpectKind::Scene;
+    if (!count(1, 1)) return p.fail("expect scene NAME");
+  } else if (what == "active" || what == "inactive") {
+    st.expect = what == "active" ? ExpectKind::Active : ExpectKind::Inactive;
+    if (!count(1, 1)) return p.fail("expect " + what + " NAME");
+  } else if (what == "text") {
+    st.expect = ExpectKind::Text;
+    if (!count(2, 2)) return p.fail("expect text NAME \"TEXT\"");
+  } else if (what == "pref") {
+    st.expect = ExpectKind::Pref;
+    long long v = 0;
+    if (!count(2, 2) || !toInt(a[1], v)) return p.fail("expect pref KEY VALUE (a whole number)");
+    st.number = double(v);
+  } else if (what == "state") {
+    st.expect = ExpectKind::State;
+    if (!count(2, 2)) return p.fail("expect state FIELD VALUE");
+  } else if (what == "timescale") {
+    st.expect = ExpectKind::TimeScale;
+    if (!count(1, 1) || !toNumber(a[0], st.number)) return p.fail("expect timescale V (a number)");
+  } else if (what == "audio-paused") {
+    st.expect = ExpectKind::AudioPaused;
+    if (!count(1, 1) || !oneOf(a[0], {"true", "false"})) return p.fail("expect audio-paused true|false");
+  } else if (what == "button") {
+    st.expect = ExpectKind::Button;
+    if (!count(2, 3) || !oneOf(a.back(), {"shown", "hidden", "disabled"}))
+      return p.fail("expect button OP [ARG] shown|hidden|disabled");
+  } else if (what == "popup") {
+    st.expect = ExpectKind::Popup;
+    long long v = 0;
+    if (!count(2, 2) || !toInt(a[0], v) || v < 0 || !oneOf(a[1], {"shown", "hidden"}))
+      return p.fail("expect popup N shown|hidden");
+    st.number = double(v);
+  } else if (what == "ads") {
+    st.expect = ExpectKind::Ads;
+    long long v = 0;
+    if (!count(2, 2) || !toInt(a[1], v) || v < 0) return p.fail("expect ads KIND N");
+    bool known = false;
+    for (const char* k : kAdKinds) known = known || a[0] == k;
+    if (!known)
+      return p.fail("unknown ad kind '" + a[0] +
+                    "' (init, banner-show, banner-hide, interstitial, rewarded, app-open-load, app-open-show, store)");
+    st.number = double(v);
+  } else if (what == "vibrations") {
+    st.expect = ExpectKind::Vibrations;
+    long long v = 0;
+    if (!count(1, 1) || !toInt(a[0], v) || v < 0) return p.fail("expect vibrations N");
+    st.number = double(v);
+  } else if (what == "file") {
+    st.expect = ExpectKind::File;
+    if (!count(2, 2) || !oneOf(a[1], {"exists", "missing"})) return p.fail("expect file NAME exists|missing");
+    // Only plain names inside the data folder: no way out of it.
+    const std::string& name = a[0];
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos)
+      return p.fail("expect file takes a plain file name inside the data folder");
+  } else {
+    return p.fail("unknown check '" + what + "'");
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parseScript(const std::string& text, Script& out, std::string& error) {
+  out.steps.clear();
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  std::vector<std::string> tok;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    LineParser p{lineNo, error};
+    if (!tokenize(raw, tok)) return p.fail("unterminated quote");
+    if (tok.empty()) continue;
+    Step st;
+    st.line = lineNo;
+    std::string word = tok[0];
+    std::vector<std::string> a(tok.begin() + 1, tok.end());
+    st.args = a;
+    long long iv = 0;
+    if (word == "start") {
+      st.kind = StepKind::Start;
+      if (a.size() != 1) return p.fail("start SCENE");
+    } else if (word == "wait") {
+      st.kind = StepKind::Wait;
+      if (a.size() != 1 || !toNumber(a[0], st.number) || st.number < 0) return p.fail("wait SECONDS");
+    } else if (word == "frames") {
+      st.kind = StepKind::Frames;
+      if (a.size() != 1 || !toInt(a[0], iv) || iv < 0) return p.fail("frames N");
+      st.number = double(iv);
+    } else if (word == "click") {
+      st.kind = StepKind::Click;
+      if (a.empty() || a.size() > 2) return p.fail("click OP [ARG]");
+    } else if (word == "press") {
+      st.kind = StepKind::Press;
+      if (a.size() != 1) return p.fail("press NAME");
+    } else if (word == "release") {
+      st.kind = StepKind::Release;
+      if (!a.empty()) return p.fail("release takes nothing");
+    } else if (word == "hold") {
+      st.kind = StepKind::Hold;
+      if (a.size() != 2 || !toNumber(a[1], st.number) || st.number < 0) return p.fail("hold NAME SECONDS");
+    } else if (word == "drag-to") {
+      st.kind = StepKind::DragTo;
+      if (a.size() != 3 || !toNumber(a[0], st.x) || !toNumber(a[1], st.y) || !toNumber(a[2], st.z))
+        return p.fail("drag-to X Y Z");
+    } else if (word == "key") {
+      st.kind = StepKind::Key;
+      if (a.size() != 1 || a[0] != "back") return p.fail("key back");
+    } else if (word == "call") {
+      st.kind = StepKind::Call;
+      if (a.empty() || a.size() > 2) return p.fail("call OP [ARG]");
+    } else if (word == "set") {
+      if (a.size() != 3 || (a[0] != "pref" && a[0] != "state")) return p.fail("set pref KEY VALUE | set state FIELD VALUE");
+      st.kind = a[0] == "pref" ? StepKind::SetPref : StepKind::SetState;
+      st.args.erase(st.args.begin());
+      if (st.kind == StepKind::SetPref) {
+        if (!toInt(st.args[1], iv) || iv < INT32_MIN || iv > INT32_MAX)
+          return p.fail("set pref KEY VALUE (a 32-bit whole number)");
+        st.number = double(iv);
+      }
+    } else if (word == "autopilot") {
+      st.kind = StepKind::Autopilot;
+      if (a.size() != 1 || (a[0] != "forge" && a[0] != "training")) return p.fail("autopilot forge|training");
+    } else if (word == "expect") {
+      st.kind = StepKind::Expect;
+      if (!parseExpect(p, a, st)) return false;
+    } else {
+      return p.fail("unknown step '" + word + "'");
+    }
+    out.steps.push_back(std::move(st));
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+// Scenario script parsing: every step form, quoting, and the line named in errors.
+#include <gtest/gtest.h>
+
+#include "app/headless/script.hpp"
+
+using namespace app;
+
+TEST(ScriptParse, ReadsEveryStepFormAndSkipsCommentsAndBlankLines) {
+  const char* text =
+      "# a comment\n"
+      "start 0_MainMenu\n"
+      "\n"
+      "wait 1.5   # trailing comment\n"
+      "frames 10\n"
+      "click BtnLevel 5\n"
+      "press Crucible\n"
+      "hold Crucible 1.3\n"
+      "drag-to 0.5 0.2 -1\n"
+      "release\n"
+      "key back\n"
+      "call LevelWin\n"
+      "set pref M2Level 3\n"
+      "set state sound false\n"
+      "autopilot forge\n"
+      "expect text CoinsText \"00:30\"\n"
+      "expect button BtnLevel 5 disabled\n"
+      "expect popup 3 shown\n"
+      "expect ads interstitial 2\n"
+      "expect file sword.dat24 exists\n";
+  Script s;
+  std::string err;
+  ASSERT_TRUE(parseScript(text, s, err)) << err;
+  ASSERT_EQ(s.steps.size(), 19u);
+  EXPECT_EQ(s.steps[0].kind, StepKind::Start);
+  EXPECT_EQ(s.steps[0].line, 2);
+  EXPECT_DOUBLE_EQ(s.steps[1].number, 1.5);
+  EXPECT_EQ(s.steps[3].args, (std::vector<std::string>{"BtnLevel", "5"}));
+  EXPECT_DOUBLE_EQ(s.steps[5].number, 1.3);
+  EXPECT_DOUBLE_EQ(s.steps[6].z, -1);
+  EXPECT_EQ(s.steps[10].kind, StepKind::SetPref);
+  EXPECT_EQ(s.steps[10].args, (std::vector<std::string>{"M2Level", "3"}));
+  EXPECT_EQ(s.steps[11].kind, StepKind::SetState);
+  EXPECT_EQ(s.steps[13].expect, ExpectKind::Text);
+  EXPECT_EQ(s.steps[13].args[1], "00:30");
+  EXPECT_EQ(s.steps[14].args, (std::vector<std::string>{"BtnLevel", "5", "disabled"}));
+  EXPECT_DOUBLE_EQ(s.steps[15].number, 3);
+  EXPECT_EQ(s.steps[16].expect, ExpectKind::Ads);
+}
+
+TEST(ScriptParse, QuotedTokensKeepBlanksAndEscapes) {
+  std::vector<std::string> t;
+  ASSERT_TRUE(tokenize("expect text nameText \"Long Sword\" # x", t));
+  EXPECT_EQ(t, (std::vector<std::string>{"expect", "text", "nameText", "Long Sword"}));
+  ASSERT_TRUE(tokenize(R"(expect text T "say \"hi\" \\ ok")", t));
+  EXPECT_EQ(t.back(), R"(say "hi" \ ok)");
+  EXPECT_FALSE(tokenize("expect text T \"open", t));
+}
+
+TEST(ScriptParse, ErrorsNameTheLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"start A\nfly away\n", "line 2: unknown step 'fly'"},
+      {"wait soon\n", "line 1: wait SECONDS"},
+      {"\n\nexpect ads nothing 1\n", "line 3: unknown ad kind 'nothing'"},
+      {"expect popup x shown\n", "line 1: expect popup N shown|hidden"},
+      {"expect file ../etc/passwd exists\n", "line 1: expect file takes a plain file name"},
+      {"set pref Coins 99999999999\n", "line 1: set pref KEY VALUE"},
+      {"key home\n", "line 1: key back"},
+      {"expect text T \"open\n", "line 1: unterminated quote"},
+      {"expect sky blue\n", "line 1: unknown check 'sky'"},
+  };
+  for (const auto& c : cases) {
+    Script s;
+    std::string err;
+    EXPECT_FALSE(parseScript(c.text, s, err)) << c.text;
+    EXPECT_NE(err.find(c.message), std::string::npos) << "got: " << err;
+  }
+}
