@@ -4,8 +4,8 @@
 //
 //   parseScript(text, script, error) -> false with "line N: ..." in error
 //
-// Tokens are separated by blanks; a token may be quoted ("Long Sword", "00:30") with \" and \\
-// as escapes inside quotes.
+// Tokens are separated by blanks; a token may be quoted ("Long Sword", "00:30"), with a
+// backslash escaping a quote or a backslash inside quotes.
 
 #include <string>
 #include <vector>

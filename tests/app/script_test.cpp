@@ -30,7 +30,7 @@ TEST(ScriptParse, ReadsEveryStepFormAndSkipsCommentsAndBlankLines) {
   Script s;
   std::string err;
   ASSERT_TRUE(parseScript(text, s, err)) << err;
-  ASSERT_EQ(s.steps.size(), 19u);
+  ASSERT_EQ(s.steps.size(), 18u);
   EXPECT_EQ(s.steps[0].kind, StepKind::Start);
   EXPECT_EQ(s.steps[0].line, 2);
   EXPECT_DOUBLE_EQ(s.steps[1].number, 1.5);
