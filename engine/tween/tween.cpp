@@ -499,6 +499,7 @@ void Tweens::finish(uint32_t slot) {
   Record& r = slots_[slot];
   // Ended first, so that a kill from the completion action (or a nested one) skips this tween.
   r.phase = Phase::Ended;
+  anyEnded_ = true;
   if (r.ownerGone()) return;
   bool endsBackward = r.loopType == LoopType::PingPong && r.loops > 0 && r.loops % 2 == 0;
   applyAt(slot, endsBackward ? 0.0f : 1.0f);
@@ -514,6 +515,7 @@ void Tweens::killSlot(uint32_t slot, bool complete) {
   if (r->phase == Phase::Free || r->phase == Phase::Ended) return;
   if (!complete || r->ownerGone()) {
     r->phase = Phase::Ended;
+    anyEnded_ = true;
     return;
   }
   if (r->phase == Phase::Waiting) {
@@ -566,27 +568,30 @@ int Tweens::countOf(const Object& obj) const {
 }
 
 void Tweens::advance(float gameDelta, float realDelta) {
-  advancing_ = true;
   // Tweens made during this pass (completion actions, setters) join from the next one.
   size_t n = active_.size();
   for (size_t i = 0; i < n; ++i) {
     uint32_t slot = active_[i];
     Record& r = slots_[slot];
     if (r.phase == Phase::Ended || r.phase == Phase::Holding) {
-      if (r.ownerGone()) r.phase = Phase::Ended;
+      if (r.ownerGone()) {
+        r.phase = Phase::Ended;
+        anyEnded_ = true;
+      }
       continue;
     }
     if (r.ownerGone()) {
       r.phase = Phase::Ended;  // the target went away: end without a word
+      anyEnded_ = true;
       continue;
     }
     step(slot, r.realTime ? double(realDelta) : double(gameDelta));
   }
-  advancing_ = false;
-  compact();
+  if (anyEnded_) compact();
 }
 
 void Tweens::compact() {
+  anyEnded_ = false;
   size_t out = 0;
   for (size_t i = 0; i < active_.size(); ++i) {
     uint32_t slot = active_[i];

@@ -164,7 +164,7 @@ class Tweens : public Subsystem {
   std::vector<Record> slots_;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;  // slots in the order their tweens were made
-  bool advancing_ = false;
+  bool anyEnded_ = false;  // something to sweep out of active_
 };
 
 // Shorthands on the target's world (getter/setter tweens use the current world).

@@ -235,9 +235,12 @@ TEST_F(TweenTest, SpeedBasedTweensTakeDistanceOverSpeed) {
 }
 
 TEST_F(TweenTest, ZeroDistanceCompletesAtOnceAndAnEndlessOneStandsStill) {
+  LogCapture log;
   Transform& still = make("Mover", {0, 2, 0});
   Transform& once = make("Once", {1, 1, 1});
+  Transform& stuck = make("Stuck", {0, 0, 0});
   int done = 0;
+  Tween never = tween::move(stuck, {1, 0, 0}, 0.0f).speedBased().onComplete([&] { done += 100; });
   Tween bob = tween::localMoveY(still, still.position().y + 0.0f, 1.5f)
                   .speedBased()
                   .ease(Ease::Linear)
@@ -250,7 +253,12 @@ TEST_F(TweenTest, ZeroDistanceCompletesAtOnceAndAnEndlessOneStandsStill) {
   seconds(2.0);
   EXPECT_EQ(still.position(), Vec3(0, 2, 0));
   EXPECT_TRUE(bob.active());
-  EXPECT_EQ(tweens().count(), 1);
+  // A speed of 0 cannot get anywhere: it stays put, says so, and never completes.
+  EXPECT_EQ(stuck.position(), Vec3(0, 0, 0));
+  EXPECT_TRUE(never.active());
+  EXPECT_EQ(done, 1);
+  EXPECT_TRUE(log.contains("cannot cover"));
+  EXPECT_EQ(tweens().count(), 2);
 }
 
 // ---------------------------------------------------------------- rotations
