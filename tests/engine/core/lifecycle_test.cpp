@@ -34,10 +34,11 @@ using Events = std::vector<std::string>;
 
 }  // namespace
 
-class LifecycleTest : public WorldTest {
- protected:
+// The recorder must outlive the world: the world's teardown runs hooks that record.
+struct RecorderHolder {
   Recorder rec;
 };
+class LifecycleTest : public RecorderHolder, public WorldTest {};
 
 TEST_F(LifecycleTest, SceneObjectsAllWakeBeforeAnyStartsThenFrameOrder) {
   world.scenes().setBuildList({{"S", [&](World& w) {

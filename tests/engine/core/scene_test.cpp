@@ -20,9 +20,12 @@ struct Tracker : Component {
 };
 }  // namespace
 
-class SceneTest : public WorldTest {
- protected:
+// The recorder must outlive the world: the world's teardown runs hooks that record.
+struct RecorderHolder {
   Recorder rec;
+};
+class SceneTest : public RecorderHolder, public WorldTest {
+ protected:
   void SetUp() override {
     auto make = [this](const std::string& label) {
       return [this, label](World& w) {

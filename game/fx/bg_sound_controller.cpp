@@ -1,0 +1,13 @@
+#include "game/fx/bg_sound_controller.hpp"
+
+ef::Ref<BgSoundController> BgSoundController::instance;
+
+void BgSoundController::awake() {
+  BgSoundController* live = instance.get();
+  if (live && live != this) {
+    world().destroy(&gameObject());
+    return;
+  }
+  instance = this;
+  world().keepOnLoad(&gameObject());
+}
