@@ -11,7 +11,8 @@
 // to, say, 0.01) places it in the world. They are drawn but take no presses.
 //
 // Switching the Canvas component off hides its whole tree and makes it ignore presses; a
-// Canvas below another canvas only hides its own subtree (layout stays with the root canvas).
+// Canvas below another canvas only hides its own subtree (layout, drawing order and sorting
+// stay with the root canvas).
 //
 //   canvas->renderMode, sortingOrder (higher draws later, on top), worldCamera
 //   canvas->scaleFactor()    real pixels per canvas unit (1 for world canvases)
@@ -30,7 +31,7 @@
 
 namespace ef {
 
-class Camera;
+class Camera;  // engine/render/camera.hpp
 
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 

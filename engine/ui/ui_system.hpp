@@ -15,7 +15,8 @@
 // simply swallowed.
 // Hover: each frame the element under the pointer and its ancestors up to the canvas form the
 // hover chain; components of objects that leave it get onPointerExit (deepest first), those
-// that join it get onPointerEnter (outermost first).
+// that join it get onPointerEnter (outermost first). An element switched off while under the
+// pointer still gets its exit, so a popup's "pointer is over me" flag never sticks.
 //
 //   ui.hitTest(p)              topmost element taking presses at screen pixel p (or null)
 //   ui.pressTargetAt(p)        the PointerTarget a press at p would reach (or null)

@@ -231,6 +231,13 @@ TEST_F(UiTest, PointerEnterAndExitBubbleUpThePanel) {
   input.setPointerPresent(false);
   frames(1);
   EXPECT_EQ(tracker->exits, 2) << "a lifted finger leaves every element";
+
+  input.setPointerPresent(true);
+  moveTo(kCentre);
+  EXPECT_EQ(tracker->enters, 3);
+  panel->gameObject().setActive(false);
+  frames(1);
+  EXPECT_EQ(tracker->exits, 3) << "a popup closed under the pointer is left too";
 }
 
 TEST_F(UiTest, RotatedAndScaledElementsAreHitWhereTheyAreDrawn) {
