@@ -76,19 +76,21 @@ void World::frame(float realDt) {
   ++time_.frameCount_;
 
   scenes_.beginFrame();
-  for (auto& s : subsystems_) s->beginFrame();
+  // Subsystems are walked by index throughout: a phase may create a service (a component that
+  // wakes mid-phase asks for its registry), which grows the list under the loop.
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->beginFrame();
   runPendingStarts();
   runFixedSteps();
-  for (auto& s : subsystems_) s->input();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->input();
   runPosted();
   runPendingStarts();
   runUpdates(1);
   runRoutines(false);
   runInvokes();
-  for (auto& s : subsystems_) s->afterUpdate();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->afterUpdate();
   runUpdates(2);
-  for (auto& s : subsystems_) s->lateUpdate();
-  for (auto& s : subsystems_) s->draw();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->lateUpdate();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->draw();
   if (afterFrame_) afterFrame_();
 
   // End of frame.
@@ -96,7 +98,7 @@ void World::frame(float realDt) {
   runTimedDestroys();
   flushDestroys();
   scenes_.endOfFrame();
-  for (auto& s : subsystems_) s->endOfFrame();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->endOfFrame();
   compactLists();
 }
 
@@ -111,7 +113,7 @@ void World::runFixedSteps() {
     time_.fixedTime_ = stepStart;
     time_.inFixedStep_ = true;
     runUpdates(0);
-    for (auto& s : subsystems_) s->fixedStep();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->fixedStep();
     time_.inFixedStep_ = false;
   }
   if (time_.fixedAccumulator_ < 0) time_.fixedAccumulator_ = 0;
@@ -379,7 +381,7 @@ void World::destroyComponentNow(Component* c) {
   if (!r) return;
   stopRoutines(*c);
   cancelInvoke(*c, {});
-  for (auto& s : subsystems_) s->componentDestroyed(*c);
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->componentDestroyed(*c);
   auto itc = std::find(components_.begin(), components_.end(), c);
   if (itc != components_.end()) {
     *itc = nullptr;
@@ -428,11 +430,11 @@ void World::destroyObjectNow(GameObject* obj) {
     stopRoutines(*g);
     for (auto& c : g->components_) {
       cancelInvoke(*c, {});
-      for (auto& s : subsystems_) s->componentDestroyed(*c);
+      for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->componentDestroyed(*c);
       auto itc = std::find(components_.begin(), components_.end(), c.get());
       if (itc != components_.end()) *itc = nullptr;
     }
-    for (auto& s : subsystems_) s->objectDestroyed(*g);
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->objectDestroyed(*g);
   }
   componentsDirty_ = true;
   // Free children before parents so no transform outlives its parent's bookkeeping.
@@ -448,7 +450,7 @@ void World::destroyObjectNow(GameObject* obj) {
 }
 
 void World::unloadScene(int sceneId) {
-  for (auto& s : subsystems_) s->sceneUnloading();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->sceneUnloading();
   std::vector<GameObject*> roots;
   for (auto& o : objects_)
     if (o && o->sceneId_ == sceneId && !o->transform().parent()) roots.push_back(o.get());
@@ -727,7 +729,7 @@ void SceneManager::switchTo(int index) {
   world_.beginBuild();
   defs_[size_t(index)].build(world_);
   world_.endBuild();
-  for (auto& s : world_.subsystems_) s->sceneLoaded();
+  for (size_t i = 0; i < world_.subsystems_.size(); ++i) world_.subsystems_[i]->sceneLoaded();
 }
 
 }  // namespace ef

@@ -19,9 +19,9 @@ void Mesh::computeBounds() {
 
 namespace {
 
-// Faces as seen from outside are counter-clockwise in a left-handed frame when their normal
-// points toward the viewer; we keep one rule: (b - a) x (c - a) points along the normal in the
-// math sense, and the drawing code culls accordingly.
+// One winding rule for every triangle: (b - a) x (c - a), computed with the usual formula,
+// points along the outward normal. In our left-handed frame that reads clockwise when seen
+// from outside; the drawing code culls accordingly.
 void addQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
   uint32_t base = uint32_t(m.positions.size());
   m.positions.insert(m.positions.end(), {a, b, c, d});
@@ -137,9 +137,11 @@ Mesh build(Primitive p) {
     case Primitive::Capsule: m = makeRound(16, 10, 0.5f, 0.5f); break;
     case Primitive::Cylinder: m = makeCylinder(16, false); break;
     case Primitive::Cone: m = makeCylinder(16, true); break;
-    case Primitive::Plane: addQuad(m, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, kUp); break;
+    // Corners in uv order (0,0) (1,0) (1,1) (0,1): u runs along +x, v along +z (plane) or +y
+    // (quad), so a texture offset in u scrolls sideways. fixQuadWinding sorts out the facing.
+    case Primitive::Plane: addQuad(m, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, kUp); break;
     case Primitive::Quad:
-      addQuad(m, {-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, -kForward);
+      addQuad(m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, -kForward);
       break;
   }
   fixQuadWinding(m);

@@ -8,6 +8,7 @@
 //   Capsule   diameter 1, height 2 (axis y)
 //   Plane     1 x 1 in x and z, facing +y
 //   Quad      1 x 1 in x and y, facing -z (toward a camera looking along +z)
+//             (on both, texture u runs along +x; v along +z on the plane, +y on the quad)
 //   Cone      base diameter 1 at y = -0.5, tip at y = +0.5
 //
 //   const Mesh& m = primitiveMesh(Primitive::Box);   shared, built once
@@ -26,7 +27,9 @@ struct Mesh {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
   std::vector<Vec2> uvs;
-  std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
+  // Triangles; (b - a) x (c - a) points outward, which is clockwise seen from outside in our
+  // left-handed frame.
+  std::vector<uint32_t> indices;
   Vec3 boundsMin{0};
   Vec3 boundsMax{0};
 

@@ -1,13 +1,15 @@
 #pragma once
 // Helpers shared by the test programs.
 //
-//   WorldTest            fixture owning a World; frames(n), seconds(s) step it at 1/60 s
+//   WorldTest            fixture owning a World; frames(n), seconds(s) step it at 1/60 s;
+//                        the world is torn down before the derived fixture's members
 //   TempDir              a fresh folder removed at the end of the test
 //   Recorder             appends labelled events so a test can check their order
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,15 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 class WorldTest : public ::testing::Test {
  protected:
-  ef::World world;
+  // The world goes in TearDown, while the members of a derived fixture (recorders, counters
+  // its components write to) still exist; its objects' disable and destroy hooks may use them.
+  void TearDown() override { holder_.reset(); }
+
+ private:
+  std::optional<ef::World> holder_{std::in_place};
+
+ protected:
+  ef::World& world = *holder_;
   void frames(int n, float dt = kFrame) {
     for (int i = 0; i < n; ++i) world.frame(dt);
   }

@@ -1,0 +1,12 @@
+#include "engine/render/light.hpp"
+
+#include "engine/core/world.hpp"
+#include "engine/render/render_world.hpp"
+
+namespace ef {
+
+Vec3 Light::direction() const { return transform().forward(); }
+
+void Light::awake() { world().service<RenderWorld>().add(this); }
+
+}  // namespace ef

@@ -1,0 +1,10 @@
+#include "engine/render/outline.hpp"
+
+#include "engine/core/world.hpp"
+#include "engine/render/render_world.hpp"
+
+namespace ef {
+
+void Outline::awake() { world().service<RenderWorld>().add(this); }
+
+}  // namespace ef

@@ -1,0 +1,47 @@
+#include "engine/ui/graphic.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ef {
+
+const std::vector<std::string_view>& knownSprites() {
+  // Shapes the drawing code makes procedurally; names are what scenes write in Image::sprite.
+  static const std::vector<std::string_view> names = {
+      "",           // plain rectangle
+      "rounded",    // rectangle with rounded corners
+      "panel",      // rounded rectangle with a darker border, for popups
+      "bar",        // pill, for fill bars and their frames
+      "circle",     "ring",     "arrow",  // arrow points right; rotate the element for others
+      "arrow_left", "chevron",  "lock",   "star",   "coin",   "gem",    "heart",  "gear",
+      "sound_on",   "sound_off", "pause", "play",   "close",  "check",  "home",   "replay",
+      "next",       "hand",     "book",   "sword",  "hammer", "shop",   "bag",    "stick_base",
+      "stick_knob", "vignette", "glow",   "ad"};
+  return names;
+}
+
+bool isKnownSprite(std::string_view name) {
+  const auto& names = knownSprites();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void Image::setFillAmount(float f) { fill_ = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f); }
+
+Rect Image::filledRect(const Rect& r) const {
+  if (type != ImageType::Filled) return r;
+  Rect out = r;
+  switch (fillMethod) {
+    case FillMethod::Horizontal:
+      out.width = r.width * fill_;
+      if (fillOrigin == 1) out.x = r.x + r.width - out.width;
+      break;
+    case FillMethod::Vertical:
+      out.height = r.height * fill_;
+      if (fillOrigin == 1) out.y = r.y + r.height - out.height;
+      break;
+    case FillMethod::Radial360: break;  // a pie: the drawing code sweeps fillAmount * 360 degrees
+  }
+  return out;
+}
+
+}  // namespace ef

@@ -1,0 +1,71 @@
+#pragma once
+// Graphics: what a UI element shows. Both kinds fill their element's rect and are drawn in
+// hierarchy order (later siblings on top), tinted by their colour and faded by the canvas
+// groups above them.
+//
+// Image: a colour and a sprite, a name from a small procedural vocabulary the drawing code
+// renders (knownSprites(); "" is a plain rectangle). A filled image shows only part of itself:
+//   img->setFillAmount(f) / fillAmount()   kept within [0, 1] (NaN reads 0)
+//   img->type = ImageType::Filled; fillMethod (horizontal, vertical, radial); fillOrigin
+//   img->filledRect(r)     the visible part of rect r for a horizontal or vertical fill
+//   img->raycastTarget     takes presses (on by default): the topmost one under the pointer
+//                          swallows the press, even when fully transparent
+// Text: text, fontSize (reference pixels), colour, alignment, bold, wrap. Labels take no
+// presses unless raycastTarget is switched on.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/render/color.hpp"
+#include "engine/ui/rect_transform.hpp"
+
+namespace ef {
+
+[[nodiscard]] const std::vector<std::string_view>& knownSprites();
+[[nodiscard]] bool isKnownSprite(std::string_view name);
+
+class Graphic : public Component {
+ public:
+  Color color = kWhite;
+  bool raycastTarget = true;
+};
+
+enum class ImageType { Simple, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+class Image : public Graphic {
+ public:
+  std::string sprite;
+  ImageType type = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  // Where the fill starts. Horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top;
+  // radial: 0 bottom, 1 right, 2 top, 3 left.
+  int fillOrigin = 0;
+  bool fillClockwise = true;
+  bool preserveAspect = false;
+
+  [[nodiscard]] float fillAmount() const { return fill_; }
+  void setFillAmount(float f);
+  [[nodiscard]] Rect filledRect(const Rect& r) const;
+
+ private:
+  float fill_ = 1;
+};
+
+enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+class Text : public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+  explicit Text(std::string s) : text(std::move(s)) { raycastTarget = false; }
+
+  std::string text;
+  float fontSize = 40;
+  TextAlign alignment = TextAlign::MiddleCenter;
+  bool bold = false;
+  bool wrap = true;
+};
+
+}  // namespace ef

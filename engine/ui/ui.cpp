@@ -1,0 +1,21 @@
+#include "engine/ui/ui.hpp"
+
+#include "engine/core/world.hpp"
+
+namespace ef {
+
+Canvas* uiCreateCanvas(World& world, std::string name, RenderMode mode, int sortingOrder) {
+  GameObject* obj = world.createObject(std::move(name));
+  obj->addComponent<RectTransform>();
+  Canvas* c = obj->addComponent<Canvas>();
+  c->renderMode = mode;
+  c->sortingOrder = sortingOrder;
+  return c;
+}
+
+RectTransform* uiCreateElement(GameObject& parent, std::string name) {
+  GameObject* obj = parent.world().createObject(std::move(name), &parent.transform());
+  return obj->addComponent<RectTransform>();
+}
+
+}  // namespace ef

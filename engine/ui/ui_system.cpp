@@ -1,0 +1,281 @@
+#include "engine/ui/ui_system.hpp"
+
+#include <algorithm>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/pointer_target.hpp"
+
+namespace ef {
+
+namespace {
+
+bool live(const Component* c) { return c && c->enabled() && !c->destroying(); }
+
+// Sibling indices from the top of the hierarchy down: sorts objects in hierarchy order.
+std::vector<int> hierarchyKey(const GameObject& obj) {
+  std::vector<int> key;
+  for (const Transform* t = &obj.transform(); t; t = t->parent()) key.push_back(t->siblingIndex());
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
+bool takesPresses(const GameObject& obj) {
+  for (const auto& c : obj.components()) {
+    if (!live(c.get())) continue;
+    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget) return true;
+    if (auto* t = dynamic_cast<const PointerTarget*>(c.get()); t && t->takesPressesItself()) return true;
+  }
+  return false;
+}
+
+// A disabled canvas below the root hides its subtree.
+bool canvasSwitchedOff(const GameObject& obj) {
+  for (const Canvas* c : obj.getComponents<Canvas>())
+    if (!c->enabled()) return true;
+  return false;
+}
+
+bool letsPressesThrough(const GameObject& obj) {
+  for (const CanvasGroup* g : obj.getComponents<CanvasGroup>())
+    if (live(g) && !g->blocksRaycasts) return true;
+  return false;
+}
+
+PointerTarget* targetFor(GameObject* hit) {
+  for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+    for (const auto& c : t->gameObject().components())
+      if (auto* pt = dynamic_cast<PointerTarget*>(c.get()); pt && live(pt)) return pt;
+  return nullptr;
+}
+
+bool isRootCanvasObject(const GameObject& obj) {
+  const Canvas* c = obj.getComponent<Canvas>();
+  return c && c->isRoot();
+}
+
+void deliverHover(GameObject& obj, bool enter) {
+  if (enter && !obj.activeInHierarchy()) return;
+  std::vector<Ref<Component>> comps;
+  for (const auto& c : obj.components()) comps.emplace_back(c.get());
+  for (auto& r : comps) {
+    Component* c = r.get();
+    if (!live(c)) continue;
+    if (enter)
+      c->onPointerEnter();
+    else
+      c->onPointerExit();
+  }
+}
+
+struct DrawWalk {
+  std::vector<UiDrawItem>& out;
+  const Canvas* canvas;
+  float scale;
+  std::vector<std::pair<const Graphic*, Color>> tints;
+
+  void visit(const GameObject& obj, const UiLayout& layout, float alpha, bool isRoot) {
+    if (!obj.activeInHierarchy()) return;
+    if (!isRoot && canvasSwitchedOff(obj)) return;
+    for (const CanvasGroup* g : obj.getComponents<CanvasGroup>())
+      if (live(g)) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    for (const Button* b : obj.getComponents<Button>())
+      if (live(b) && b->targetGraphic) tints.emplace_back(b->targetGraphic.get(), b->tint());
+    for (const auto& c : obj.components()) {
+      auto* g = dynamic_cast<const Graphic*>(c.get());
+      if (!g || !live(g)) continue;
+      UiDrawItem item;
+      item.canvas = canvas;
+      item.object = &obj;
+      item.graphic = g;
+      item.image = dynamic_cast<const Image*>(g);
+      item.text = dynamic_cast<const Text*>(g);
+      if (!item.image && !item.text) continue;
+      item.rect = layout.rect;
+      item.toOutput = layout.toOutput;
+      Color color = g->color;
+      for (const auto& [graphic, tint] : tints)
+        if (graphic == g) color = color * tint;
+      color.a *= alpha;
+      item.color = color;
+      item.scale = scale;
+      out.push_back(item);
+    }
+    for (const Transform* child : obj.transform().children())
+      visit(child->gameObject(), uiChildLayout(layout, child->gameObject()), alpha, false);
+  }
+};
+
+}  // namespace
+
+bool uiElementShown(const GameObject& obj) {
+  if (!obj.activeInHierarchy()) return false;
+  bool inCanvas = false;
+  for (const Transform* t = &obj.transform(); t; t = t->parent())
+    for (const Canvas* c : t->gameObject().getComponents<Canvas>()) {
+      if (!c->enabled() || c->destroying()) return false;
+      inCanvas = true;
+    }
+  return inCanvas;
+}
+
+void UiSystem::attachToInput() {
+  if (attached_) return;
+  attached_ = true;
+  world().service<Input>().setUiHandler(this);
+}
+
+void UiSystem::addCanvas(Canvas* c) {
+  attachToInput();
+  if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+}
+
+void UiSystem::componentDestroyed(Component& c) {
+  auto it = std::find_if(canvases_.begin(), canvases_.end(),
+                         [&](Canvas* k) { return static_cast<Component*>(k) == &c; });
+  if (it != canvases_.end()) canvases_.erase(it);
+}
+
+void UiSystem::sceneUnloading() {
+  // The old scene's elements are about to go; nothing of its press or hover carries over.
+  press_ = {};
+  hovered_.clear();
+}
+
+std::vector<Canvas*> UiSystem::canvases(RenderMode mode) const {
+  std::vector<std::pair<Canvas*, std::vector<int>>> keyed;
+  for (Canvas* c : canvases_)
+    if (c->isRoot() && c->renderMode == mode && c->shown()) keyed.emplace_back(c, hierarchyKey(c->gameObject()));
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
+    return a.second < b.second;
+  });
+  std::vector<Canvas*> out;
+  out.reserve(keyed.size());
+  for (auto& k : keyed) out.push_back(k.first);
+  return out;
+}
+
+void UiSystem::walkHits(const GameObject& obj, const UiLayout& layout, Vec2 p, bool isRoot,
+                        GameObject*& best) const {
+  if (!obj.activeInHierarchy()) return;
+  if (!isRoot && canvasSwitchedOff(obj)) return;
+  if (letsPressesThrough(obj)) return;
+  if (takesPresses(obj)) {
+    std::optional<Vec2> local = layout.fromScreen(p);
+    if (local && layout.rect.contains(*local)) best = const_cast<GameObject*>(&obj);
+  }
+  for (const Transform* child : obj.transform().children())
+    walkHits(child->gameObject(), uiChildLayout(layout, child->gameObject()), p, false, best);
+}
+
+GameObject* UiSystem::hitTest(Vec2 p) const {
+  std::vector<Canvas*> order = canvases(RenderMode::ScreenSpaceOverlay);
+  // From the topmost canvas down; inside one, the last hit in drawing order is on top.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    GameObject* best = nullptr;
+    walkHits((*it)->gameObject(), uiCanvasLayout(**it), p, true, best);
+    if (best) return best;
+  }
+  return nullptr;
+}
+
+PointerTarget* UiSystem::pressTargetAt(Vec2 p) const { return targetFor(hitTest(p)); }
+
+std::vector<GameObject*> UiSystem::hovered() const {
+  std::vector<GameObject*> out;
+  for (const auto& r : hovered_)
+    if (GameObject* g = r.get()) out.push_back(g);
+  return out;
+}
+
+bool UiSystem::pointerDown(Vec2 p) {
+  GameObject* hit = hitTest(p);
+  if (!hit) return false;
+  PointerTarget* t = targetFor(hit);
+  press_ = {Ref<PointerTarget>(t), p, p, true};
+  if (t) t->uiPress({p, p, Vec2(0)});
+  return true;
+}
+
+void UiSystem::pointerHeld(Vec2 p) {
+  if (!press_.active) return;
+  PointerTarget* t = press_.target.get();
+  if (!t) return;
+  if (!t->isActiveAndEnabled() || t->destroying()) {
+    // Switched off under the finger: the press is over for it.
+    press_.target.reset();
+    t->uiCancel();
+    return;
+  }
+  UiPointerEvent e{p, press_.start, p - press_.last};
+  press_.last = p;
+  t->uiDrag(e);
+}
+
+void UiSystem::pointerUp(Vec2 p) {
+  if (!press_.active) return;
+  Press done = press_;
+  press_ = {};
+  PointerTarget* t = done.target.get();
+  if (!t || !t->isActiveAndEnabled() || t->destroying()) {
+    if (t) t->uiCancel();
+    return;
+  }
+  bool overSelf = pressTargetAt(p) == t;
+  t->uiRelease({p, done.start, p - done.last}, overSelf);
+}
+
+void UiSystem::pointerAt(Vec2 p, bool present) {
+  std::vector<GameObject*> chain;
+  if (present) {
+    GameObject* hit = hitTest(p);
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+      chain.push_back(&t->gameObject());
+      if (isRootCanvasObject(t->gameObject())) break;
+    }
+  }
+  std::vector<Ref<GameObject>> old = std::move(hovered_);
+  hovered_.assign(chain.begin(), chain.end());
+  auto wasHovered = [&](const GameObject* g) {
+    return std::any_of(old.begin(), old.end(), [&](const Ref<GameObject>& r) { return r.get() == g; });
+  };
+  for (auto& r : old)
+    if (GameObject* g = r.get(); g && std::find(chain.begin(), chain.end(), g) == chain.end()) deliverHover(*g, false);
+  std::vector<Ref<GameObject>> entering;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (!wasHovered(*it)) entering.emplace_back(*it);
+  for (auto& r : entering)
+    if (GameObject* g = r.get()) deliverHover(*g, true);
+}
+
+Button* UiSystem::findButton(std::string_view op, std::string_view arg) const {
+  for (GameObject* obj : world().allObjects()) {
+    if (!obj->activeInHierarchy()) continue;
+    for (Button* b : obj->getComponents<Button>())
+      if (live(b) && b->boundTo(op, arg) && b->isInteractable() && uiElementShown(*obj)) return b;
+  }
+  return nullptr;
+}
+
+std::vector<Button*> UiSystem::buttonsBoundTo(std::string_view op, std::string_view arg) const {
+  std::vector<Button*> out;
+  for (GameObject* obj : world().allObjects())
+    for (Button* b : obj->getComponents<Button>())
+      if (!b->destroying() && b->boundTo(op, arg)) out.push_back(b);
+  return out;
+}
+
+std::vector<UiDrawItem> UiSystem::drawList(RenderMode mode) const {
+  std::vector<UiDrawItem> out;
+  for (Canvas* c : canvases(mode)) {
+    DrawWalk walk{out, c, c->scaleFactor(), {}};
+    walk.visit(c->gameObject(), uiCanvasLayout(*c), 1.0f, true);
+  }
+  return out;
+}
+
+}  // namespace ef
