@@ -76,19 +76,20 @@ void World::frame(float realDt) {
   ++time_.frameCount_;
 
   scenes_.beginFrame();
-  for (auto& s : subsystems_) s->beginFrame();
+  // Subsystems are walked by index throughout: a hook may create one on first use (service<T>()).
+  for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si]->beginFrame();
   runPendingStarts();
   runFixedSteps();
-  for (auto& s : subsystems_) s->input();
+  for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si]->input();
   runPosted();
   runPendingStarts();
   runUpdates(1);
   runRoutines(false);
   runInvokes();
-  for (auto& s : subsystems_) s->afterUpdate();
+  for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si]->afterUpdate();
   runUpdates(2);
-  for (auto& s : subsystems_) s->lateUpdate();
-  for (auto& s : subsystems_) s->draw();
+  for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si]->lateUpdate();
+  for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si]->draw();
   if (afterFrame_) afterFrame_();
 
   // End of frame.
@@ -96,7 +97,7 @@ void World::frame(float realDt) {
   runTimedDestroys();
   flushDestroys();
   scenes_.endOfFrame();
-  for (auto& s : subsystems_) s->endOfFrame();
+  for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si]->endOfFrame();
   compactLists();
 }
 
@@ -111,7 +112,7 @@ void World::runFixedSteps() {
     time_.fixedTime_ = stepStart;
     time_.inFixedStep_ = true;
     runUpdates(0);
-    for (auto& s : subsystems_) s->fixedStep();
+    for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si]->fixedStep();
     time_.inFixedStep_ = false;
   }
   if (time_.fixedAccumulator_ < 0) time_.fixedAccumulator_ = 0;
@@ -379,7 +380,7 @@ void World::destroyComponentNow(Component* c) {
   if (!r) return;
   stopRoutines(*c);
   cancelInvoke(*c, {});
-  for (auto& s : subsystems_) s->componentDestroyed(*c);
+  for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si]->componentDestroyed(*c);
   auto itc = std::find(components_.begin(), components_.end(), c);
   if (itc != components_.end()) {
     *itc = nullptr;
@@ -428,11 +429,11 @@ void World::destroyObjectNow(GameObject* obj) {
     stopRoutines(*g);
     for (auto& c : g->components_) {
       cancelInvoke(*c, {});
-      for (auto& s : subsystems_) s->componentDestroyed(*c);
+      for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si]->componentDestroyed(*c);
       auto itc = std::find(components_.begin(), components_.end(), c.get());
       if (itc != components_.end()) *itc = nullptr;
     }
-    for (auto& s : subsystems_) s->objectDestroyed(*g);
+    for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si]->objectDestroyed(*g);
   }
   componentsDirty_ = true;
   // Free children before parents so no transform outlives its parent's bookkeeping.
@@ -448,7 +449,7 @@ void World::destroyObjectNow(GameObject* obj) {
 }
 
 void World::unloadScene(int sceneId) {
-  for (auto& s : subsystems_) s->sceneUnloading();
+  for (size_t si = 0; si < subsystems_.size(); ++si) subsystems_[si]->sceneUnloading();
   std::vector<GameObject*> roots;
   for (auto& o : objects_)
     if (o && o->sceneId_ == sceneId && !o->transform().parent()) roots.push_back(o.get());
@@ -727,7 +728,7 @@ void SceneManager::switchTo(int index) {
   world_.beginBuild();
   defs_[size_t(index)].build(world_);
   world_.endBuild();
-  for (auto& s : world_.subsystems_) s->sceneLoaded();
+  for (size_t si = 0; si < world_.subsystems_.size(); ++si) world_.subsystems_[si]->sceneLoaded();
 }
 
 }  // namespace ef
