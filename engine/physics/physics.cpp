@@ -199,7 +199,12 @@ struct Physics::Impl {
   bool orderDirty = true;
   std::vector<int> writeOrder;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // still referenced until the next rebuild
-  std::unordered_map<const Mesh*, std::vector<btVector3>> hulls;
+  struct Hull {
+    size_t count = 0;
+    double checksum = 0;
+    std::vector<btVector3> points;
+  };
+  std::unordered_map<const Mesh*, Hull> hulls;
 
   std::unordered_map<uint64_t, PairRec> prev;
   std::unordered_map<uint64_t, PairRec> cur;
@@ -344,13 +349,37 @@ btTransform Physics::Impl::partPose(const Collider& c, const Transform& body) co
 }
 
 const std::vector<btVector3>& Physics::Impl::hullOf(const Mesh* mesh) {
+  // Keyed by address, checked by content: a generated mesh may be freed and another made at the
+  // same address.
+  double sum = 0;
+  size_t count = mesh ? mesh->positions.size() : 0;
+  for (size_t k = 0; k < count; ++k) {
+    const Vec3& v = mesh->positions[k];
+    sum += double(v.x) + 3.0 * double(v.y) + 7.0 * double(v.z) + double(k % 13) * double(v.x - v.z);
+  }
   auto it = hulls.find(mesh);
-  if (it != hulls.end()) return it->second;
+  if (it != hulls.end() && it->second.count == count && it->second.checksum == sum) return it->second.points;
   std::vector<btVector3> pts;
-  if (mesh && mesh->positions.size() >= 4) {
+  if (count >= 4) {
     btConvexHullComputer hc;
-    hc.compute(&mesh->positions[0].x, int(sizeof(Vec3)), int(mesh->positions.size()), 0, 0);
+    hc.compute(&mesh->positions[0].x, int(sizeof(Vec3)), int(count), 0, 0);
     for (int v = 0; v < hc.vertices.size(); ++v) pts.push_back(hc.vertices[v]);
+    // A flat mesh (a plane, a quad) gets a little depth behind its face, so that it has a
+    // volume to push with.
+    btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn;
+    for (const btVector3& p : pts) {
+      mn.setMin(p);
+      mx.setMax(p);
+    }
+    btVector3 ext = mx - mn;
+    if (pts.size() >= 3 && ext.minAxis() >= 0 && ext[ext.minAxis()] < 1e-5f) {
+      Vec3 facing(0);
+      for (const Vec3& n : mesh->normals) facing += n;
+      btVector3 back = glm::length(facing) > 1e-6f ? -toBt(glm::normalize(facing)) : btVector3(0, 0, 0);
+      if (back.isZero()) back[ext.minAxis()] = -1;
+      size_t n = pts.size();
+      for (size_t k = 0; k < n; ++k) pts.push_back(pts[k] + back * 0.02f);
+    }
   }
   if (pts.size() < 4) {
     if (mesh) log::warn("PHYSICS", "mesh collider: the mesh has no volume; using a unit box");
@@ -358,7 +387,11 @@ const std::vector<btVector3>& Physics::Impl::hullOf(const Mesh* mesh) {
     for (int k = 0; k < 8; ++k)
       pts.emplace_back(k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f);
   }
-  return hulls.emplace(mesh, std::move(pts)).first->second;
+  Hull& h = hulls[mesh];
+  h.count = count;
+  h.checksum = sum;
+  h.points = std::move(pts);
+  return h.points;
 }
 
 void Physics::Impl::buildShape(int i, const Vec3& scale) {

@@ -82,37 +82,49 @@ Mat4 Camera::projectionMatrix() const {
   return glm::perspectiveLH_NO(fov * kDeg2Rad, aspect(), nearClip, farClip);
 }
 
+// The conversions run in double: a pixel near the top of a 1920-pixel screen has little
+// precision to spare in float, and a round trip should give back the same pixel.
+namespace {
+struct Pose {
+  glm::dvec3 pos;
+  glm::dquat rot;
+};
+Pose poseOf(const Transform& t) { return {glm::dvec3(t.position()), glm::dquat(t.rotation())}; }
+}  // namespace
+
 Vec3 Camera::worldToScreenPoint(const Vec3& p) const {
-  Vec3 local = glm::inverse(transform().rotation()) * (p - transform().position());
+  Pose cam = poseOf(transform());
+  glm::dvec3 local = glm::conjugate(cam.rot) * (glm::dvec3(p) - cam.pos);
   Vec2 size = screenSize();
-  float t = tanHalfFov();
+  double t = tanHalfFov();
   // A point in the camera's own plane has no projection; keep it finite.
-  float z = std::abs(local.z) < 1e-7f ? (local.z < 0 ? -1e-7f : 1e-7f) : local.z;
-  float ndcX = local.x / (z * t * aspect());
-  float ndcY = local.y / (z * t);
-  return {(ndcX * 0.5f + 0.5f) * size.x, (ndcY * 0.5f + 0.5f) * size.y, local.z};
+  double z = std::abs(local.z) < 1e-12 ? (local.z < 0 ? -1e-12 : 1e-12) : local.z;
+  double ndcX = local.x / (z * t * aspect());
+  double ndcY = local.y / (z * t);
+  return {float((ndcX * 0.5 + 0.5) * size.x), float((ndcY * 0.5 + 0.5) * size.y), float(local.z)};
 }
 
 Vec3 Camera::screenToWorldPoint(const Vec3& s) const {
+  Pose cam = poseOf(transform());
   Vec2 size = screenSize();
-  float t = tanHalfFov();
-  float ndcX = s.x / size.x * 2.0f - 1.0f;
-  float ndcY = s.y / size.y * 2.0f - 1.0f;
-  Vec3 local{ndcX * s.z * t * aspect(), ndcY * s.z * t, s.z};
-  return transform().position() + transform().rotation() * local;
+  double t = tanHalfFov();
+  double ndcX = double(s.x) / size.x * 2.0 - 1.0;
+  double ndcY = double(s.y) / size.y * 2.0 - 1.0;
+  glm::dvec3 local{ndcX * s.z * t * aspect(), ndcY * s.z * t, double(s.z)};
+  return Vec3(cam.pos + cam.rot * local);
 }
 
 Ray Camera::screenPointToRay(const Vec3& s) const {
+  Pose cam = poseOf(transform());
   Vec2 size = screenSize();
-  float t = tanHalfFov();
-  float ndcX = s.x / size.x * 2.0f - 1.0f;
-  float ndcY = s.y / size.y * 2.0f - 1.0f;
-  Vec3 dirLocal = glm::normalize(Vec3(ndcX * t * aspect(), ndcY * t, 1.0f));
-  Quat r = transform().rotation();
+  double t = tanHalfFov();
+  double ndcX = double(s.x) / size.x * 2.0 - 1.0;
+  double ndcY = double(s.y) / size.y * 2.0 - 1.0;
+  glm::dvec3 dirLocal = glm::normalize(glm::dvec3(ndcX * t * aspect(), ndcY * t, 1.0));
   Ray ray;
-  ray.direction = r * dirLocal;
+  ray.direction = Vec3(cam.rot * dirLocal);
   // Start on the near plane: what lies between the lens and the near plane is not seen.
-  ray.origin = transform().position() + r * (dirLocal * (nearClip / dirLocal.z));
+  ray.origin = Vec3(cam.pos + cam.rot * (dirLocal * (double(nearClip) / dirLocal.z)));
   return ray;
 }
 

@@ -34,10 +34,13 @@ using Events = std::vector<std::string>;
 
 }  // namespace
 
-class LifecycleTest : public WorldTest {
- protected:
+// The recorder sits in a base listed first so that it outlives the world, whose teardown still
+// runs disable and destroy hooks that record.
+struct RecorderHolder {
   Recorder rec;
 };
+
+class LifecycleTest : public RecorderHolder, public WorldTest {};
 
 TEST_F(LifecycleTest, SceneObjectsAllWakeBeforeAnyStartsThenFrameOrder) {
   world.scenes().setBuildList({{"S", [&](World& w) {

@@ -20,9 +20,14 @@ struct Tracker : Component {
 };
 }  // namespace
 
-class SceneTest : public WorldTest {
- protected:
+// The recorder sits in a base listed first so that it outlives the world, whose teardown still
+// runs disable and destroy hooks that record.
+struct RecorderHolder {
   Recorder rec;
+};
+
+class SceneTest : public RecorderHolder, public WorldTest {
+ protected:
   void SetUp() override {
     auto make = [this](const std::string& label) {
       return [this, label](World& w) {

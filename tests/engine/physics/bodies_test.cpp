@@ -48,6 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 2, 1}, 1.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BodiesTest, FlatMeshFloorHoldsABallOnItsFace) {
+  GameObject* floor = make("Floor", {0, 0, 0}, {10, 1, 10});
+  floor->addComponent<MeshCollider>(&primitiveMesh(Primitive::Plane));
+  GameObject* b = ball("Ball", {0, 2, 0});
+  steps(150);
+  EXPECT_NEAR(b->transform().position().y, 0.5f, 0.02f);
+}
+
 TEST_F(BodiesTest, RemovingTheBodyMidGameLeavesTheObjectFixedAsAStaticCollider) {
   ground();
   GameObject* stone = ball("Stone", {0, 5, 0});
@@ -230,7 +238,9 @@ TEST_P(ExplosionTest, SpeedFollowsFalloffAndMode) {
   rb->addExplosionForce(100, Vec3(0), 8, 0, p.mode);
   steps(1);
   EXPECT_NEAR(glm::length(rb->velocity()), p.expectedSpeed, 1e-3f);
-  if (p.expectedSpeed > 0) EXPECT_GT(rb->velocity().x, 0.99f * p.expectedSpeed);
+  if (p.expectedSpeed > 0) {
+    EXPECT_GT(rb->velocity().x, 0.99f * p.expectedSpeed);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
