@@ -238,6 +238,7 @@ struct Physics::Impl {
   void deliver(GameObject& obj, const Event& e);
 
   [[nodiscard]] int resolve(const btCollisionObject* o, int childIndex) const;
+  [[nodiscard]] const BodyEntry* boundBody(int slot) const;
   [[nodiscard]] Vec3 sideVelocity(int slot) const;
   [[nodiscard]] GameObject* bodyObject(int slot) const;
   [[nodiscard]] Rigidbody* bodyOf(int slot) const;
@@ -796,7 +797,9 @@ void Physics::Impl::writeBack() {
     Vec3 p = toVec(wt.getOrigin());
     Quat q = toQuat(wt.getRotation());
     Transform& t = e.rb->transform();
-    if (p != e.lastPos || q != e.lastRot) {
+    // A parent written just before carries this object along; put it back where it belongs.
+    bool carried = t.parent() && chainVersion(t.parent(), nullptr) > e.version;
+    if (carried || p != e.lastPos || q != e.lastRot) {
       t.setPositionAndRotation(p, q);
       e.lastPos = p;
       e.lastRot = q;
@@ -822,16 +825,23 @@ int Physics::Impl::resolve(const btCollisionObject* o, int childIndex) const {
   return -1;
 }
 
-Vec3 Physics::Impl::sideVelocity(int slot) const {
+// The body a collider is bound to, checked by serial: between syncs its body may have been
+// removed and the slot handed to another.
+const BodyEntry* Physics::Impl::boundBody(int slot) const {
   const ColliderEntry& e = colliders[size_t(slot)];
-  if (e.body < 0) return Vec3(0);
+  if (e.body < 0 || size_t(e.body) >= bodies.size()) return nullptr;
   const BodyEntry& b = bodies[size_t(e.body)];
-  return b.body ? toVec(b.body->getLinearVelocity()) : Vec3(0);
+  return b.rb && b.serial == e.bodySerial ? &b : nullptr;
+}
+
+Vec3 Physics::Impl::sideVelocity(int slot) const {
+  const BodyEntry* b = boundBody(slot);
+  return b && b->body ? toVec(b->body->getLinearVelocity()) : Vec3(0);
 }
 
 Rigidbody* Physics::Impl::bodyOf(int slot) const {
-  const ColliderEntry& e = colliders[size_t(slot)];
-  return e.body >= 0 ? bodies[size_t(e.body)].rb : nullptr;
+  const BodyEntry* b = boundBody(slot);
+  return b ? b->rb : nullptr;
 }
 
 GameObject* Physics::Impl::bodyObject(int slot) const {
@@ -967,7 +977,8 @@ void Physics::Impl::deliver(GameObject& obj, const Event& e) {
   for (const auto& c : obj.components()) deliverBuf.emplace_back(c.get());
   size_t end = deliverBuf.size();
   Collision col;
-  if (!isExit(e.type) || e.type == EventType::CollisionExit) {
+  if (e.type == EventType::CollisionEnter || e.type == EventType::CollisionStay ||
+      e.type == EventType::CollisionExit) {
     Collider* other = e.other.get();
     col.collider = other;
     col.gameObject = &other->gameObject();

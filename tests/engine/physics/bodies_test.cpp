@@ -157,6 +157,26 @@ TEST_F(BodiesTest, DeactivatedBodyLeavesAtOnceAndComesBackWhereCodePutIt) {
   EXPECT_LT(b->transform().position().y, 10.0f);
 }
 
+TEST_F(BodiesTest, NestedBodiesKeepTheirOwnSimulatedPoses) {
+  // A falling parent body must not drag a child body along through the hierarchy.
+  GameObject* parent = ball("Parent", {0, 10, 0});
+  GameObject* child = make("Child", {3, 10, 0}, Vec3(1), &parent->transform());
+  child->addComponent<SphereCollider>();
+  child->addComponent<Rigidbody>()->setUseGravity(false);
+  GameObject* grand = make("Grand", {6, 10, 0}, Vec3(1), &child->transform());
+  grand->addComponent<SphereCollider>();
+  grand->addComponent<Rigidbody>()->setVelocity({0, 1, 0});
+  grand->getComponent<Rigidbody>()->setUseGravity(false);
+  steps(50);
+  EXPECT_LT(parent->transform().position().y, 6.0f);
+  EXPECT_TRUE(nearlyEqual(child->transform().position(), Vec3(3, 10, 0), 1e-3f));
+  EXPECT_TRUE(nearlyEqual(grand->transform().position(), Vec3(6, 11, 0), 1e-3f));
+  RaycastHit hit;
+  ASSERT_TRUE(physics().raycast({3, 20, 0}, {0, -1, 0}, 30, hit));
+  EXPECT_EQ(hit.gameObject, child);
+  EXPECT_NEAR(hit.point.y, 10.5f, 1e-3f);
+}
+
 TEST_F(BodiesTest, CodeMovesTeleportDynamicBodiesAndKinematicBodiesPush) {
   ground();
   GameObject* b = ball("Ball", {0, 0.5f, 0});

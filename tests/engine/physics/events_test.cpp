@@ -221,3 +221,32 @@ TEST_F(EventsTest, TriggerFlagAndSizeChangesTakeEffectNextStep) {
   steps(2);
   EXPECT_THAT(still->events, Contains("enter Pad"));
 }
+
+TEST_F(EventsTest, SceneReloadEndsEveryPairAndStartsAfresh) {
+  world.scenes().setBuildList({{"Yard", [](World& w) {
+                                  GameObject* g = w.createObject("Ground");
+                                  g->transform().setPosition({0, -0.5f, 0});
+                                  g->transform().setLocalScale({20, 1, 20});
+                                  g->addComponent<BoxCollider>();
+                                  GameObject* zone = w.createObject("Zone");
+                                  zone->addComponent<BoxCollider>(Vec3(4))->setTrigger(true);
+                                  GameObject* b = w.createObject("Ball");
+                                  b->transform().setPosition({0, 1, 0});
+                                  b->addComponent<SphereCollider>();
+                                  b->addComponent<Rigidbody>();
+                                  b->addComponent<Listener>();
+                                }}});
+  world.scenes().loadNow("Yard");
+  steps(60);
+  Ref<Listener> first = world.find("Ball")->getComponent<Listener>();
+  EXPECT_THAT(first->events, Contains("enter Ground"));
+  world.scenes().load("Yard");
+  steps(1);  // the switch happens at the end of this frame
+  EXPECT_FALSE(first);
+  steps(60);
+  Listener* second = world.find("Ball")->getComponent<Listener>();
+  EXPECT_EQ(second->count("enter Ground"), 1);
+  EXPECT_EQ(second->count("trigger-enter Zone"), 1);
+  EXPECT_EQ(physics().bodyCount(), 1);
+  EXPECT_EQ(physics().colliderCount(), 3);
+}
