@@ -13,6 +13,7 @@ uint64_t g_transformStamp = 0;
 }
 
 void Transform::touch() { version_ = ++g_transformStamp; }
+uint64_t Transform::latestVersion() { return g_transformStamp; }
 
 void Transform::setLocalPosition(const Vec3& p) {
   localPos_ = p;

@@ -85,6 +85,8 @@ class Transform {
   // Bumped on every change to this transform's local pose or parent; the physics world uses it
   // to notice moves made by code.
   uint64_t version() const { return version_; }
+  // The newest stamp handed out to any transform: unchanged means nothing moved anywhere.
+  static uint64_t latestVersion();
 
  private:
   friend class GameObject;

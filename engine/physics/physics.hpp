@@ -1,0 +1,94 @@
+#pragma once
+// Physics: the world's rigid-body simulation (Bullet underneath), kept in step with the
+// transforms. Created on first use by a collider or rigid body; Physics::of(world) reaches it.
+//
+// Each fixed step (0.02 s, one simulation step, no substeps):
+//   1. changes made by code are pushed in: colliders and bodies added, removed, switched on or
+//      off, resized or turned into triggers; static colliders and kinematic bodies moved;
+//      dynamic bodies teleported; objects reparented (a collider then belongs to its new
+//      nearest body)
+//   2. one step of the simulation
+//   3. dynamic bodies' poses are written back to their transforms (parents before children)
+//   4. trigger enter/exit and contact enter/stay/exit are worked out and delivered; handlers
+//      may add, remove, destroy and move anything
+//
+//   Physics::of(world)                      the world's physics (created on first use)
+//   gravity()/setGravity(g)                 (0, -9.81, 0)
+//   raycast(origin, dir, maxDist, hit, hitTriggers = true)   nearest hit; sees code moves at once
+//   syncTransforms()                        push code-made changes now (ray casts do it themselves)
+//   bodyCount(), colliderCount()            bodies and colliders taking part
+//   physics::raycast(...)                   the same on World::current()
+//
+// A ray that starts inside a collider does not hit that collider. Creating the physics world
+// also installs the world picker into Input (see picking.hpp).
+
+#include <memory>
+
+#include "engine/core/subsystem.hpp"
+#include "engine/math/math.hpp"
+
+namespace ef {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+class Transform;
+class World;
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  GameObject* gameObject = nullptr;  // the collider's object
+  Rigidbody* rigidbody = nullptr;    // the body the collider belongs to, or null
+  Vec3 point{0};
+  Vec3 normal{0};
+  float distance = 0;
+  [[nodiscard]] Transform* transform() const;
+};
+
+class Physics : public Subsystem {
+ public:
+  Physics();
+  ~Physics() override;
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
+
+  [[nodiscard]] static Physics& of(World& world);
+
+  [[nodiscard]] Vec3 gravity() const { return gravity_; }
+  void setGravity(const Vec3& g);
+
+  [[nodiscard]] bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                             bool hitTriggers = true);
+  void syncTransforms();
+
+  [[nodiscard]] int bodyCount() const;
+  [[nodiscard]] int colliderCount() const;
+
+  void fixedStep() override;
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  struct Impl;
+
+  void addCollider(Collider& c);
+  void removeCollider(Collider& c);
+  void colliderChanged(Collider& c);
+  void addBody(Rigidbody& rb);
+  void removeBody(Rigidbody& rb);
+  void bodyChanged(Rigidbody& rb);
+  [[nodiscard]] bool bodyVelocity(const Rigidbody& rb, Vec3& linear, Vec3& angular) const;
+  void setBodyVelocity(Rigidbody& rb);
+
+  std::unique_ptr<Impl> impl_;
+  Vec3 gravity_{0, -9.81f, 0};
+  bool pickerInstalled_ = false;
+};
+
+namespace physics {
+// Physics::raycast on World::current(); false when that world has no physics yet.
+[[nodiscard]] bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                           bool hitTriggers = true);
+}  // namespace physics
+
+}  // namespace ef
