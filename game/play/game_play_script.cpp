@@ -1,0 +1,260 @@
+#include "game/play/game_play_script.hpp"
+
+#include "engine/ui/canvas.hpp"
+#include "game/services.hpp"
+#include "game/state/game_manager.hpp"
+#include "game/state/player_prefs.hpp"
+
+GamePlayScript* GamePlayScript::Static = nullptr;
+
+// The advertising configuration value the scene keeps with the controller.
+GamePlayScript::GamePlayScript() : rewardedAdID("rewarded-default") {}
+
+void GamePlayScript::awake() {
+  Static = this;
+  world().time().setTimeScale(1);
+  game::setBackgroundVolume(0);
+}
+
+void GamePlayScript::onDestroy() {
+  if (Static == this) Static = nullptr;
+}
+
+void GamePlayScript::start() {
+  game::unPauseIfSoundOn();
+  ColorChangeToOne();
+  if (GameManager::Instance().Mode == 1) game::ads().hideBanner();
+}
+
+void GamePlayScript::update() {
+  if (GameManager::Instance().Mode == 1 && coinsText) coinsText->text = std::to_string(_PlayerPrefs::GetCoins());
+}
+
+void GamePlayScript::playClick() {
+  if (click) click->play();
+}
+
+void GamePlayScript::showPopup(int index, bool on) {
+  if (index < 0 || index >= int(popups.size()) || !popups[size_t(index)]) {
+    ef::log::error("GAME", "GamePlayScript: no panel at index ", index, " in this scene");
+    return;
+  }
+  popups[size_t(index)]->setActive(on);
+}
+
+void GamePlayScript::setCanvasShown(bool on) {
+  if (!canvas) return;
+  if (auto* c = canvas->getComponent<ef::Canvas>()) c->setEnabled(on);
+}
+
+void GamePlayScript::reloadActiveScene() { world().scenes().load(world().scenes().activeIndex()); }
+
+void GamePlayScript::ColorChangeToOne() { game::unPauseIfSoundOn(); }
+void GamePlayScript::ColorChangeToZero() {}
+
+// ---------------------------------------------------------------- waits
+
+ef::Routine GamePlayScript::pauseAdWait() {
+  co_await ef::waitRealtime(0.5);
+  game::ads().showInterstitial();
+}
+
+ef::Routine GamePlayScript::menuAdWait() {
+  co_await ef::wait(2.0);
+  game::ads().showBanner();
+  game::ads().showInterstitial();
+}
+
+ef::Routine GamePlayScript::menuLoadWait() {
+  co_await ef::wait(4.0);
+  world().scenes().load("0_MainMenu");
+}
+
+ef::Routine GamePlayScript::winOrFailAdWait() {
+  co_await ef::waitRealtime(1.0);
+  game::ads().showInterstitial();
+}
+
+// ---------------------------------------------------------------- buttons
+
+void GamePlayScript::BtnPause() {
+  playClick();
+  game::audio().setPaused(true);
+  GameManager& gm = GameManager::Instance();
+  if (!gm.gameover && !gm.timeover && !gm.win) {
+    showPopup(0, true);
+    startRoutine(pauseAdWait());
+  }
+  world().time().setTimeScale(0);
+}
+
+void GamePlayScript::BtnResume() {
+  world().time().setTimeScale(1);
+  game::unPauseIfSoundOn();
+  playClick();
+  GameManager::Instance().isOverPopup = false;
+  ColorChangeToOne();
+  showPopup(0, false);
+}
+
+void GamePlayScript::BtnReplay() {
+  world().time().setTimeScale(1);
+  playClick();
+  reloadActiveScene();
+}
+
+void GamePlayScript::BtnNextLevel() {
+  playClick();
+  if (loading) loading->setActive(true);
+  int level = _PlayerPrefs::GetM2CurrentLevelNumber();
+  if (level <= 9) _PlayerPrefs::SetM2CurrentLevelNumber(level + 1);
+  reloadActiveScene();
+}
+
+void GamePlayScript::BtnMenu() {
+  world().time().setTimeScale(1);
+  playClick();
+  if (loading) loading->setActive(true);
+  startRoutine(menuAdWait());
+  startRoutine(menuLoadWait());
+}
+
+void GamePlayScript::LevelFail() {
+  setCanvasShown(true);
+  GameManager& gm = GameManager::Instance();
+  gm.gameover = true;
+  game::vibration().vibrate();
+  if (!gm.win && !gm.timeover) {
+    showPopup(1, true);
+    game::audio().setPaused(true);
+    startRoutine(winOrFailAdWait());
+  }
+  world().time().setTimeScale(0);
+}
+
+void GamePlayScript::LevelWin() {
+  setCanvasShown(true);
+  GameManager& gm = GameManager::Instance();
+  gm.win = true;
+  if (gm.gameover || gm.timeover) return;
+  rateUsCheck();
+  if (gm.Mode == 2) showPopup(_PlayerPrefs::GetM2CurrentLevelNumber() == 10 ? 3 : 2, true);
+  unlockCheck();
+  game::audio().setPaused(true);
+  startRoutine(winOrFailAdWait());
+}
+
+void GamePlayScript::rateUsCheck() {
+  if (_PlayerPrefs::GetRateUs() != 0) return;
+  GameManager& gm = GameManager::Instance();
+  gm.CountForRateUs += 1;
+  if (gm.CountForRateUs == 3) {
+    gm.CountForRateUs = 0;
+    showPopup(5, true);
+  }
+}
+
+void GamePlayScript::unlockCheck() {
+  if (GameManager::Instance().Mode != 2) return;
+  int unlocked = _PlayerPrefs::GetM2LevelNumber();
+  if (unlocked > 9) return;
+  if (_PlayerPrefs::GetM2CurrentLevelNumber() == unlocked) _PlayerPrefs::SetM2LevelNumber(unlocked + 1);
+}
+
+void GamePlayScript::BtnNo() { showPopup(5, false); }
+
+void GamePlayScript::BtnRateUs() {
+  showPopup(5, false);
+  _PlayerPrefs::SetRateUs(1);
+  game::ads().openStorePage();
+}
+
+void GamePlayScript::BtnHealth() {
+  game::audio().setPaused(true);
+  GameManager& gm = GameManager::Instance();
+  if (!gm.gameover && !gm.timeover && !gm.win) showPopup(6, true);
+  world().time().setTimeScale(0);
+}
+
+void GamePlayScript::BtnNoHealth() {
+  world().time().setTimeScale(1);
+  game::unPauseIfSoundOn();
+  ColorChangeToOne();
+  showPopup(6, false);
+}
+
+void GamePlayScript::ShowRewardedAd() {
+  // The service calls back later; a reload meanwhile must not reach a dead controller.
+  ef::Ref<GamePlayScript> self(this);
+  game::ads().showRewarded(
+      [self] {
+        if (self) self->RewardSuccessfull();
+      },
+      [self] {
+        if (self) self->RewardFailed();
+      });
+}
+
+void GamePlayScript::RewardSuccessfull() {
+  world().time().setTimeScale(1);
+  BtnNoHealth();
+}
+
+void GamePlayScript::RewardFailed() {
+  showPopup(7, true);
+  world().time().setTimeScale(1);
+  invoke("SetPopupFalse", 1.0f, [this] { SetPopupFalse(); });
+}
+
+void GamePlayScript::SetPopupFalse() {
+  showPopup(7, false);
+  world().time().setTimeScale(0);
+}
+
+void GamePlayScript::BtnCancel() {
+  GameManager::Instance().isOverPopup = false;
+  showPopup(6, false);
+  showPopup(7, false);
+  showPopup(8, false);
+}
+
+void GamePlayScript::BtnHelp() {
+  BtnCancel();
+  showPopup(6, true);
+}
+
+void GamePlayScript::BtnInventory() {
+  BtnCancel();
+  showPopup(7, true);
+}
+
+void GamePlayScript::BtnShop() {
+  BtnCancel();
+  showPopup(8, true);
+}
+
+const ef::OperationTable* GamePlayScript::operations() const {
+  static const ef::OperationTable table = ef::OperationTable::of<GamePlayScript>()
+                                              .add("LevelWin", &GamePlayScript::LevelWin)
+                                              .add("LevelFail", &GamePlayScript::LevelFail)
+                                              .add("BtnNextLevel", &GamePlayScript::BtnNextLevel)
+                                              .add("BtnPause", &GamePlayScript::BtnPause)
+                                              .add("BtnMenu", &GamePlayScript::BtnMenu)
+                                              .add("BtnReplay", &GamePlayScript::BtnReplay)
+                                              .add("BtnResume", &GamePlayScript::BtnResume)
+                                              .add("BtnNo", &GamePlayScript::BtnNo)
+                                              .add("BtnRateUs", &GamePlayScript::BtnRateUs)
+                                              .add("BtnHealth", &GamePlayScript::BtnHealth)
+                                              .add("BtnNoHealth", &GamePlayScript::BtnNoHealth)
+                                              .add("ShowRewardedAd", &GamePlayScript::ShowRewardedAd)
+                                              .add("BtnCancel", &GamePlayScript::BtnCancel)
+                                              .add("BtnHelp", &GamePlayScript::BtnHelp)
+                                              .add("BtnInventory", &GamePlayScript::BtnInventory)
+                                              .add("BtnShop", &GamePlayScript::BtnShop)
+                                              .add("ColorChangeToOne", &GamePlayScript::ColorChangeToOne)
+                                              .add("ColorChangeToZero", &GamePlayScript::ColorChangeToZero)
+                                              .add("RewardSuccessfull", &GamePlayScript::RewardSuccessfull)
+                                              .add("RewardFailed", &GamePlayScript::RewardFailed)
+                                              .add("SetPopupFalse", &GamePlayScript::SetPopupFalse);
+  return &table;
+}

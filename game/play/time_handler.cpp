@@ -1,0 +1,45 @@
+#include "game/play/time_handler.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+TimeHandler* TimeHandler::Static = nullptr;
+
+namespace {
+// "00" custom format: at least two digits, the sign in front of the padded digits.
+std::string twoDigits(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%s%02d", v < 0 ? "-" : "", v < 0 ? -v : v);
+  return buf;
+}
+}  // namespace
+
+std::string formatCountdown(float count) {
+  int minutes = int(std::floor(count / 60.0f));
+  // The remainder keeps the sign of the count, like the countdown's own arithmetic.
+  int seconds = int(std::floor(std::fmod(count, 60.0f)));
+  return twoDigits(minutes) + ":" + twoDigits(seconds);
+}
+
+void TimeHandler::awake() { Static = this; }
+
+void TimeHandler::onDestroy() {
+  if (Static == this) Static = nullptr;
+}
+
+void TimeHandler::start() {
+  startTime = false;
+  timeover = false;
+  count = 59;
+}
+
+void TimeHandler::update() {
+  float a = count;
+  if (a < 1 && !timeover) {
+    startTime = false;
+    timeover = true;
+  }
+  if (!startTime) return;
+  count = a - world().time().deltaTime();
+  if (timer) timer->text = formatCountdown(count);
+}

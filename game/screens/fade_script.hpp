@@ -1,0 +1,29 @@
+#pragma once
+// FadeScript: fades a full-screen cover in or out over three seconds of game time (so a frozen
+// game holds the fade). The cover is a UI group (opacity, input blocking) with an image.
+//
+//   FadeScript::Static->FadeOut()   opaque at once, clear after 3 s
+//   FadeIn()                         clear at once, opaque after 3 s, blocking input meanwhile
+//   FadeCanvasGroup(cg, start, end, lerpTime)   the routine; the caller starts it
+
+#include "engine/core/engine.hpp"
+#include "engine/ui/canvas.hpp"
+
+class FadeScript : public ef::Component {
+ public:
+  static FadeScript* Static;
+
+  ef::Ref<ef::GameObject> fadeImg;  // carries the CanvasGroup and the cover Image
+
+  void awake() override;
+  void onDestroy() override;
+
+  void FadeIn();
+  void FadeOut();
+  ef::Routine FadeCanvasGroup(ef::CanvasGroup* cg, float start, float end, float lerpTime);
+
+  const ef::OperationTable* operations() const override;
+
+ private:
+  ef::CanvasGroup* group() const;
+};

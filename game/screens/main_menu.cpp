@@ -1,0 +1,148 @@
+#include "game/screens/main_menu.hpp"
+
+#include "engine/input/input.hpp"
+#include "engine/ui/graphic.hpp"
+#include "game/services.hpp"
+#include "game/state/game_manager.hpp"
+#include "game/state/player_prefs.hpp"
+
+void MainMenu::playClick() {
+  if (click) click->play();
+}
+
+void MainMenu::setSoundImage(size_t index) {
+  if (!soundButton || index >= sprite.size()) return;
+  if (auto* img = soundButton->getComponent<ef::Image>()) img->sprite = sprite[index];
+}
+
+void MainMenu::start() {
+  world().time().setTimeScale(1);
+  if (GameManager::Instance().sound) {
+    game::audio().setPaused(false);
+    setSoundImage(0);
+  }
+  isPress = false;
+  game::setBackgroundVolume(1);
+  if (_PlayerPrefs::GetPolicy() != 0) {
+    game::ads().initialize();
+    return;
+  }
+  isPress = true;
+  policy->setActive(true);
+}
+
+void MainMenu::update() {
+  if (world().service<ef::Input>().key(ef::Key::Back)) BtnExit();
+}
+
+void MainMenu::BtnExit() {
+  if (isPress) return;
+  isPress = true;
+  Dailog->setActive(true);
+}
+
+void MainMenu::BtnPlay() {
+  playClick();
+  world().scenes().load("1_ModeSelection");
+}
+
+void MainMenu::BtnPrivacyPolicy() {
+  if (isPress) return;
+  playClick();
+  isPress = true;
+  policy->setActive(true);
+}
+
+void MainMenu::BtnYes() {
+  playClick();
+  game::app().quit();
+}
+
+void MainMenu::BtnNo() {
+  playClick();
+  isPress = false;
+  Dailog->setActive(false);
+}
+
+void MainMenu::RateUs() {
+  playClick();
+  game::ads().openStorePage();
+}
+
+void MainMenu::BtnSiteLink() {
+  playClick();
+  game::app().openUrl(world().service<ef::Platform>().privacyPolicyUrl);
+}
+
+void MainMenu::BtnAccept() {
+  playClick();
+  isPress = false;
+  _PlayerPrefs::SetPolicy(1);
+  policy->setActive(false);
+  game::ads().initialize();
+}
+
+void MainMenu::BtnDecline() {
+  playClick();
+  isPress = false;
+  policy->setActive(false);
+}
+
+void MainMenu::BtnSetting() { settingPopup->setActive(true); }
+
+void MainMenu::BtnSoundHandle() {
+  GameManager& gm = GameManager::Instance();
+  if (gm.sound) {
+    game::audio().setPaused(true);
+    gm.sound = false;
+    setSoundImage(1);
+  } else {
+    game::audio().setPaused(false);
+    gm.sound = true;
+    setSoundImage(0);
+  }
+}
+
+void MainMenu::BtnCross() { settingPopup->setActive(false); }
+
+void MainMenu::BtnNothanks() {
+  playClick();
+  isPress = false;
+  consent->setActive(false);
+  _PlayerPrefs::SetConsent(1);
+  game::settings().setInt("ConsentSet", 1);
+  game::ads().initialize();
+}
+
+// Both answers store the same and start the ads.
+void MainMenu::BtnAgree() { BtnNothanks(); }
+
+void MainMenu::LoadBanner() { game::ads().showBanner(); }
+
+const ef::OperationTable* MainMenu::operations() const {
+  static const ef::OperationTable table = ef::OperationTable::of<MainMenu>()
+                                              .add("BtnPlay", &MainMenu::BtnPlay)
+                                              .add("BtnPrivacyPolicy", &MainMenu::BtnPrivacyPolicy)
+                                              .add("BtnYes", &MainMenu::BtnYes)
+                                              .add("BtnNo", &MainMenu::BtnNo)
+                                              .add("RateUs", &MainMenu::RateUs)
+                                              .add("BtnSiteLink", &MainMenu::BtnSiteLink)
+                                              .add("BtnAccept", &MainMenu::BtnAccept)
+                                              .add("BtnDecline", &MainMenu::BtnDecline)
+                                              .add("BtnSetting", &MainMenu::BtnSetting)
+                                              .add("BtnSoundHandle", &MainMenu::BtnSoundHandle)
+                                              .add("BtnCross", &MainMenu::BtnCross)
+                                              .add("BtnNothanks", &MainMenu::BtnNothanks)
+                                              .add("BtnAgree", &MainMenu::BtnAgree);
+  return &table;
+}
+
+void OpenAppDemoScript::start() { game::ads().loadAppOpen(); }
+
+void OpenAppDemoScript::ShowOpenAppAd() { game::ads().showAppOpen(); }
+
+const ef::OperationTable* OpenAppDemoScript::operations() const {
+  static const ef::OperationTable table =
+      ef::OperationTable::of<OpenAppDemoScript>().add("ShowOpenAppAd", &OpenAppDemoScript::ShowOpenAppAd);
+  return &table;
+}
