@@ -81,7 +81,7 @@ void DataFolder::resolve() {
   if (path_.empty())
     log::error("PLATFORM", "no persistent data folder: give one with --data DIR");
   else
-    log::info("PLATFORM", "data folder ", path_.string());
+    log::debug("PLATFORM", "data folder ", path_.string());
 }
 
 const std::filesystem::path& DataFolder::path() {
