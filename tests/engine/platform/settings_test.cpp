@@ -216,9 +216,12 @@ TEST(Settings, AProcessKilledWhileWritingLeavesTheOldOrTheNewValues) {
       int32_t base = s.getInt("a");
       s.setInt("b", base);
       for (int i = 0; i < kFillers; ++i) s.setInt(filler + std::to_string(i), i);
+      // One whole pair before the parent may kill, so every round moves on.
+      s.setInt("a", base + 1);
+      s.setInt("b", base + 1);
       char c = 1;
       if (::write(ready[1], &c, 1) != 1) ::_exit(3);
-      for (int32_t i = base + 1;; ++i) {
+      for (int32_t i = base + 2;; ++i) {
         s.setInt("a", i);
         s.setInt("b", i);
       }
@@ -241,5 +244,5 @@ TEST(Settings, AProcessKilledWhileWritingLeavesTheOldOrTheNewValues) {
     EXPECT_TRUE(a == b || a == b + 1) << "a=" << a << " b=" << b;
     for (int i = 0; i < kFillers; ++i) EXPECT_EQ(after.getInt(filler + std::to_string(i)), i);
   }
-  EXPECT_GT(Settings(dir.path()).getInt("a"), 0) << "the writers made progress";
+  EXPECT_GE(Settings(dir.path()).getInt("a"), 6) << "every round wrote at least one pair";
 }
