@@ -1,0 +1,109 @@
+#include "engine/audio/audio.hpp"
+
+#include <algorithm>
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/silent_backend.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+
+namespace ef {
+
+Audio::Audio() : backend_(std::make_unique<SilentBackend>()) {}
+
+Audio::~Audio() {
+  for (AudioSource* s : sounding_) {
+    backend_->stop(s->voice_);
+    s->voice_ = 0;
+  }
+  sounding_.clear();
+}
+
+void Audio::setPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  backend_->setAllPaused(paused);
+}
+
+void Audio::setVolume(float volume) {
+  volume_ = std::clamp(volume, 0.0f, 1.0f);
+  backend_->setMasterVolume(volume_);
+}
+
+void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
+  if (!backend) return;
+  for (AudioSource* s : sounding_) {
+    backend_->stop(s->voice_);
+    s->voice_ = 0;
+  }
+  sounding_.clear();
+  backend_ = std::move(backend);
+  backend_->setAllPaused(paused_);
+  backend_->setMasterVolume(volume_);
+  log::info("AUDIO", "back end: ", backend_->name());
+}
+
+int Audio::playingCount() const {
+  int n = 0;
+  for (const AudioSource* s : sounding_)
+    if (s->isPlaying()) ++n;
+  return n;
+}
+
+int Audio::playCount(std::string_view objectName) const {
+  auto it = playCounts_.find(objectName);
+  return it == playCounts_.end() ? 0 : it->second;
+}
+
+void Audio::play(AudioSource& src) {
+  release(src);
+  ++playCounts_[src.gameObject().name()];
+  float vol = std::clamp(src.volume, 0.0f, 1.0f);
+  VoiceId v = backend_->start(src.clip, vol, src.loop, false);
+  if (v == 0) return;
+  src.voice_ = v;
+  src.paused_ = false;
+  src.sentVolume_ = src.volume;
+  src.sentLoop_ = src.loop;
+  sounding_.push_back(&src);
+}
+
+void Audio::release(AudioSource& src) {
+  if (src.voice_ == 0) return;
+  backend_->stop(src.voice_);
+  src.voice_ = 0;
+  src.paused_ = false;
+  auto it = std::find(sounding_.begin(), sounding_.end(), &src);
+  if (it != sounding_.end()) sounding_.erase(it);
+}
+
+void Audio::beginFrame() {
+  backend_->update(world().time().realDeltaTime());
+  for (size_t i = 0; i < sounding_.size();) {
+    AudioSource* s = sounding_[i];
+    if (!backend_->active(s->voice_)) {
+      // Played to its end: the voice goes back to the device.
+      backend_->stop(s->voice_);
+      s->voice_ = 0;
+      s->paused_ = false;
+      sounding_.erase(sounding_.begin() + long(i));
+      continue;
+    }
+    if (s->volume != s->sentVolume_) {
+      backend_->setVolume(s->voice_, std::clamp(s->volume, 0.0f, 1.0f));
+      s->sentVolume_ = s->volume;
+    }
+    if (s->loop != s->sentLoop_) {
+      backend_->setLoop(s->voice_, s->loop);
+      s->sentLoop_ = s->loop;
+    }
+    ++i;
+  }
+}
+
+void Audio::componentDestroyed(Component& c) {
+  if (auto* s = dynamic_cast<AudioSource*>(&c)) release(*s);
+}
+
+}  // namespace ef

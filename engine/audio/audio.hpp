@@ -1,0 +1,61 @@
+#pragma once
+// Audio: the sound subsystem of a world. Owns the back end (silent until a front end installs a
+// device back end), the global pause and the listener volume. Both live in the world, so they
+// hold across scene loads.
+//
+//   auto& audio = world.service<ef::Audio>();
+//   audio.setPaused(true) / paused()        every voice holds; new plays start held
+//   audio.setVolume(0.8f) / volume()        listener volume
+//   audio.setBackend(std::move(b))           e.g. an OpenALBackend; sounding voices stop
+//   audio.backend(), audio.backendName()
+//   audio.playingCount()                     sources playing (held ones included)
+//   audio.playCount("Victory")               play() calls so far by sources on objects of that name
+//
+// Voices advance in real time: a frozen game (time scale 0) still hears its sounds.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio_backend.hpp"
+#include "engine/core/subsystem.hpp"
+
+namespace ef {
+
+class AudioSource;
+
+class Audio : public Subsystem {
+ public:
+  Audio();
+  ~Audio() override;
+
+  void setPaused(bool paused);
+  [[nodiscard]] bool paused() const { return paused_; }
+  void setVolume(float volume);
+  [[nodiscard]] float volume() const { return volume_; }
+
+  void setBackend(std::unique_ptr<AudioBackend> backend);
+  [[nodiscard]] AudioBackend& backend() { return *backend_; }
+  [[nodiscard]] const char* backendName() const { return backend_->name(); }
+
+  [[nodiscard]] int playingCount() const;
+  [[nodiscard]] int playCount(std::string_view objectName) const;
+
+  void beginFrame() override;
+  void componentDestroyed(Component& c) override;
+
+ private:
+  friend class AudioSource;
+  void play(AudioSource& src);
+  void release(AudioSource& src);
+
+  std::unique_ptr<AudioBackend> backend_;
+  std::vector<AudioSource*> sounding_;  // sources holding a voice
+  std::map<std::string, int, std::less<>> playCounts_;
+  bool paused_ = false;
+  float volume_ = 1;
+};
+
+}  // namespace ef

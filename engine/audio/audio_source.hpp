@@ -1,0 +1,51 @@
+#pragma once
+// AudioSource: a component that plays a clip. The scene sets the public fields; changes to
+// volume and loop reach a sounding voice by the next frame.
+//
+//   src->clip = clips::click();  src->volume = 0.5f;  src->loop = true;  src->playOnAwake = true;
+//   play()        from the start (restarts a sounding clip); ignored while the source is
+//                 switched off or has no clip
+//   stop()
+//   pause() / unPause()   this source only (the global pause is Audio::setPaused)
+//   isPlaying()   sounding or held by the global pause; false once a non-looping clip has
+//                 played to its end, after stop(), and while paused by pause()
+//   isPaused(), time() (seconds into the clip)
+//
+// playOnAwake plays each time the source is enabled (first when it wakes). Switching the source
+// or its object off stops it; destroying it frees its voice.
+
+#include "engine/audio/audio_backend.hpp"
+#include "engine/core/component.hpp"
+
+namespace ef {
+
+class Audio;
+
+class AudioSource : public Component {
+ public:
+  ClipPtr clip;
+  float volume = 1;
+  bool loop = false;
+  bool playOnAwake = false;
+
+  void play();
+  void stop();
+  void pause();
+  void unPause();
+  [[nodiscard]] bool isPlaying() const;
+  [[nodiscard]] bool isPaused() const { return voice_ != 0 && paused_; }
+  [[nodiscard]] double time() const;
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+ private:
+  friend class Audio;
+  VoiceId voice_ = 0;
+  bool paused_ = false;
+  float sentVolume_ = 1;
+  bool sentLoop_ = false;
+};
+
+}  // namespace ef

@@ -1,0 +1,87 @@
+#include "engine/audio/silent_backend.hpp"
+
+#include <cmath>
+
+namespace ef {
+
+SilentBackend::Voice* SilentBackend::find(VoiceId v) {
+  auto it = voices_.find(v);
+  return it == voices_.end() ? nullptr : &it->second;
+}
+
+const SilentBackend::Voice* SilentBackend::find(VoiceId v) const {
+  auto it = voices_.find(v);
+  return it == voices_.end() ? nullptr : &it->second;
+}
+
+VoiceId SilentBackend::start(const ClipPtr& clip, float volume, bool loop, bool held) {
+  if (!clip) return 0;
+  VoiceId id = next_++;
+  if (next_ == 0) next_ = 1;
+  Voice v;
+  v.id = id;
+  v.clip = clip;
+  v.volume = volume;
+  v.loop = loop;
+  v.held = held;
+  v.finished = clip->samples.empty();
+  voices_.emplace(id, std::move(v));
+  return id;
+}
+
+void SilentBackend::stop(VoiceId voice) { voices_.erase(voice); }
+
+void SilentBackend::setVolume(VoiceId voice, float volume) {
+  if (Voice* v = find(voice)) v->volume = volume;
+}
+
+void SilentBackend::setLoop(VoiceId voice, bool loop) {
+  if (Voice* v = find(voice)) v->loop = loop;
+}
+
+void SilentBackend::setHeld(VoiceId voice, bool held) {
+  if (Voice* v = find(voice)) v->held = held;
+}
+
+bool SilentBackend::active(VoiceId voice) const {
+  const Voice* v = find(voice);
+  return v && !v->finished;
+}
+
+double SilentBackend::position(VoiceId voice) const {
+  const Voice* v = find(voice);
+  return v ? v->position : 0.0;
+}
+
+void SilentBackend::update(double dt) {
+  if (allPaused_ || dt <= 0) return;
+  for (auto& [id, v] : voices_) {
+    if (v.held || v.finished) continue;
+    double len = v.clip->length();
+    v.position += dt;
+    if (v.position < len) continue;
+    if (v.loop && len > 0) {
+      v.position = std::fmod(v.position, len);
+    } else {
+      v.position = len;
+      v.finished = true;
+    }
+  }
+}
+
+std::vector<SilentBackend::Voice> SilentBackend::voices() const {
+  std::vector<Voice> out;
+  out.reserve(voices_.size());
+  for (const auto& [id, v] : voices_) out.push_back(v);
+  return out;
+}
+
+int SilentBackend::audibleCount() const {
+  if (allPaused_) return 0;
+  int n = 0;
+  for (const auto& [id, v] : voices_)
+    if (!v.held && !v.finished) ++n;
+  return n;
+}
+
+}  // namespace ef

@@ -1,0 +1,338 @@
+#include "engine/platform/settings.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/data_folder.hpp"
+
+namespace ef {
+
+// ---------------------------------------------------------------- file format
+
+namespace settings_file {
+
+namespace {
+constexpr std::string_view kHeader = "emberforge-settings 1\n";
+constexpr std::string_view kEnd = "end ";
+// Anything bigger is not a file this game wrote.
+constexpr size_t kMaxFileBytes = size_t(4) << 20;
+
+const std::array<uint32_t, 256>& crcTable() {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  return table;
+}
+
+bool plainKeyByte(unsigned char c) { return c >= 0x21 && c <= 0x7E && c != '%' && c != '='; }
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+void appendKey(std::string& out, std::string_view key) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (char ch : key) {
+    auto c = static_cast<unsigned char>(ch);
+    if (plainKeyByte(c)) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+}
+
+bool decodeKey(std::string_view enc, std::string& key) {
+  key.clear();
+  for (size_t i = 0; i < enc.size(); ++i) {
+    auto c = static_cast<unsigned char>(enc[i]);
+    if (c == '%') {
+      if (i + 2 >= enc.size()) return false;
+      int hi = hexValue(enc[i + 1]), lo = hexValue(enc[i + 2]);
+      if (hi < 0 || lo < 0) return false;
+      key += char(hi * 16 + lo);
+      i += 2;
+    } else if (plainKeyByte(c)) {
+      key += char(c);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+template <class Int>
+bool parseDecimal(std::string_view s, Int& v) {
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+uint32_t crc32(std::string_view bytes) {
+  const auto& t = crcTable();
+  uint32_t c = 0xFFFFFFFFu;
+  for (char ch : bytes) c = t[(c ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::string serialize(const SettingsMap& values) {
+  std::string out(kHeader);
+  for (const auto& [key, value] : values) {
+    appendKey(out, key);
+    out += '=';
+    out += std::to_string(value);
+    out += '\n';
+  }
+  char tail[48];
+  std::snprintf(tail, sizeof tail, "end %zu %08x\n", values.size(), unsigned(crc32(out)));
+  out += tail;
+  return out;
+}
+
+bool parse(std::string_view text, SettingsMap& out) {
+  if (text.size() > kMaxFileBytes || text.substr(0, kHeader.size()) != kHeader) return false;
+  SettingsMap values;
+  size_t pos = kHeader.size();
+  std::string key;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    if (nl == std::string_view::npos) return false;  // cut short: every line ends in a newline
+    std::string_view line = text.substr(pos, nl - pos);
+    if (line.substr(0, kEnd.size()) == kEnd) {
+      // The trailer must be the very last line.
+      if (nl + 1 != text.size()) return false;
+      std::string_view rest = line.substr(kEnd.size());
+      size_t sp = rest.find(' ');
+      if (sp == std::string_view::npos) return false;
+      size_t count = 0;
+      std::string_view crcText = rest.substr(sp + 1);
+      if (!parseDecimal(rest.substr(0, sp), count) || count != values.size()) return false;
+      if (crcText.size() != 8) return false;
+      uint32_t crc = 0;
+      auto r = std::from_chars(crcText.data(), crcText.data() + 8, crc, 16);
+      if (r.ec != std::errc() || r.ptr != crcText.data() + 8) return false;
+      if (crc != crc32(text.substr(0, pos))) return false;
+      out = std::move(values);
+      return true;
+    }
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos || !decodeKey(line.substr(0, eq), key)) return false;
+    int32_t value = 0;
+    if (!parseDecimal(line.substr(eq + 1), value)) return false;
+    if (!values.emplace(key, value).second) return false;  // a key twice: not ours
+    pos = nl + 1;
+  }
+  return false;  // no trailer
+}
+
+}  // namespace settings_file
+
+// ---------------------------------------------------------------- the store
+
+namespace {
+constexpr size_t kMaxFileBytes = size_t(4) << 20;
+
+// Reads the whole file; 0 on success, else an errno value (ENOENT when absent). A file larger
+// than the limit reads as its first limit+1 bytes, which no parse accepts.
+int readWhole(const std::filesystem::path& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  out.clear();
+  char buf[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return err;
+    }
+    if (n == 0) break;
+    out.append(buf, size_t(n));
+    if (out.size() > kMaxFileBytes) break;
+  }
+  ::close(fd);
+  return 0;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+bool syncFolder(const std::filesystem::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync a folder
+  ::close(fd);
+  return ok;
+}
+}  // namespace
+
+Settings::Settings(std::filesystem::path folder) : folder_(std::move(folder)), folderGiven_(true) {}
+
+void Settings::open() {
+  if (opened_) return;
+  opened_ = true;
+  if (folderGiven_) {
+    std::error_code ec;
+    if (!folder_.empty()) {
+      auto abs = std::filesystem::absolute(folder_, ec);
+      if (!ec) folder_ = abs.lexically_normal();
+      makeFolders(folder_);
+    }
+  } else {
+    // Made by world.service<Settings>(), so the world is there.
+    folder_ = world().service<DataFolder>().path();
+  }
+  if (folder_.empty()) {
+    diskUsable_ = false;
+    log::error("SETTINGS", "no data folder: settings are kept in memory only");
+    return;
+  }
+  file_ = folder_ / settings_file::kName;
+  load();
+}
+
+void Settings::load() {
+  std::string text;
+  int err = readWhole(file_, text);
+  if (err == ENOENT || err == ENOTDIR) return;  // no file yet
+  if (err != 0) {
+    // Leave a file we cannot read alone rather than overwrite what may be good progress.
+    diskUsable_ = false;
+    log::error("SETTINGS", "cannot read ", file_.string(), ": ", std::strerror(err),
+               "; settings are kept in memory only");
+    return;
+  }
+  if (settings_file::parse(text, values_)) return;
+  auto aside = file_;
+  aside += ".corrupt";
+  if (::rename(file_.c_str(), aside.c_str()) == 0) {
+    syncFolder(folder_);
+    log::error("SETTINGS", "settings file ", file_.string(), " is damaged; kept as ", aside.string(),
+               ", starting with empty settings");
+  } else {
+    int e = errno;
+    diskUsable_ = false;
+    log::error("SETTINGS", "settings file ", file_.string(), " is damaged and cannot be moved aside (",
+               std::strerror(e), "); starting with empty settings in memory only");
+  }
+}
+
+const std::filesystem::path& Settings::filePath() {
+  open();
+  return file_;
+}
+
+const SettingsMap& Settings::values() {
+  open();
+  return values_;
+}
+
+int32_t Settings::getInt(std::string_view key) {
+  open();
+  auto it = values_.find(key);
+  return it == values_.end() ? 0 : it->second;
+}
+
+bool Settings::hasKey(std::string_view key) {
+  open();
+  return values_.find(key) != values_.end();
+}
+
+void Settings::setInt(std::string_view key, int32_t value) {
+  open();
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    if (it->second == value && saved_) return;  // already on disk
+    it->second = value;
+  } else {
+    values_.emplace(std::string(key), value);
+  }
+  save();
+}
+
+bool Settings::writeFile(const std::string& bytes, int& err) {
+  if (!makeFolders(folder_)) {
+    err = errno;
+    return false;
+  }
+  auto tmp = file_;
+  tmp += ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    err = errno;
+    return false;
+  }
+  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(tmp.c_str(), file_.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // The rename itself is only durable once the folder is synced.
+  if (!syncFolder(folder_)) {
+    err = errno;
+    return false;
+  }
+  return true;
+}
+
+bool Settings::save() {
+  int err = 0;
+  bool ok = diskUsable_ && writeFile(settings_file::serialize(values_), err);
+  if (ok) {
+    ++saveCount_;
+    if (!saved_) log::info("SETTINGS", "settings saved to ", file_.string(), " again");
+    saved_ = true;
+    saveFailureLogged_ = false;
+    return true;
+  }
+  saved_ = false;
+  if (!saveFailureLogged_ && diskUsable_) {
+    saveFailureLogged_ = true;
+    log::error("SETTINGS", "cannot save settings to ", file_.string(), ": ", std::strerror(err),
+               "; keeping the values in memory");
+  }
+  return false;
+}
+
+}  // namespace ef

@@ -1,0 +1,79 @@
+#pragma once
+// Settings: the stored settings, named signed 32-bit integers that outlive the process. A key
+// never written reads 0. Kept in one file, "settings.txt", in the persistent data folder; every
+// write reaches the disk before setInt returns (new file written and synced, renamed over the
+// old one, folder synced), so a crash at any moment leaves the old or the new values.
+//
+//   auto& s = world.service<ef::Settings>();
+//   s.getInt("Coins")        0 when absent
+//   s.setInt("Coins", 120)   stores and saves
+//   s.hasKey("Coins")
+//   s.filePath()             where the values live (empty: memory only)
+//   s.saved()                false while the last save failed (values are kept in memory)
+//
+// A file that cannot be read back is moved aside to "settings.txt.corrupt" (logged once) and the
+// store starts empty. A folder that cannot be written is logged once; the game goes on with the
+// values in memory and every later write tries again.
+//
+// File format (text, UTF-8 agnostic):
+//   emberforge-settings 1
+//   <key>=<value>            one line per key, sorted by key; value in decimal
+//   end <count> <crc32>      count of key lines; CRC-32 (8 lower-case hex digits) of every byte
+//                            before this line
+// Key bytes outside '!'..'~', and '%' and '=', are written as %XX (upper-case hex).
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/core/subsystem.hpp"
+
+namespace ef {
+
+using SettingsMap = std::map<std::string, int32_t, std::less<>>;
+
+namespace settings_file {
+inline constexpr const char* kName = "settings.txt";
+[[nodiscard]] std::string serialize(const SettingsMap& values);
+// False (and `out` untouched) when the text is not one whole, intact settings file.
+[[nodiscard]] bool parse(std::string_view text, SettingsMap& out);
+[[nodiscard]] uint32_t crc32(std::string_view bytes);
+}  // namespace settings_file
+
+class Settings : public Subsystem {
+ public:
+  // The folder comes from the world's DataFolder (made through world.service<Settings>()).
+  Settings() = default;
+  // A folder given directly; the store then needs no world.
+  explicit Settings(std::filesystem::path folder);
+
+  [[nodiscard]] int32_t getInt(std::string_view key);
+  void setInt(std::string_view key, int32_t value);
+  [[nodiscard]] bool hasKey(std::string_view key);
+  [[nodiscard]] const SettingsMap& values();
+
+  [[nodiscard]] const std::filesystem::path& filePath();
+  [[nodiscard]] bool saved() const { return saved_; }
+  // Saves carried to disk so far (writes that changed nothing are not saved again).
+  [[nodiscard]] int saveCount() const { return saveCount_; }
+
+ private:
+  void open();
+  void load();
+  bool save();
+  bool writeFile(const std::string& bytes, int& err);
+
+  std::filesystem::path folder_;
+  std::filesystem::path file_;
+  bool folderGiven_ = false;
+  bool opened_ = false;
+  bool diskUsable_ = true;  // false when the file exists but cannot be read: never overwrite it
+  bool saved_ = true;
+  bool saveFailureLogged_ = false;
+  int saveCount_ = 0;
+  SettingsMap values_;
+};
+
+}  // namespace ef

@@ -1,0 +1,13 @@
+#include "engine/platform/vibration.hpp"
+
+#include <algorithm>
+
+namespace ef {
+
+void Vibration::vibrate(int milliseconds) {
+  milliseconds = std::max(milliseconds, 0);
+  journal_.push_back(milliseconds);
+  if (device) device(milliseconds);
+}
+
+}  // namespace ef

@@ -1,0 +1,34 @@
+#pragma once
+// Vibration: device vibration requests. Every request is journaled; a front end that can shake
+// the device hooks `device`.
+//
+//   auto& v = world.service<ef::Vibration>();
+//   v.vibrate()            one vibration of the default length
+//   v.vibrate(ms)          one of `ms` milliseconds (negative counts as 0)
+//   v.count()              requests so far;  v.journal()  their lengths in order
+//   v.device = fn          called with the length of each request
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/subsystem.hpp"
+
+namespace ef {
+
+class Vibration : public Subsystem {
+ public:
+  static constexpr int kDefaultMilliseconds = 400;
+
+  void vibrate() { vibrate(kDefaultMilliseconds); }
+  void vibrate(int milliseconds);
+
+  [[nodiscard]] int count() const { return int(journal_.size()); }
+  [[nodiscard]] const std::vector<int>& journal() const { return journal_; }
+
+  std::function<void(int milliseconds)> device;
+
+ private:
+  std::vector<int> journal_;
+};
+
+}  // namespace ef

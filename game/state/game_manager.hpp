@@ -1,0 +1,82 @@
+#pragma once
+// GameManager: the game state record. One plain object for the whole process (not on any scene
+// object), made on the first Instance() call and never saved: flags, counters and choices that
+// outlive scene loads but not the process. Every component reads and writes its fields directly.
+//
+//   GameManager::Instance().Mode            1 forge, 2 training
+//   GameManager::Instance().sound = false;
+//
+// Field access by name, for scenario scripts ("expect state FIELD VALUE", "set state ..."):
+//   GameManager::fieldNames()               every field, in declaration order
+//   GameManager::Instance().getField(name)  the value as text: true/false, decimal, or "none"
+//                                           for an absent text; nullopt for an unknown field
+//   GameManager::Instance().setField(name, text)   false for an unknown field or a bad value
+//
+//   GameManager::resetForTests()            back to the initial values; tests only, game code
+//                                           never calls it (the record has no reset)
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GameManager {
+ public:
+  static GameManager& Instance() {
+    if (!instance) instance = new GameManager();  // lives until the process ends
+    return *instance;
+  }
+
+  bool gameover = false;
+  bool timeover = false;
+  bool win = false;
+  bool b_ExitDialogEnable = false;
+  bool tag = false;
+  bool onetime = true;
+  bool Fade = false;
+  bool MobileControls = true;
+  int32_t CountForRateUs = 0;
+  int32_t Mode = 1;
+  bool sound = true;
+  bool isHammerPicked = false;
+  bool startMelting = false;
+  int32_t TinMinerals = 1;
+  int32_t SilverMinerals = 1;
+  int32_t CopperMinerals = 1;
+  int32_t GoldMinerals = 1;
+  int32_t IronMinerals = 1;
+  int32_t DaimondMinerals = 1;
+  int32_t SteelMinerals = 1;
+  int32_t GlassMinerals = 1;
+  int32_t CommonSwords = 2;
+  int32_t UnCommonSwords = 2;
+  int32_t RareSwords = 2;
+  int32_t EpicSwords = 2;
+  int32_t StraightSwordCounter = 0;
+  int32_t SwordPrice = 0;
+  int32_t dummyDyeNumber = 0;
+  int32_t dummySwordNumber = 0;
+  int32_t dummySwordPrice = 0;
+  int32_t currentSwordNumber = 0;
+  int32_t dummySwordid = 0;
+  std::optional<std::string> SwordType;
+  std::optional<std::string> dummySwordType;
+  bool dummySwordBool = false;
+  bool isOverPopup = false;
+
+  [[nodiscard]] static const std::vector<std::string_view>& fieldNames();
+  [[nodiscard]] std::optional<std::string> getField(std::string_view name) const;
+  bool setField(std::string_view name, std::string_view text);
+
+  static void resetForTests();
+
+  GameManager(const GameManager&) = delete;
+  GameManager& operator=(const GameManager&) = delete;
+
+ private:
+  GameManager() = default;
+  GameManager& operator=(GameManager&&) = default;
+
+  static inline GameManager* instance = nullptr;
+};

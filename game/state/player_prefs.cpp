@@ -1,0 +1,56 @@
+#include "game/state/player_prefs.hpp"
+
+#include <string_view>
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/settings.hpp"
+
+namespace {
+
+ef::Settings* store() {
+  ef::World* w = ef::World::current();
+  if (!w) {
+    ef::log::error("PREFS", "stored settings used with no running world");
+    return nullptr;
+  }
+  return &w->service<ef::Settings>();
+}
+
+void put(std::string_view key, int32_t value) {
+  if (ef::Settings* s = store()) s->setInt(key, value);
+}
+
+int32_t get(std::string_view key) {
+  ef::Settings* s = store();
+  return s ? s->getInt(key) : 0;
+}
+
+}  // namespace
+
+void _PlayerPrefs::SetLevelNumber(int32_t x) { put("Level", x); }
+int32_t _PlayerPrefs::GetLevelNumber() { return get("Level"); }
+void _PlayerPrefs::SetCurrentLevelNumber(int32_t x) { put("levelConditions", x); }
+int32_t _PlayerPrefs::GetCurrentLevelNumber() { return get("levelConditions"); }
+void _PlayerPrefs::SetM1LevelNumber(int32_t x) { put("M1Level", x); }
+int32_t _PlayerPrefs::GetM1LevelNumber() { return get("M1Level"); }
+void _PlayerPrefs::SetM2LevelNumber(int32_t x) { put("M2Level", x); }
+int32_t _PlayerPrefs::GetM2LevelNumber() { return get("M2Level"); }
+void _PlayerPrefs::SetM1CurrentLevelNumber(int32_t x) { put("M1levelConditions", x); }
+int32_t _PlayerPrefs::GetM1CurrentLevelNumber() { return get("M1levelConditions"); }
+void _PlayerPrefs::SetM2CurrentLevelNumber(int32_t x) { put("M2levelConditions", x); }
+int32_t _PlayerPrefs::GetM2CurrentLevelNumber() { return get("M2levelConditions"); }
+void _PlayerPrefs::SetCoins(int32_t x) { put("Coins", x); }
+int32_t _PlayerPrefs::GetCoins() { return get("Coins"); }
+void _PlayerPrefs::SetPolicy(int32_t x) { put("Policy", x); }
+int32_t _PlayerPrefs::GetPolicy() { return get("Policy"); }
+void _PlayerPrefs::SetRateUs(int32_t x) { put("Rate", x); }
+int32_t _PlayerPrefs::GetRateUs() { return get("Rate"); }
+void _PlayerPrefs::SetDyeNumber(int32_t x) { put("Dye", x); }
+int32_t _PlayerPrefs::GetDyeNumber() { return get("Dye"); }
+void _PlayerPrefs::SetSwordsTotalNumber(int32_t x) { put("Swords", x); }
+int32_t _PlayerPrefs::GetSwordsTotalNumber() { return get("Swords"); }
+void _PlayerPrefs::SetGameStartInt(int32_t num) { put("GameStart", num); }
+int32_t _PlayerPrefs::GetGameStartInt() { return get("GameStart"); }
+void _PlayerPrefs::SetConsent(int32_t x) { put("Consent", x); }
+int32_t _PlayerPrefs::GetConsent() { return get("Consent"); }

@@ -1,0 +1,53 @@
+#pragma once
+// _PlayerPrefs: the game's facade over the stored settings, one pair of operations per stored
+// key so that no other code spells a key name. No state of its own; it works on the settings of
+// the running world. A key never written reads 0.
+//
+//   SetLevelNumber(x) / GetLevelNumber()                   "Level"            (unused)
+//   SetCurrentLevelNumber(x) / GetCurrentLevelNumber()     "levelConditions"  (unused)
+//   SetM1LevelNumber(x) / GetM1LevelNumber()               "M1Level"          (unused)
+//   SetM2LevelNumber(x) / GetM2LevelNumber()               "M2Level"          highest unlocked training level
+//   SetM1CurrentLevelNumber(x) / GetM1CurrentLevelNumber() "M1levelConditions" (unused)
+//   SetM2CurrentLevelNumber(x) / GetM2CurrentLevelNumber() "M2levelConditions" training level chosen
+//   SetCoins(x) / GetCoins()                               "Coins"
+//   SetPolicy(x) / GetPolicy()                             "Policy"           1 once accepted
+//   SetRateUs(x) / GetRateUs()                             "Rate"             1 once rated
+//   SetDyeNumber(x) / GetDyeNumber()                       "Dye"              mould 1..5
+//   SetSwordsTotalNumber(x) / GetSwordsTotalNumber()       "Swords"           swords forged
+//   SetGameStartInt(num) / GetGameStartInt()               "GameStart"        1 once slots exist
+//   SetConsent(x) / GetConsent()                           "Consent"
+// "ConsentSet" has no pair: the main menu writes it through the settings directly.
+
+#include <cstdint>
+
+class _PlayerPrefs {
+ public:
+  _PlayerPrefs() = default;
+
+  static void SetLevelNumber(int32_t x);
+  static int32_t GetLevelNumber();
+  static void SetCurrentLevelNumber(int32_t x);
+  static int32_t GetCurrentLevelNumber();
+  static void SetM1LevelNumber(int32_t x);
+  static int32_t GetM1LevelNumber();
+  static void SetM2LevelNumber(int32_t x);
+  static int32_t GetM2LevelNumber();
+  static void SetM1CurrentLevelNumber(int32_t x);
+  static int32_t GetM1CurrentLevelNumber();
+  static void SetM2CurrentLevelNumber(int32_t x);
+  static int32_t GetM2CurrentLevelNumber();
+  static void SetCoins(int32_t x);
+  static int32_t GetCoins();
+  static void SetPolicy(int32_t x);
+  static int32_t GetPolicy();
+  static void SetRateUs(int32_t x);
+  static int32_t GetRateUs();
+  static void SetDyeNumber(int32_t x);
+  static int32_t GetDyeNumber();
+  static void SetSwordsTotalNumber(int32_t x);
+  static int32_t GetSwordsTotalNumber();
+  static void SetGameStartInt(int32_t num);
+  static int32_t GetGameStartInt();
+  static void SetConsent(int32_t x);
+  static int32_t GetConsent();
+};

@@ -1,0 +1,192 @@
+// Audio sources on the silent back end: playing in real time, the global and per-source pause,
+// play-on-awake, volumes, and what survives a scene load.
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/clips.hpp"
+#include "engine/audio/silent_backend.hpp"
+#include "engine/core/engine.hpp"
+#include "tests/support/test_support.hpp"
+
+using namespace ef;
+using testing_support::WorldTest;
+
+namespace {
+
+class AudioTest : public WorldTest {
+ protected:
+  Audio& audio = world.service<Audio>();
+  SilentBackend& silent() { return static_cast<SilentBackend&>(audio.backend()); }
+
+  AudioSource* source(const char* name, ClipPtr clip, bool loop = false) {
+    auto* s = world.createObject(name)->addComponent<AudioSource>();
+    s->clip = std::move(clip);
+    s->loop = loop;
+    return s;
+  }
+};
+
+// A clip of exactly `seconds` of a quiet tone.
+ClipPtr tone(double seconds) {
+  std::vector<float> s(size_t(seconds * 1000), 0.1f);
+  return makeClip("tone", std::move(s), 1000);
+}
+
+}  // namespace
+
+TEST_F(AudioTest, AOneShotPlaysForItsLengthInRealTimeEvenWhenTheGameIsFrozen) {
+  EXPECT_STREQ(audio.backendName(), "silent");
+  auto* s = source("StoneBreaker", tone(0.5));
+  world.time().setTimeScale(0);
+  s->play();
+  EXPECT_TRUE(s->isPlaying());
+  seconds(0.25);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_NEAR(s->time(), 0.25, 0.02);
+  seconds(0.3);
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(silent().voices().size(), 0u) << "the finished voice is given back";
+  EXPECT_EQ(audio.playCount("StoneBreaker"), 1);
+}
+
+TEST_F(AudioTest, LoopsKeepPlayingAndWrapUntilStopped) {
+  auto* s = source("Melting", tone(0.4), true);
+  s->play();
+  seconds(1.0);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_NEAR(s->time(), 0.2, 0.03);
+  s->loop = false;  // picked up by the voice in the next frame
+  seconds(0.3);
+  EXPECT_FALSE(s->isPlaying());
+  s->loop = true;
+  s->play();
+  s->stop();
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(audio.playingCount(), 0);
+}
+
+TEST_F(AudioTest, GlobalPauseHoldsEveryVoiceAndNewOnesStartHeld) {
+  auto* a = source("A", tone(0.5));
+  auto* b = source("B", tone(0.5));
+  a->play();
+  seconds(0.1);
+  audio.setPaused(true);
+  b->play();
+  seconds(2.0);
+  EXPECT_TRUE(audio.paused());
+  EXPECT_TRUE(a->isPlaying()) << "held, not ended";
+  EXPECT_TRUE(b->isPlaying());
+  EXPECT_NEAR(a->time(), 0.1, 0.02);
+  EXPECT_EQ(b->time(), 0.0);
+  EXPECT_EQ(silent().audibleCount(), 0);
+  audio.setPaused(false);
+  EXPECT_EQ(silent().audibleCount(), 2);
+  seconds(0.45);
+  EXPECT_FALSE(a->isPlaying());
+  EXPECT_TRUE(b->isPlaying());
+  seconds(0.1);
+  EXPECT_FALSE(b->isPlaying());
+}
+
+TEST_F(AudioTest, PausingOneSourceHoldsItAloneAndItResumesWhereItWas) {
+  auto* a = source("A", tone(0.5));
+  auto* b = source("B", tone(0.5));
+  a->play();
+  b->play();
+  seconds(0.2);
+  a->pause();
+  EXPECT_FALSE(a->isPlaying());
+  EXPECT_TRUE(a->isPaused());
+  seconds(0.5);
+  EXPECT_FALSE(b->isPlaying());
+  EXPECT_NEAR(a->time(), 0.2, 0.02);
+  a->unPause();
+  EXPECT_TRUE(a->isPlaying());
+  seconds(0.35);
+  EXPECT_FALSE(a->isPlaying());
+}
+
+TEST_F(AudioTest, PlayRestartsFromTheBeginningAndVolumesReachTheVoice) {
+  auto* s = source("Victory", tone(1.0));
+  s->play();
+  seconds(0.5);
+  s->play();
+  EXPECT_EQ(s->time(), 0.0);
+  EXPECT_EQ(silent().voices().size(), 1u) << "one voice per source";
+  s->volume = 0.25f;
+  frames(1);
+  EXPECT_FLOAT_EQ(silent().voices()[0].volume, 0.25f);
+  audio.setVolume(0.5f);
+  EXPECT_FLOAT_EQ(silent().masterVolume(), 0.5f);
+  EXPECT_EQ(audio.playCount("Victory"), 2);
+}
+
+TEST_F(AudioTest, PlayOnAwakeSwitchedOffSourcesAndMissingClips) {
+  world.beginBuild();
+  auto* music = source("AudioSource", clips::musicLoop(), true);
+  music->playOnAwake = true;
+  auto* idle = source("Pour", clips::pour());
+  world.endBuild();
+  EXPECT_TRUE(music->isPlaying()) << "plays when it wakes";
+  EXPECT_FALSE(idle->isPlaying());
+
+  music->gameObject().setActive(false);
+  EXPECT_FALSE(music->isPlaying()) << "switching the object off stops it";
+  LogCapture log;
+  music->play();
+  EXPECT_FALSE(music->isPlaying());
+  music->gameObject().setActive(true);
+  EXPECT_TRUE(music->isPlaying()) << "enabled again, it plays again";
+
+  auto* empty = source("Nothing", nullptr);
+  empty->play();
+  EXPECT_FALSE(empty->isPlaying());
+  EXPECT_EQ(log.count("AUDIO"), 2);
+}
+
+TEST_F(AudioTest, SceneLoadsKeepThePauseAndTheKeptMusicAndFreeTheRest) {
+  AudioSource* music = nullptr;
+  AudioSource* sfx = nullptr;
+  world.scenes().setBuildList({{"One", [&](World& w) {
+                                  auto* m = w.createObject("Music");
+                                  music = m->addComponent<AudioSource>();
+                                  music->clip = clips::musicLoop();
+                                  music->loop = true;
+                                  w.keepOnLoad(m);
+                                  sfx = w.createObject("Metal")->addComponent<AudioSource>();
+                                  sfx->clip = clips::metalRing();
+                                }},
+                               {"Two", [](World&) {}}});
+  world.scenes().loadNow("One");
+  music->play();
+  sfx->play();
+  audio.setPaused(true);
+  EXPECT_EQ(silent().voices().size(), 2u);
+  world.scenes().load("Two");
+  frames(2);
+  EXPECT_EQ(world.scenes().activeName(), "Two");
+  EXPECT_TRUE(audio.paused()) << "the global pause lives in the world";
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(silent().voices().size(), 1u) << "the destroyed source's voice is freed";
+  audio.setPaused(false);
+  EXPECT_EQ(silent().audibleCount(), 1);
+}
+
+TEST(AudioBackendSwitch, InstallingABackEndCarriesThePauseAndVolumeOver) {
+  World world;
+  auto& audio = world.service<Audio>();
+  audio.setPaused(true);
+  audio.setVolume(0.3f);
+  auto* src = world.createObject("S")->addComponent<AudioSource>();
+  src->clip = clips::click();
+  src->play();
+  auto fresh = std::make_unique<SilentBackend>();
+  SilentBackend* raw = fresh.get();
+  audio.setBackend(std::move(fresh));
+  EXPECT_TRUE(raw->allPaused());
+  EXPECT_FLOAT_EQ(raw->masterVolume(), 0.3f);
+  EXPECT_FALSE(src->isPlaying()) << "voices of the old device end";
+  src->play();
+  EXPECT_EQ(raw->voices().size(), 1u);
+}
