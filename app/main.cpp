@@ -1,9 +1,71 @@
+// emberforge: the game in a window, or headless (scripted, self-playing or a plain frame run).
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 
+#include "app/game_setup.hpp"
+#include "app/headless/runner.hpp"
+#include "app/headless/script.hpp"
 #include "app/options.hpp"
+#include "app/front_ends.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
-#include "scenes/scenes.hpp"
+
+namespace {
+
+bool readScript(const std::string& path, std::string& text, std::string& error) {
+  if (path == "-") {
+    std::ostringstream os;
+    os << std::cin.rdbuf();
+    text = os.str();
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read script " + path;
+    return false;
+  }
+  std::ostringstream os;
+  os << in.rdbuf();
+  text = os.str();
+  return true;
+}
+
+int runHeadless(ef::World& world, const app::Options& opts) {
+  app::ScriptRunner runner(world, std::cout, std::cerr);
+  runner.setFrameBound(opts.frames);
+  runner.setAutopilot([&](const std::string& mode, int line) { return app::runAutopilot(world, runner, mode, opts, line); });
+  int status = 0;
+  if (!opts.script.empty()) {
+    std::string text, error;
+    if (!readScript(opts.script, text, error)) {
+      std::fprintf(stderr, "emberforge: %s\n", error.c_str());
+      return 2;
+    }
+    app::Script script;
+    if (!app::parseScript(text, script, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+    status = runner.run(script);
+  } else if (!opts.autopilot.empty()) {
+    status = app::runAutopilot(world, runner, opts.autopilot, opts, 0);
+  } else {
+    // A plain run: until the frame bound (a minute of game by default) or until the game quits.
+    if (opts.frames < 0) runner.setFrameBound(3600);
+    while (runner.frame()) {
+    }
+  }
+  if (!opts.screenshot.empty()) {
+    int shot = app::renderHeadlessScreenshot(world, opts.screenshot, 1080, 1920);
+    if (shot != 0 && status == 0) status = shot;
+  }
+  return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   app::Options opts;
@@ -15,10 +77,14 @@ int main(int argc, char** argv) {
       return 2;
     case app::ParseResult::Ok: break;
   }
+  if (!opts.verbose) ef::log::setMinLevel(ef::log::Level::Warn);
+
   ef::World world;
-  world.random().reseed(opts.seed);
-  world.scenes().setBuildList(scenes::buildList());
-  int64_t frames = opts.frames < 0 ? 60 : opts.frames;
-  for (int64_t i = 0; i < frames; ++i) world.frame(1.0f / 60.0f);
-  return 0;
+  bool windowed = !opts.headless;
+  if (!app::setupGame(world, opts, windowed, error) || !app::startFirstScene(world, opts, error)) {
+    std::fprintf(stderr, "emberforge: %s\n", error.c_str());
+    return 2;
+  }
+  if (!windowed) return runHeadless(world, opts);
+  return app::runWindow(world, opts);
 }

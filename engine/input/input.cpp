@@ -10,6 +10,12 @@ void Input::pointerMoveTo(Vec2 p) { queue_.push_back({EventType::Move, p}); }
 void Input::pointerPress() { queue_.push_back({EventType::Press}); }
 void Input::pointerRelease() { queue_.push_back({EventType::Release}); }
 
+void Input::pressObject(GameObject* target) {
+  Event e{EventType::PressObject};
+  e.target = target;
+  queue_.push_back(e);
+}
+
 void Input::keyEvent(Key k, bool down) {
   Event e{EventType::Key};
   e.key = k;
@@ -83,11 +89,18 @@ void Input::input() {
         state = e.down;
         break;
       }
-      case EventType::Press: {
+      case EventType::Press:
+      case EventType::PressObject: {
         if (held_) break;  // one pointer: a second press without a release is ignored
         held_ = true;
         pressedThisFrame_ = true;
         dragEligible_ = false;
+        if (e.type == EventType::PressObject) {
+          uiPress_ = false;
+          pressed_ = e.target.get();
+          deliver(e.target.get(), 0);
+          break;
+        }
         uiPress_ = ui_ && ui_->pointerDown(pos_);
         if (!uiPress_) {
           GameObject* hit = picker_ ? picker_(pos_) : nullptr;

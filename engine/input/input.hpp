@@ -59,6 +59,9 @@ class Input : public Subsystem {
   void pointerMoveTo(Vec2 p);
   void pointerPress();
   void pointerRelease();
+  // A press that goes straight to `target` (scripts and tests use it when the object cannot be
+  // reached through the screen); it is held, dragged and released like any other press.
+  void pressObject(GameObject* target);
   // The pointer is over the window or not (a touch screen has it only while touching).
   void setPointerPresent(bool present) { present_ = present; }
   void keyEvent(Key k, bool down);
@@ -91,12 +94,13 @@ class Input : public Subsystem {
   void sceneUnloading() override;
 
  private:
-  enum class EventType { Move, Press, Release, Key };
+  enum class EventType { Move, Press, PressObject, Release, Key };
   struct Event {
     EventType type;
     Vec2 pos{};
     Key key = Key::Back;
     bool down = false;
+    Ref<GameObject> target;
   };
   void deliver(GameObject* obj, int hook);
 

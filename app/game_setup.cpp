@@ -1,0 +1,40 @@
+#include "app/game_setup.hpp"
+
+#include "engine/input/input.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "scenes/scenes.hpp"
+
+namespace app {
+
+bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string& error) {
+  world.makeCurrent();
+  world.random().reseed(opts.seed);
+  auto& platform = world.service<ef::Platform>();
+  platform.dataFolder = opts.dataDir;
+  platform.adsFill = opts.ads == "fill";
+  platform.privacyPolicyUrl = kPrivacyPolicyUrl;
+  platform.storePageUrl = kStorePageUrl;
+  platform.launchUrls = windowed;
+  platform.adsAutoClose = !windowed;
+  // Routing first: presses reach the UI before the world.
+  world.service<ef::Input>();
+  world.service<ef::UiSystem>();
+  world.scenes().setBuildList(scenes::buildList());
+  if (!opts.scene.empty() && world.scenes().indexOf(opts.scene) < 0) {
+    error = "unknown scene '" + opts.scene + "'";
+    return false;
+  }
+  return true;
+}
+
+bool startFirstScene(ef::World& world, const Options& opts, std::string& error) {
+  std::string first = opts.scene.empty() ? "0_MainMenu" : opts.scene;
+  if (!world.scenes().loadNow(first)) {
+    error = "unknown scene '" + first + "'";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app

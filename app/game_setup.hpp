@@ -1,0 +1,23 @@
+#pragma once
+// Prepares a world to run the game: seed, platform configuration (data folder, ads, the web
+// addresses the game opens), the build list, and the first scene. Shared by every front end.
+//
+//   setupGame(world, opts, windowed)      false (with a message) for an unknown first scene
+//   kPrivacyPolicyUrl, kStorePageUrl      the program's configuration values
+
+#include <string>
+
+#include "app/options.hpp"
+#include "engine/core/world.hpp"
+
+namespace app {
+
+// Configuration of the program, not of the game's components.
+inline constexpr const char* kPrivacyPolicyUrl = "https://emberforge.example/privacy";
+inline constexpr const char* kStorePageUrl = "https://emberforge.example/store/emberforge";
+
+bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string& error);
+// Loads the first scene (--scene, else the main menu).
+bool startFirstScene(ef::World& world, const Options& opts, std::string& error);
+
+}  // namespace app

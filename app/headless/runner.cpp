@@ -1,0 +1,355 @@
+#include "app/headless/runner.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+
+#include "engine/audio/audio.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/picking.hpp"
+#include "engine/platform/ads.hpp"
+#include "engine/platform/app_services.hpp"
+#include "engine/platform/data_folder.hpp"
+#include "engine/platform/settings.hpp"
+#include "engine/platform/vibration.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "game/play/game_play_script.hpp"
+#include "game/state/game_manager.hpp"
+
+namespace app {
+
+namespace {
+
+// Every object of that name, active or not, in creation order.
+std::vector<ef::GameObject*> objectsNamed(ef::World& w, const std::string& name) {
+  std::vector<ef::GameObject*> out;
+  for (ef::GameObject* g : w.allObjects())
+    if (g->name() == name && !g->destroying()) out.push_back(g);
+  return out;
+}
+
+ef::GameObject* activeNamed(ef::World& w, const std::string& name) {
+  for (ef::GameObject* g : objectsNamed(w, name))
+    if (g->activeInHierarchy()) return g;
+  return nullptr;
+}
+
+bool belongsTo(const ef::GameObject* hit, const ef::GameObject& obj) {
+  return hit && hit->transform().isChildOf(obj.transform());
+}
+
+// How a player sees a button: "shown" (pressable), "disabled" (visible, not interactable) or
+// "hidden" (switched off, or on a canvas that is not shown).
+std::string buttonState(ef::Button& b) {
+  if (!b.gameObject().activeInHierarchy()) return "hidden";
+  auto* rt = b.getComponent<ef::RectTransform>();
+  ef::Canvas* canvas = rt ? rt->canvas() : nullptr;
+  if (canvas && !canvas->shown()) return "hidden";
+  return b.isInteractable() ? "shown" : "disabled";
+}
+
+// The best state among the buttons bound to an operation.
+std::string boundState(const std::vector<ef::Button*>& bound) {
+  std::string best = "hidden";
+  for (ef::Button* b : bound) {
+    std::string st = buttonState(*b);
+    if (st == "shown") return st;
+    if (st == "disabled") best = st;
+  }
+  return best;
+}
+
+std::string fmt(double v) {
+  std::ostringstream os;
+  os << v;
+  return os.str();
+}
+
+}  // namespace
+
+bool screenPointOnObject(ef::World& world, ef::GameObject& obj, ef::Vec2& out) {
+  // A UI element is pressed at its centre.
+  if (auto* rt = obj.getComponent<ef::RectTransform>()) {
+    out = rt->screenCenter();
+    return true;
+  }
+  ef::Camera* cam = ef::Camera::main(world);
+  if (!cam) return false;
+  std::vector<ef::Vec3> points{obj.transform().position()};
+  for (ef::Collider* c : obj.getComponentsInChildren<ef::Collider>())
+    if (c->enabled()) points.push_back(c->transform().transformPoint(c->center()));
+  const ef::Screen& screen = world.screen();
+  const float offsets[] = {0, 12, -12, 28, -28};
+  for (const ef::Vec3& p : points) {
+    ef::Vec3 s = cam->worldToScreenPoint(p);
+    if (s.z <= 0) continue;
+    for (float dx : offsets)
+      for (float dy : offsets) {
+        ef::Vec2 q(s.x + dx, s.y + dy);
+        if (q.x < 0 || q.y < 0 || q.x >= float(screen.width) || q.y >= float(screen.height)) continue;
+        // Presses go to UI first: a point under an interface element does not reach the world.
+        if (world.service<ef::UiSystem>().hitTest(q)) continue;
+        if (belongsTo(ef::pickObject(world, q), obj)) {
+          out = q;
+          return true;
+        }
+      }
+  }
+  return false;
+}
+
+bool ScriptRunner::frame() {
+  if (quit_) return false;
+  if (frameBound_ >= 0 && frames_ >= frameBound_) {
+    boundHit_ = true;
+    return false;
+  }
+  world_.frame(kHeadlessFrame);
+  ++frames_;
+  if (world_.service<ef::AppServices>().quitRequested()) quit_ = true;
+  return true;
+}
+
+bool ScriptRunner::runFrames(int64_t n) {
+  for (int64_t i = 0; i < n; ++i)
+    if (!frame()) return false;
+  return true;
+}
+
+int ScriptRunner::fail(const Step& s, const std::string& expected, const std::string& got) {
+  err_ << "line " << s.line << ": expected " << expected << ", got " << got << "\n";
+  return 1;
+}
+
+int ScriptRunner::unknown(const Step& s, const std::string& what) {
+  err_ << "line " << s.line << ": " << what << "\n";
+  return 2;
+}
+
+int ScriptRunner::run(const Script& script) {
+  for (const Step& s : script.steps) {
+    int status = step(s);
+    if (status != 0) return status;
+    if (quit_) {
+      out_ << "line " << s.line << ": the game quit\n";
+      return 0;
+    }
+    if (boundHit_) {
+      err_ << "line " << s.line << ": stopped at the frame bound of " << frameBound_ << " frames\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int ScriptRunner::pressObject(const Step& s, const std::string& name) {
+  ef::GameObject* obj = activeNamed(world_, name);
+  if (!obj) {
+    if (objectsNamed(world_, name).empty()) return unknown(s, "no object named '" + name + "'");
+    return fail(s, "'" + name + "' active to press it", "inactive");
+  }
+  auto& input = world_.service<ef::Input>();
+  ef::Vec2 p;
+  if (screenPointOnObject(world_, *obj, p)) {
+    input.pointerMoveTo(p);
+    input.pointerPress();
+  } else {
+    // Not reachable through the screen from here (hidden behind something or out of view):
+    // press it directly so a script can still drive it.
+    input.pressObject(obj);
+  }
+  frame();
+  return 0;
+}
+
+int ScriptRunner::click(const Step& s) {
+  const std::string& op = s.args[0];
+  std::string arg = s.args.size() > 1 ? s.args[1] : "";
+  auto& ui = world_.service<ef::UiSystem>();
+  auto& input = world_.service<ef::Input>();
+  if (ef::Button* b = ui.findButton(op, arg)) {
+    auto* rt = b->getComponent<ef::RectTransform>();
+    ef::Vec2 p = rt ? rt->screenCenter() : ef::Vec2(0);
+    if (ui.pressTargetAt(p) != b)
+      return fail(s, "the button bound to " + op + (arg.empty() ? "" : " " + arg) + " to take the press",
+                  "something above it");
+    input.pointerMoveTo(p);
+    input.pointerPress();
+    input.pointerRelease();
+    frame();
+    return 0;
+  }
+  auto bound = ui.buttonsBoundTo(op, arg);
+  if (!bound.empty())
+    return fail(s, "an active, interactable button bound to " + op + (arg.empty() ? "" : " " + arg),
+                boundState(bound));
+  // No button: a press and release on the object of that name.
+  if (objectsNamed(world_, op).empty())
+    return unknown(s, "no button bound to '" + op + "' and no object of that name");
+  if (int st = pressObject(s, op); st != 0) return st;
+  input.pointerRelease();
+  frame();
+  return 0;
+}
+
+int ScriptRunner::call(const Step& s) {
+  const std::string& op = s.args[0];
+  std::string arg = s.args.size() > 1 ? s.args[1] : "";
+  ef::Component* target = nullptr;
+  ef::Component* fallback = nullptr;
+  for (ef::GameObject* g : world_.allObjects()) {
+    for (auto& c : g->components()) {
+      const ef::OperationTable* t = c->operations();
+      if (!t || !t->find(op) || c->destroying()) continue;
+      if (c->isActiveAndEnabled()) {
+        target = c.get();
+        break;
+      }
+      if (!fallback) fallback = c.get();
+    }
+    if (target) break;
+  }
+  if (!target) target = fallback;
+  if (!target) return unknown(s, "no component in this scene has an operation '" + op + "'");
+  target->invokeOperation(op, arg);
+  return 0;
+}
+
+int ScriptRunner::step(const Step& s) {
+  auto& input = world_.service<ef::Input>();
+  switch (s.kind) {
+    case StepKind::Start:
+      if (world_.scenes().indexOf(s.args[0]) < 0) return unknown(s, "no scene '" + s.args[0] + "'");
+      world_.scenes().loadNow(s.args[0]);
+      return 0;
+    case StepKind::Wait: runFrames(int64_t(std::llround(s.number * 60.0))); return 0;
+    case StepKind::Frames: runFrames(int64_t(s.number)); return 0;
+    case StepKind::Click: return click(s);
+    case StepKind::Press: return pressObject(s, s.args[0]);
+    case StepKind::Release:
+      input.pointerRelease();
+      frame();
+      return 0;
+    case StepKind::Hold: {
+      if (int st = pressObject(s, s.args[0]); st != 0) return st;
+      int64_t n = int64_t(std::llround(s.number * 60.0));
+      runFrames(n > 0 ? n - 1 : 0);
+      input.pointerRelease();
+      frame();
+      return 0;
+    }
+    case StepKind::DragTo: {
+      ef::Camera* cam = ef::Camera::main(world_);
+      if (!cam) return fail(s, "a main camera to drag with", "none");
+      ef::Vec3 p = cam->worldToScreenPoint(ef::Vec3(float(s.x), float(s.y), float(s.z)));
+      input.pointerMoveTo(ef::Vec2(p.x, p.y));
+      frame();
+      return 0;
+    }
+    case StepKind::Key:
+      input.keyEvent(ef::Key::Back, true);
+      frame();
+      input.keyEvent(ef::Key::Back, false);
+      return 0;
+    case StepKind::Call: return call(s);
+    case StepKind::SetPref: world_.service<ef::Settings>().setInt(s.args[0], int32_t(s.number)); return 0;
+    case StepKind::SetState:
+      if (!GameManager::Instance().getField(s.args[0])) return unknown(s, "no state field '" + s.args[0] + "'");
+      if (!GameManager::Instance().setField(s.args[0], s.args[1]))
+        return unknown(s, "'" + s.args[1] + "' is not a value for " + s.args[0]);
+      return 0;
+    case StepKind::Autopilot:
+      if (!autopilot_) return unknown(s, "no autopilot in this program");
+      return autopilot_(s.args[0], s.line);
+    case StepKind::Expect: return expect(s);
+  }
+  return 0;
+}
+
+int ScriptRunner::expect(const Step& s) {
+  const auto& a = s.args;
+  switch (s.expect) {
+    case ExpectKind::Scene: {
+      const std::string& now = world_.scenes().activeName();
+      return now == a[0] ? 0 : fail(s, "scene " + a[0], "scene " + now);
+    }
+    case ExpectKind::Active: {
+      if (activeNamed(world_, a[0])) return 0;
+      if (objectsNamed(world_, a[0]).empty()) return unknown(s, "no object named '" + a[0] + "'");
+      return fail(s, a[0] + " active", "inactive");
+    }
+    case ExpectKind::Inactive:
+      return activeNamed(world_, a[0]) ? fail(s, a[0] + " inactive", "active") : 0;
+    case ExpectKind::Text: {
+      auto objs = objectsNamed(world_, a[0]);
+      if (objs.empty()) return unknown(s, "no object named '" + a[0] + "'");
+      ef::Text* text = nullptr;
+      for (ef::GameObject* g : objs)
+        if ((text = g->getComponent<ef::Text>())) break;
+      if (!text) return unknown(s, "'" + a[0] + "' has no text");
+      return text->text == a[1] ? 0 : fail(s, "\"" + a[1] + "\"", "\"" + text->text + "\"");
+    }
+    case ExpectKind::Pref: {
+      int32_t v = world_.service<ef::Settings>().getInt(a[0]);
+      return v == int32_t(s.number) ? 0 : fail(s, a[0] + " " + a[1], a[0] + " " + std::to_string(v));
+    }
+    case ExpectKind::State: {
+      auto v = GameManager::Instance().getField(a[0]);
+      if (!v) return unknown(s, "no state field '" + a[0] + "'");
+      return *v == a[1] ? 0 : fail(s, a[0] + " " + a[1], a[0] + " " + *v);
+    }
+    case ExpectKind::TimeScale: {
+      float v = world_.time().timeScale();
+      return std::abs(v - float(s.number)) < 1e-4f ? 0 : fail(s, "timescale " + a[0], "timescale " + fmt(v));
+    }
+    case ExpectKind::AudioPaused: {
+      bool v = world_.service<ef::Audio>().paused();
+      std::string got = v ? "true" : "false";
+      return got == a[0] ? 0 : fail(s, "audio-paused " + a[0], "audio-paused " + got);
+    }
+    case ExpectKind::Button: {
+      std::string op = a[0];
+      std::string arg = a.size() == 3 ? a[1] : "";
+      const std::string& want = a.back();
+      auto& ui = world_.service<ef::UiSystem>();
+      auto bound = ui.buttonsBoundTo(op, arg);
+      if (bound.empty()) return unknown(s, "no button bound to '" + op + (arg.empty() ? "" : " " + arg) + "'");
+      std::string got = boundState(bound);
+      return got == want ? 0 : fail(s, "button " + op + " " + want, got);
+    }
+    case ExpectKind::Popup: {
+      GamePlayScript* gp = GamePlayScript::Static;
+      if (!gp) return unknown(s, "this scene has no gameplay controller");
+      size_t n = size_t(s.number);
+      if (n >= gp->popups.size() || !gp->popups[n]) return unknown(s, "no panel " + a[0]);
+      bool shown = gp->popups[n]->activeInHierarchy();
+      std::string got = shown ? "shown" : "hidden";
+      return got == a[1] ? 0 : fail(s, "popup " + a[0] + " " + a[1], "popup " + a[0] + " " + got);
+    }
+    case ExpectKind::Ads: {
+      int v = world_.service<ef::Ads>().count(a[0]);
+      return v == int(s.number) ? 0 : fail(s, "ads " + a[0] + " " + a[1], "ads " + a[0] + " " + std::to_string(v));
+    }
+    case ExpectKind::Vibrations: {
+      int v = world_.service<ef::Vibration>().count();
+      return v == int(s.number) ? 0 : fail(s, "vibrations " + a[0], "vibrations " + std::to_string(v));
+    }
+    case ExpectKind::File: {
+      const auto& folder = world_.service<ef::DataFolder>().path();
+      std::error_code ec;
+      bool exists = !folder.empty() && std::filesystem::exists(folder / a[0], ec);
+      std::string got = exists ? "exists" : "missing";
+      return got == a[1] ? 0 : fail(s, a[0] + " " + a[1], a[0] + " " + got);
+    }
+  }
+  return 0;
+}
+
+}  // namespace app

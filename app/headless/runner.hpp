@@ -1,0 +1,63 @@
+#pragma once
+// The headless runner: plays a scenario script against a running world, one 1/60 s frame at a
+// time, the way a player would (presses go through the pointer, keys through the input).
+//
+//   ScriptRunner r(world, out, err);   r.setFrameBound(n);   int status = r.run(script);
+//   status: 0 every step ran and every check held; 1 a check failed ("line N: expected ..., got
+//   ..."); 2 the script names an unknown operation, object, field or scene.
+//
+// Autopilot steps are handed to the function given with setAutopilot.
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "app/headless/script.hpp"
+#include "engine/core/world.hpp"
+
+namespace app {
+
+inline constexpr float kHeadlessFrame = 1.0f / 60.0f;
+
+class ScriptRunner {
+ public:
+  ScriptRunner(ef::World& world, std::ostream& out, std::ostream& err) : world_(world), out_(out), err_(err) {}
+
+  void setFrameBound(int64_t frames) { frameBound_ = frames; }
+  // Runs `mode` ("forge" or "training"); returns a status like run() does.
+  void setAutopilot(std::function<int(const std::string& mode, int line)> fn) { autopilot_ = std::move(fn); }
+
+  int run(const Script& script);
+
+  // One frame, counted against the bound; false once the bound is reached or the game quit.
+  bool frame();
+  int64_t framesRun() const { return frames_; }
+  bool quit() const { return quit_; }
+
+ private:
+  int step(const Step& s);
+  int expect(const Step& s);
+  int fail(const Step& s, const std::string& expected, const std::string& got);
+  int unknown(const Step& s, const std::string& what);
+  bool runFrames(int64_t n);
+
+  int click(const Step& s);
+  int pressObject(const Step& s, const std::string& name);
+  int call(const Step& s);
+
+  ef::World& world_;
+  std::ostream& out_;
+  std::ostream& err_;
+  int64_t frameBound_ = -1;
+  int64_t frames_ = 0;
+  bool boundHit_ = false;
+  bool quit_ = false;
+  std::function<int(const std::string&, int)> autopilot_;
+};
+
+// Where on the screen a press reaches `obj` (or one of its children) through the world picker,
+// trying the centre of its colliders' bounds and points around it; false when none does.
+bool screenPointOnObject(ef::World& world, ef::GameObject& obj, ef::Vec2& out);
+
+}  // namespace app

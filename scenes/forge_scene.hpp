@@ -1,0 +1,12 @@
+#pragma once
+// The smithy of forge mode: the room, the forge station with its tools, the mould display, the
+// sword rack, and their interface.
+#include "engine/core/engine.hpp"
+#include "scenes/play_hud.hpp"
+#include "scenes/player.hpp"
+
+class Game_Controller;
+
+namespace scenes {
+void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Controller& gc);
+}  // namespace scenes

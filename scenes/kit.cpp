@@ -1,0 +1,189 @@
+#include "scenes/kit.hpp"
+
+#include "engine/render/camera.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/render_world.hpp"
+#include "game/fx/bg_sound_controller.hpp"
+
+namespace scenes {
+
+namespace ui {
+
+ef::RectTransform* element(ef::GameObject& parent, const std::string& name, const Box& b) {
+  ef::RectTransform* rt = ef::uiCreateElement(parent, name);
+  if (b.ax < 0) {
+    rt->stretch();
+    return rt;
+  }
+  rt->setAnchors({b.ax, b.ay}, {b.ax, b.ay});
+  rt->pivot = {0.5f, 0.5f};
+  rt->anchoredPosition = {b.x, b.y};
+  rt->sizeDelta = {b.w, b.h};
+  return rt;
+}
+
+ef::Image* panel(ef::GameObject& parent, const std::string& name, const Box& b, Color color,
+                 const std::string& sprite) {
+  auto* rt = element(parent, name, b);
+  auto* img = rt->gameObject().addComponent<ef::Image>();
+  img->color = color;
+  img->sprite = sprite;
+  return img;
+}
+
+ef::Text* label(ef::GameObject& parent, const std::string& name, const std::string& text, const Box& b,
+                float size, Color color, bool bold, ef::TextAlign align) {
+  auto* rt = element(parent, name, b);
+  auto* t = rt->gameObject().addComponent<ef::Text>(text);
+  t->fontSize = size;
+  t->color = color;
+  t->bold = bold;
+  t->alignment = align;
+  return t;
+}
+
+ef::Button* button(ef::GameObject& parent, const std::string& name, ef::Component* target, const std::string& op,
+                   const std::string& arg, const Box& b, Color color, const std::string& caption,
+                   const std::string& icon, float captionSize) {
+  ef::Image* img = panel(parent, name, b, color, "rounded");
+  ef::GameObject& go = img->gameObject();
+  auto* btn = go.addComponent<ef::Button>();
+  btn->bind(target, op, arg);
+  if (!icon.empty()) {
+    float s = std::min(b.w, b.h) * 0.62f;
+    float x = caption.empty() ? 0 : -b.w * 0.5f + s * 0.5f + 28;
+    panel(go, "Icon", {x, 0, s, s}, Palette::cream, icon)->raycastTarget = false;
+  }
+  if (!caption.empty()) {
+    Box tb{0, 0, b.w - 24, b.h - 12};
+    if (!icon.empty()) {
+      float s = std::min(b.w, b.h) * 0.62f;
+      tb.x = s * 0.5f;
+      tb.w = b.w - s - 56;
+    }
+    label(go, "Text", caption, tb, captionSize, Palette::cream, true);
+  }
+  return btn;
+}
+
+ef::GameObject* popup(ef::GameObject& parent, const std::string& name, float w, float h, const std::string& title) {
+  ef::Image* dim = panel(parent, name, fill(), Color{0.08f, 0.05f, 0.03f, 0.62f}, "");
+  ef::GameObject& root = dim->gameObject();
+  ef::Image* body = panel(root, "Body", {0, 0, w, h}, Palette::parchment, "panel");
+  if (!title.empty())
+    label(body->gameObject(), "Title", title, {0, -70, w - 80, 100, 0.5f, 1.0f}, 64, Palette::ink, true);
+  return &root;
+}
+
+ef::GameObject* sidePanel(ef::GameObject& parent, const std::string& name, const std::string& title) {
+  ef::GameObject& root = element(parent, name, fill())->gameObject();
+  // Left of the column of side buttons on the right edge, below the top bar.
+  ef::Image* body = panel(root, "Body", {-70, -90, 820, 1460}, Palette::parchment, "panel");
+  label(body->gameObject(), "Title", title, {0, -70, 740, 100, 0.5f, 1.0f}, 64, Palette::ink, true);
+  return &root;
+}
+
+ef::GameObject* loadingPanel(ef::GameObject& parent, const std::string& name, ef::GameObject** fillOut) {
+  ef::Image* back = panel(parent, name, fill(), Palette::night, "");
+  ef::GameObject& root = back->gameObject();
+  label(root, "Title", "Loading...", {0, 120, 900, 120}, 80, Palette::cream, true);
+  panel(root, "BarFrame", {0, -40, 760, 64}, Palette::emberDark, "bar");
+  ef::Image* fillImg = panel(root, "filling", {0, -40, 740, 44}, Palette::gold, "bar");
+  fillImg->type = ef::ImageType::Filled;
+  fillImg->fillMethod = ef::FillMethod::Horizontal;
+  fillImg->setFillAmount(0);
+  label(root, "Tip", "Tip: the first three minerals in the bowl decide the sword's grade.", {0, -200, 900, 160},
+        40, Palette::sand, false);
+  if (fillOut) *fillOut = &fillImg->gameObject();
+  return &root;
+}
+
+}  // namespace ui
+
+namespace mat {
+
+std::shared_ptr<ef::Material> lit(const std::string& name, Color c, const std::string& texture, float metallic,
+                                  float smoothness) {
+  auto m = ef::Material::create(name, ef::ShaderKind::Lit, c);
+  if (!texture.empty()) m->setTexture(texture);
+  m->setFloat("_Metallic", metallic);
+  m->setFloat("_Glossiness", smoothness);
+  return m;
+}
+
+std::shared_ptr<ef::Material> emissive(const std::string& name, Color c, Color glow) {
+  auto m = ef::Material::create(name, ef::ShaderKind::Lit, c);
+  m->setEmissionColor(glow);
+  m->enableKeyword(ef::Material::kEmission);
+  return m;
+}
+
+std::shared_ptr<ef::Material> unlit(const std::string& name, Color c) {
+  return ef::Material::create(name, ef::ShaderKind::Unlit, c);
+}
+
+}  // namespace mat
+
+namespace prop {
+
+ef::GameObject* mesh(ef::World& w, const std::string& name, ef::Transform* parent, ef::Primitive shape,
+                     const Vec3& pos, const Vec3& scale, std::shared_ptr<ef::Material> m, const Vec3& euler) {
+  ef::GameObject* g = w.createObject(name, parent);
+  g->transform().setLocalPosition(pos);
+  g->transform().setLocalEulerAngles(euler);
+  g->transform().setLocalScale(scale);
+  g->addComponent<ef::MeshRenderer>(shape, std::move(m));
+  return g;
+}
+
+ef::GameObject* empty(ef::World& w, const std::string& name, ef::Transform* parent, const Vec3& pos,
+                      const Vec3& euler) {
+  ef::GameObject* g = w.createObject(name, parent);
+  g->transform().setLocalPosition(pos);
+  g->transform().setLocalEulerAngles(euler);
+  return g;
+}
+
+}  // namespace prop
+
+ef::AudioSource* soundObject(ef::World& w, const std::string& name, ef::ClipPtr clip, float volume, bool loop) {
+  auto* src = w.createObject(name)->addComponent<ef::AudioSource>();
+  src->clip = std::move(clip);
+  src->volume = volume;
+  src->loop = loop;
+  return src;
+}
+
+void backgroundMusic(ef::World& w) {
+  ef::GameObject* g = w.createObject("AudioSource");
+  // The keeper goes first: a later copy removes itself before its music would start.
+  g->addComponent<BgSoundController>();
+  auto* src = g->addComponent<ef::AudioSource>();
+  src->clip = ef::clips::musicLoop();
+  src->loop = true;
+  src->volume = 1;
+  src->playOnAwake = true;
+}
+
+ef::GameObject* camera(ef::World& w, const std::string& name, const Vec3& pos, const Vec3& euler, float fov) {
+  ef::GameObject* g = w.createObject(name);
+  g->setTag("MainCamera");
+  g->transform().setPosition(pos);
+  g->transform().setEulerAngles(euler);
+  auto* cam = g->addComponent<ef::Camera>();
+  cam->fieldOfView = fov;
+  return g;
+}
+
+void warmLighting(ef::World& w, const Vec3& sunEuler) {
+  ef::GameObject* sun = w.createObject("Sun");
+  sun->transform().setEulerAngles(sunEuler);
+  auto* light = sun->addComponent<ef::Light>();
+  light->type = ef::LightType::Directional;
+  light->color = Color::hex(0xfff0d8);
+  light->intensity = 1.1f;
+  auto& settings = w.service<ef::RenderWorld>().settings();
+  settings.ambientColor = Color::hex(0x8a7a70);
+}
+
+}  // namespace scenes

@@ -1,0 +1,115 @@
+#pragma once
+// The scene builders' toolkit: the game's palette, UI pieces laid out on the 1080 x 1920
+// portrait reference, and 3D props made of the generated primitives.
+//
+//   Palette                               the game's colours, one place
+//   ui::panel(parent, name, rect, color, sprite)     an Image element
+//   ui::label(parent, name, text, rect, size, color) a Text element
+//   ui::button(parent, name, target, op, arg, rect, color, caption, icon)
+//   ui::Box{x, y, w, h, ax, ay}           a rect: centre (x, y) in reference pixels relative to the
+//                                         anchor point (ax, ay) of the parent (0..1 each)
+//   prop::box(world, name, parent, pos, size, material), prop::mesh(...)   3D props
+//   mat::lit(name, color, texture), mat::emissive(...)                      materials
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/clips.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/render/color.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace scenes {
+
+using ef::Color;
+using ef::Vec2;
+using ef::Vec3;
+
+// One warm palette for the whole game.
+struct Palette {
+  static constexpr Color ink = Color::hex(0x2b1d14);         // text on light panels
+  static constexpr Color cream = Color::hex(0xfff4e0);       // text on dark panels, light panels
+  static constexpr Color parchment = Color::hex(0xf6e3c2);   // popup body
+  static constexpr Color ember = Color::hex(0xf26b1d);       // primary buttons
+  static constexpr Color emberDark = Color::hex(0xb4441a);   // borders, pressed
+  static constexpr Color gold = Color::hex(0xf2b632);        // highlights, outlines, coins
+  static constexpr Color leaf = Color::hex(0x5aa84a);        // yes / accept / go
+  static constexpr Color brick = Color::hex(0xc0463a);       // no / decline / danger
+  static constexpr Color slate = Color::hex(0x3a4a5c);       // secondary buttons
+  static constexpr Color night = Color::hex(0x1d1612);       // dim overlays
+  static constexpr Color wood = Color::hex(0x9a6236);
+  static constexpr Color woodDark = Color::hex(0x6e4125);
+  static constexpr Color stone = Color::hex(0x8d8a86);
+  static constexpr Color stoneDark = Color::hex(0x5d5955);
+  static constexpr Color iron = Color::hex(0x7f8a94);
+  static constexpr Color steel = Color::hex(0xc9d2da);
+  static constexpr Color fire = Color::hex(0xff8a24);
+  static constexpr Color sky = Color::hex(0x8fc6ec);
+  static constexpr Color grass = Color::hex(0x79b85a);
+  static constexpr Color sand = Color::hex(0xe2c48e);
+};
+
+namespace ui {
+
+struct Box {
+  float x = 0, y = 0, w = 100, h = 100;  // centre offset and size, reference pixels
+  float ax = 0.5f, ay = 0.5f;            // anchor point in the parent (0..1)
+};
+
+inline Box fill() { return {0, 0, 0, 0, -1, -1}; }  // stretch over the parent
+
+ef::RectTransform* element(ef::GameObject& parent, const std::string& name, const Box& b);
+ef::Image* panel(ef::GameObject& parent, const std::string& name, const Box& b, Color color,
+                 const std::string& sprite = "rounded");
+ef::Text* label(ef::GameObject& parent, const std::string& name, const std::string& text, const Box& b,
+                float size, Color color, bool bold = false, ef::TextAlign align = ef::TextAlign::MiddleCenter);
+// A button bound to `op` on `target`; its caption (if any) is a child label "Text", its icon a
+// child image "Icon".
+ef::Button* button(ef::GameObject& parent, const std::string& name, ef::Component* target, const std::string& op,
+                   const std::string& arg, const Box& b, Color color, const std::string& caption,
+                   const std::string& icon = "", float captionSize = 56);
+// A full-screen dim layer with a popup panel in the middle; returns the popup root (the dim
+// layer), whose child "Body" is the panel.
+ef::GameObject* popup(ef::GameObject& parent, const std::string& name, float w, float h, const std::string& title);
+// A panel beside the side buttons of the heads-up interface (they stay usable): returns the
+// panel root (covering the screen without taking presses), whose child "Body" is the panel.
+ef::GameObject* sidePanel(ef::GameObject& parent, const std::string& name, const std::string& title);
+// A loading panel with a fill bar: returns the panel; *fillOut is the fill image object.
+ef::GameObject* loadingPanel(ef::GameObject& parent, const std::string& name, ef::GameObject** fillOut);
+
+}  // namespace ui
+
+namespace mat {
+std::shared_ptr<ef::Material> lit(const std::string& name, Color c, const std::string& texture = "",
+                                  float metallic = 0, float smoothness = 0.2f);
+std::shared_ptr<ef::Material> emissive(const std::string& name, Color c, Color glow);
+std::shared_ptr<ef::Material> unlit(const std::string& name, Color c);
+}  // namespace mat
+
+namespace prop {
+ef::GameObject* mesh(ef::World& w, const std::string& name, ef::Transform* parent, ef::Primitive shape,
+                     const Vec3& pos, const Vec3& scale, std::shared_ptr<ef::Material> m, const Vec3& euler = {0, 0, 0});
+inline ef::GameObject* box(ef::World& w, const std::string& name, ef::Transform* parent, const Vec3& pos,
+                           const Vec3& scale, std::shared_ptr<ef::Material> m, const Vec3& euler = {0, 0, 0}) {
+  return mesh(w, name, parent, ef::Primitive::Box, pos, scale, std::move(m), euler);
+}
+// An empty object at a pose.
+ef::GameObject* empty(ef::World& w, const std::string& name, ef::Transform* parent, const Vec3& pos,
+                      const Vec3& euler = {0, 0, 0});
+}  // namespace prop
+
+// A sound object: an object of that name carrying an audio source with the clip.
+ef::AudioSource* soundObject(ef::World& w, const std::string& name, ef::ClipPtr clip, float volume = 1,
+                             bool loop = false);
+// The kept background music object "AudioSource".
+void backgroundMusic(ef::World& w);
+// A camera object tagged "MainCamera".
+ef::GameObject* camera(ef::World& w, const std::string& name, const Vec3& pos, const Vec3& euler, float fov = 60);
+// Sunlight and ambient light for an outdoor-ish warm look.
+void warmLighting(ef::World& w, const Vec3& sunEuler = {50, -30, 0});
+
+}  // namespace scenes

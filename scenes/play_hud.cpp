@@ -1,0 +1,158 @@
+#include "scenes/play_hud.hpp"
+
+#include "game/play/game_play_script.hpp"
+#include "game/play/level_setup.hpp"
+#include "game/screens/fade_script.hpp"
+#include "scenes/kit.hpp"
+
+namespace scenes {
+
+namespace {
+
+using ui::Box;
+
+ef::GameObject* body(ef::GameObject* popup) { return &popup->transform().find("Body")->gameObject(); }
+
+void message(ef::GameObject& parent, const std::string& text, float y, float w = 760, float h = 200) {
+  ui::label(parent, "Message", text, {0, y, w, h}, 46, Palette::ink)->wrap = true;
+}
+
+// A row of end-of-level buttons at the bottom of a panel body.
+void endButtons(ef::GameObject& b, GamePlayScript* gp, bool next) {
+  float y = 130;
+  if (next) {
+    ui::button(b, "NextButton", gp, "BtnNextLevel", "", {0, y + 190, 560, 150, 0.5f, 0.0f}, Palette::leaf, "Next level",
+               "next", 56);
+  }
+  ui::button(b, "ReplayButton", gp, "BtnReplay", "", {-190, y, 320, 140, 0.5f, 0.0f}, Palette::slate, "Replay",
+             "replay", 48);
+  ui::button(b, "MenuButton", gp, "BtnMenu", "", {190, y, 320, 140, 0.5f, 0.0f}, Palette::ember, "Menu", "home", 48);
+}
+
+}  // namespace
+
+PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
+  PlayHud hud;
+  w.createObject("ResetVariables")->addComponent<ResetVariables>();
+  ef::AudioSource* click = soundObject(w, "Click", ef::clips::click(), 0.8f);
+
+  // The controller sits on the heads-up canvas itself.
+  ef::Canvas* canvas = ef::uiCreateCanvas(w, "Canvas", ef::RenderMode::ScreenSpaceOverlay, 0);
+  ef::GameObject& c = canvas->gameObject();
+  auto* gp = c.addComponent<GamePlayScript>();
+  gp->click = click;
+  hud.controller = gp;
+  hud.canvas = &c;
+  hud.hudRoot = &ui::element(c, "HUD", ui::fill())->gameObject();
+
+  ef::GameObject& h = *hud.hudRoot;
+  ui::button(h, "PauseButton", gp, "BtnPause", "", {-100, -100, 140, 140, 1.0f, 1.0f}, Palette::slate, "", "pause");
+
+  std::vector<ef::Ref<ef::GameObject>> popups(9);
+
+  // 0: pause.
+  ef::GameObject* pause = ui::popup(c, "PausePanel", 860, 900, "Paused");
+  ef::GameObject* pb = body(pause);
+  ui::button(*pb, "ResumeButton", gp, "BtnResume", "", {0, 60, 560, 160}, Palette::leaf, "Resume", "play", 60);
+  ui::button(*pb, "ReplayButton", gp, "BtnReplay", "", {-190, 130, 320, 140, 0.5f, 0.0f}, Palette::slate, "Replay",
+             "replay", 48);
+  ui::button(*pb, "MenuButton", gp, "BtnMenu", "", {190, 130, 320, 140, 0.5f, 0.0f}, Palette::ember, "Menu", "home",
+             48);
+  popups[0] = pause;
+
+  // 1: fail.
+  ef::GameObject* fail = ui::popup(c, "FailPanel", 860, 760, "Ouch!");
+  message(*body(fail), "The course got the better of you this time.", 90);
+  endButtons(*body(fail), gp, false);
+  popups[1] = fail;
+
+  // 2: win (levels 1 to 9) and 3: win of the last level.
+  ef::GameObject* win = ui::popup(c, "WinPanel", 860, 980, "Level complete!");
+  message(*body(win), "Well run! The next course is open.", 180);
+  endButtons(*body(win), gp, true);
+  popups[2] = win;
+  ef::GameObject* last = ui::popup(c, "LastWinPanel", 860, 980, "Champion!");
+  message(*body(last), "You have run every course. Play them again any time.", 180);
+  endButtons(*body(last), gp, true);
+  popups[3] = last;
+
+  // 4: not used by any operation; kept so the indices line up.
+  popups[4] = &ui::element(c, "UnusedPanel", ui::fill())->gameObject();
+
+  // 5: rate us.
+  ef::GameObject* rate = ui::popup(c, "RateUsPanel", 860, 760, "Enjoying the forge?");
+  message(*body(rate), "A rating helps other smiths find us.", 90);
+  ui::button(*body(rate), "RateButton", gp, "BtnRateUs", "", {-190, 130, 320, 140, 0.5f, 0.0f}, Palette::leaf, "Rate",
+             "star", 48);
+  ui::button(*body(rate), "LaterButton", gp, "BtnNo", "", {190, 130, 320, 140, 0.5f, 0.0f}, Palette::slate, "Later",
+             "", 48);
+  popups[5] = rate;
+
+  if (mode == PlayMode::Training) {
+    // 6: health offer; 7: the notice that no rewarded ad could be shown.
+    ef::GameObject* health = ui::popup(c, "HealthPanel", 860, 820, "Keep going?");
+    message(*body(health), "Watch a short ad to carry on.", 120);
+    ui::button(*body(health), "WatchButton", gp, "ShowRewardedAd", "", {-190, 130, 320, 140, 0.5f, 0.0f},
+               Palette::leaf, "Watch", "ad", 48);
+    ui::button(*body(health), "NoHealthButton", gp, "BtnNoHealth", "", {190, 130, 320, 140, 0.5f, 0.0f},
+               Palette::slate, "No", "", 48);
+    popups[6] = health;
+    ef::GameObject* notice = ui::popup(c, "RewardFailedPanel", 760, 420, "");
+    message(*body(notice), "No ad is available right now.", 0, 680, 200);
+    popups[7] = notice;
+    popups[8] = &ui::element(c, "UnusedPanel8", ui::fill())->gameObject();
+    ui::button(h, "HealthButton", gp, "BtnHealth", "", {100, -100, 140, 140, 0.0f, 1.0f}, Palette::brick, "", "heart");
+  } else {
+    // 6: help, 7: inventory, 8: shop. Their contents come with the forge's components.
+    ef::GameObject* help = ui::sidePanel(c, "HelpPanel", "How to forge");
+    ui::button(*body(help), "CloseButton", gp, "BtnCancel", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick, "",
+               "close");
+    hud.helpPanel = help;
+    popups[6] = help;
+    ef::GameObject* inventory = ui::sidePanel(c, "InventoryPanel", "Inventory");
+    ui::button(*body(inventory), "CloseButton", gp, "BtnCancel", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick,
+               "", "close");
+    hud.inventoryPanel = inventory;
+    popups[7] = inventory;
+    ef::GameObject* shop = ui::sidePanel(c, "ShopPanel", "Shop");
+    ui::button(*body(shop), "CloseButton", gp, "BtnCancel", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick, "",
+               "close");
+    hud.shopPanel = shop;
+    popups[8] = shop;
+
+    ui::panel(h, "CoinBack", {190, -100, 320, 120, 0.0f, 1.0f}, Color{0.1f, 0.07f, 0.05f, 0.6f}, "bar")
+        ->raycastTarget = false;
+    ui::panel(h, "CoinIcon", {80, -100, 90, 90, 0.0f, 1.0f}, Palette::gold, "coin")->raycastTarget = false;
+    gp->coinsText = ui::label(h, "coinsText", "0", {230, -100, 220, 100, 0.0f, 1.0f}, 60, Palette::cream, true,
+                              ef::TextAlign::MiddleLeft);
+    ui::button(h, "HelpButton", gp, "BtnHelp", "", {-270, -100, 140, 140, 1.0f, 1.0f}, Palette::slate, "", "book");
+    ui::button(h, "InventoryButton", gp, "BtnInventory", "", {-100, -270, 140, 140, 1.0f, 1.0f}, Palette::slate, "",
+               "bag");
+    ui::button(h, "ShopButton", gp, "BtnShop", "", {-100, -440, 140, 140, 1.0f, 1.0f}, Palette::slate, "", "shop");
+  }
+  for (auto& p : popups)
+    if (p) p->setActive(false);
+  gp->popups = popups;
+  gp->canvas = &c;
+
+  // Loading panel, on top of the panels.
+  ef::GameObject* loading = ui::loadingPanel(c, "loading", nullptr);
+  loading->setActive(false);
+  gp->loading = loading;
+
+  // A separate canvas above the interface: the transparent swallower and the fade cover.
+  ef::Canvas* top = ef::uiCreateCanvas(w, "OverlayCanvas", ef::RenderMode::ScreenSpaceOverlay, 10);
+  ef::Image* zero = ui::panel(top->gameObject(), "ZeroAlphaImage", ui::fill(), Color{0, 0, 0, 0}, "");
+  zero->gameObject().setActive(false);
+  gp->ZeroAlphaImage = &zero->gameObject();
+  ef::Image* cover = ui::panel(top->gameObject(), "FadeCover", ui::fill(), Palette::night, "");
+  auto* group = cover->gameObject().addComponent<ef::CanvasGroup>();
+  group->alpha = 0;
+  group->blocksRaycasts = false;
+  auto* fade = top->gameObject().addComponent<FadeScript>();
+  fade->fadeImg = &cover->gameObject();
+  hud.fade = fade;
+  return hud;
+}
+
+}  // namespace scenes

@@ -1,0 +1,29 @@
+#pragma once
+// The in-level interface shared by both play scenes: the heads-up canvas with the gameplay
+// controller and its panels at their indices, the loading panel, the transparent full-screen
+// input swallower, the fade cover, and the scene-start reset.
+#include <string>
+
+#include "engine/core/engine.hpp"
+
+class GamePlayScript;
+class FadeScript;
+
+namespace scenes {
+
+enum class PlayMode { Forge, Training };
+
+struct PlayHud {
+  GamePlayScript* controller = nullptr;
+  FadeScript* fade = nullptr;
+  ef::GameObject* canvas = nullptr;    // the heads-up canvas (controller's `canvas`)
+  ef::GameObject* hudRoot = nullptr;   // where mode-specific controls go
+  ef::GameObject* helpPanel = nullptr;       // forge: panel 6
+  ef::GameObject* inventoryPanel = nullptr;  // forge: panel 7
+  ef::GameObject* shopPanel = nullptr;       // forge: panel 8
+};
+
+// Builds the interface; call after the scene's cameras and player exist.
+PlayHud buildPlayHud(ef::World& w, PlayMode mode);
+
+}  // namespace scenes

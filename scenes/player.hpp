@@ -1,0 +1,11 @@
+#pragma once
+// The player's character and the camera that follows it, placed at a pose.
+#include "engine/core/engine.hpp"
+
+namespace scenes {
+struct PlayerRig {
+  ef::GameObject* player = nullptr;  // pivot at its feet
+  ef::GameObject* camera = nullptr;  // the main camera, tagged "MainCamera"
+};
+PlayerRig buildPlayer(ef::World& w, const ef::Vec3& position, const ef::Vec3& euler);
+}  // namespace scenes

@@ -1,7 +1,0 @@
-#include "scenes/scenes.hpp"
-
-namespace scenes {
-
-std::vector<ef::SceneDef> buildList() { return {}; }
-
-}  // namespace scenes

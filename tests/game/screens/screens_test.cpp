@@ -1,0 +1,146 @@
+// The front-end screens played in-process: main menu, selection screens, fade, music keeper.
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio.hpp"
+#include "engine/input/input.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "game/fx/bg_sound_controller.hpp"
+#include "game/screens/fade_script.hpp"
+#include "game/screens/main_menu.hpp"
+#include "game/state/game_manager.hpp"
+#include "tests/support/game_fixture.hpp"
+
+using testing_support::GameTest;
+
+class MainMenuTest : public GameTest {};
+
+TEST_F(MainMenuTest, BackKeyHeldForManyFramesOpensTheExitDialogOnceAndNoReopensIt) {
+  ASSERT_EQ(play("frames 1\nclick BtnAccept\nclick BtnAgree"), 0) << lastError();
+  auto& input = world->service<ef::Input>();
+  input.keyEvent(ef::Key::Back, true);
+  frames(30);
+  EXPECT_TRUE(find("Dailog"));
+  EXPECT_EQ(play("expect active Dailog"), 0) << lastError();
+  input.keyEvent(ef::Key::Back, false);
+  frames(1);
+  ASSERT_EQ(play("click BtnNo\nexpect inactive Dailog\nkey back\nframes 1\nexpect active Dailog"), 0) << lastError();
+}
+
+TEST_F(MainMenuTest, SoundToggleSwapsTheButtonImageAndTheGlobalPause) {
+  ASSERT_EQ(play("frames 1\nclick BtnAccept\nclick BtnAgree\nclick BtnSetting"), 0) << lastError();
+  auto* image = findAny("soundButton")->getComponent<ef::Image>();
+  EXPECT_EQ(image->sprite, "sound_on");
+  ASSERT_EQ(play("click BtnSoundHandle\nexpect audio-paused true\nexpect state sound false"), 0) << lastError();
+  EXPECT_EQ(image->sprite, "sound_off");
+  ASSERT_EQ(play("click BtnSoundHandle\nexpect audio-paused false\nexpect state sound true"), 0) << lastError();
+  EXPECT_EQ(image->sprite, "sound_on");
+}
+
+TEST_F(MainMenuTest, SoundOffCarriesIntoModeSelectionUntilSwitchedOnInTheMenu) {
+  ASSERT_EQ(play("frames 1\nclick BtnAccept\nclick BtnAgree\nclick BtnSetting\nclick BtnSoundHandle\nclick BtnCross\n"
+                 "click BtnPlay\nexpect scene 1_ModeSelection\nframes 2\nexpect audio-paused true\n"
+                 "click BtnBack\nframes 2\nexpect scene 0_MainMenu\nexpect audio-paused true\n"
+                 "click BtnSetting\nclick BtnSoundHandle\nexpect audio-paused false"),
+            0)
+      << lastError();
+}
+
+class SelectionTest : public GameTest {};
+
+TEST_F(SelectionTest, FillBarKeepsItsSceneValueUntilTheLoadBeginsThenFollowsProgressThenShowsOne) {
+  boot("1_ModeSelection");
+  ASSERT_EQ(play("frames 1\nclick BtnForge\nexpect state Mode 1"), 0) << lastError();
+  ef::Ref<ef::Image> fill = findAny("filling")->getComponent<ef::Image>();
+  std::vector<float> seen;
+  // Read the bar after each frame's updates, before a scene switch at the frame's end.
+  world->setAfterFrameHook([&] {
+    if (fill) seen.push_back(fill->fillAmount());
+  });
+  for (int i = 0; i < 400 && world->scenes().activeName() == "1_ModeSelection"; ++i) frames(1);
+  world->setAfterFrameHook(nullptr);
+  ASSERT_EQ(world->scenes().activeName(), "SwordMaking");
+  // Four seconds at the scene's value (0); then progress + 0.1 rising over a few frames; then 1.
+  ASSERT_GT(seen.size(), 240u);
+  size_t firstMove = 0;
+  while (firstMove < seen.size() && seen[firstMove] == 0.0f) ++firstMove;
+  EXPECT_GE(firstMove, 238u) << "the bar moved before the load began";
+  std::vector<float> tail(seen.begin() + long(firstMove), seen.end());
+  ASSERT_GE(tail.size(), 3u) << "the bar should follow the load over several frames";
+  for (size_t i = 0; i + 1 < tail.size(); ++i) {
+    EXPECT_GT(tail[i], 0.1f);
+    EXPECT_LT(tail[i], 1.0f);
+    if (i > 0) EXPECT_GT(tail[i], tail[i - 1]);
+  }
+  EXPECT_FLOAT_EQ(tail.back(), 1.0f) << "a finished load shows a full bar";
+}
+
+class FadeTest : public GameTest {};
+
+TEST_F(FadeTest, FadeOutIsHalfwayAfterHalfItsTimeAndStandsStillWhileFrozen) {
+  boot("SwordMaking");
+  frames(1);
+  ASSERT_NE(FadeScript::Static, nullptr);
+  auto* group = FadeScript::Static->fadeImg->getComponent<ef::CanvasGroup>();
+  FadeScript::Static->FadeOut();
+  EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+  frames(90);
+  EXPECT_NEAR(group->alpha, 0.5f, 1e-3f);
+  world->time().setTimeScale(0);
+  frames(120);
+  EXPECT_NEAR(group->alpha, 0.5f, 1e-3f) << "the frozen period counts as no time";
+  world->time().setTimeScale(1);
+  frames(45);
+  EXPECT_NEAR(group->alpha, 0.25f, 1e-3f);
+  // A second fade-out restarts at opacity 1 and is clear three seconds after the last call.
+  FadeScript::Static->FadeOut();
+  EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+  frames(179);
+  EXPECT_GT(group->alpha, 0.0f);
+  frames(2);
+  EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+  EXPECT_FALSE(group->blocksRaycasts);
+}
+
+TEST_F(FadeTest, FadeInBlocksInputWhileItRunsAndReleasesItAtTheEnd) {
+  boot("SwordMaking");
+  frames(1);
+  auto* group = FadeScript::Static->fadeImg->getComponent<ef::CanvasGroup>();
+  FadeScript::Static->FadeIn();
+  EXPECT_TRUE(group->blocksRaycasts);
+  EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+  frames(181);
+  EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+  EXPECT_FALSE(group->blocksRaycasts);
+}
+
+class MusicKeeperTest : public GameTest {};
+
+TEST_F(MusicKeeperTest, OneMusicObjectSurvivesEveryLoadWithoutRestarting) {
+  frames(2);
+  BgSoundController* first = BgSoundController::Instance();
+  ASSERT_NE(first, nullptr);
+  auto* source = first->getComponent<ef::AudioSource>();
+  ASSERT_TRUE(source->isPlaying());
+  ASSERT_EQ(play("click BtnAccept\nclick BtnAgree\nclick BtnPlay\nframes 2\nclick BtnBack\nframes 2\nexpect scene 0_MainMenu"),
+            0)
+      << lastError();
+  EXPECT_EQ(BgSoundController::Instance(), first);
+  int count = 0;
+  for (auto* g : world->allObjects()) count += g->name() == "AudioSource";
+  EXPECT_EQ(count, 1);
+  EXPECT_GT(source->time(), 0.05f) << "the music played on";
+}
+
+TEST_F(MusicKeeperTest, TwoKeepersWakingInOneSceneLeaveTheFirst) {
+  auto* a = world->createObject("KeeperA");
+  a->addComponent<BgSoundController>();
+  auto* b = world->createObject("KeeperB");
+  b->addComponent<BgSoundController>();
+  frames(1);
+  // The scene's own keeper woke first, so both of these went.
+  EXPECT_EQ(findAny("KeeperA"), nullptr);
+  EXPECT_EQ(findAny("KeeperB"), nullptr);
+  ASSERT_NE(BgSoundController::Instance(), nullptr);
+  EXPECT_EQ(BgSoundController::Instance()->gameObject().name(), "AudioSource");
+}
