@@ -1,0 +1,93 @@
+// Level setup and the countdown, played in-process.
+#include <gtest/gtest.h>
+
+#include "engine/render/render_world.hpp"
+#include "game/play/level_setup.hpp"
+#include "game/play/time_handler.hpp"
+#include "game/state/game_manager.hpp"
+#include "tests/support/game_fixture.hpp"
+
+using testing_support::GameTest;
+
+class LevelSetupTest : public GameTest {};
+
+TEST_F(LevelSetupTest, TrainingLevelActivatesOnlyItsLayoutAndPutsThePlayerOnItsMarker) {
+  ASSERT_EQ(play("set state Mode 2\nset pref M2Level 3\nset pref M2levelConditions 3\nstart Training\nframes 1"), 0)
+      << lastError();
+  for (int level = 1; level <= 10; ++level) {
+    ef::GameObject* layout = findAny("Level" + std::to_string(level));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->activeSelf(), level == 3) << "level " << level;
+  }
+  ef::GameObject* marker = findAny("StartPosition3");
+  ef::GameObject* player = Game_Controller::Static->player.get();
+  ASSERT_TRUE(marker && player);
+  EXPECT_TRUE(ef::nearlyEqual(player->transform().localPosition(), marker->transform().localPosition(), 1e-3f));
+  EXPECT_TRUE(ef::sameRotation(player->transform().rotation(), ef::eulerToQuat(marker->transform().localEulerAngles()),
+                               1e-3f));
+}
+
+TEST_F(LevelSetupTest, ForgeModeMovesNothingAndOpensNoLayout) {
+  ASSERT_EQ(play("start Training\nframes 1"), 0) << lastError();  // Mode is 1 in a new process
+  for (int level = 1; level <= 10; ++level) EXPECT_FALSE(findAny("Level" + std::to_string(level))->activeSelf());
+}
+
+TEST_F(LevelSetupTest, SkyTurnsOneDegreePerSecondOfGameTimeInTraining) {
+  ASSERT_EQ(play("set state Mode 2\nset pref M2levelConditions 1\nstart Training\nwait 2"), 0) << lastError();
+  auto& sky = world->service<ef::RenderWorld>().settings().skybox;
+  ASSERT_TRUE(sky);
+  float a = sky->getFloat("_Rotation");
+  EXPECT_NEAR(a, float(world->time().time()), 0.03f);
+  world->time().setTimeScale(0);
+  frames(60);
+  EXPECT_FLOAT_EQ(sky->getFloat("_Rotation"), a) << "frozen: no physics steps, no turning";
+}
+
+class CountdownTest : public GameTest {
+ protected:
+  TimeHandler* timer = nullptr;
+  void SetUp() override {
+    GameTest::SetUp();
+    boot("Training");
+    frames(1);
+    timer = TimeHandler::Static;
+    ASSERT_NE(timer, nullptr);
+  }
+};
+
+TEST(CountdownFormat, MinutesAndSecondsWithTwoDigits) {
+  struct Case {
+    float count;
+    const char* text;
+  };
+  for (const Case& c : {Case{59, "00:59"}, Case{30.7f, "00:30"}, Case{0.987f, "00:00"}, Case{61.5f, "01:01"},
+                        Case{600, "10:00"}, Case{-0.5f, "-01:-01"}})
+    EXPECT_EQ(formatCountdown(c.count), c.text) << c.count;
+}
+
+TEST_F(CountdownTest, StandsStillUntilStartedAndWhileFrozen) {
+  const std::string before = timer->timer->text;
+  frames(30);
+  EXPECT_EQ(timer->timer->text, before);
+  EXPECT_FLOAT_EQ(timer->countForTests(), 59);
+  timer->startTime = true;
+  frames(1);
+  EXPECT_EQ(timer->timer->text, "00:58");
+  world->time().setTimeScale(0);
+  float c = timer->countForTests();
+  frames(30);
+  EXPECT_FLOAT_EQ(timer->countForTests(), c);
+}
+
+TEST_F(CountdownTest, LastRunningFrameShowsZeroAndTheNextEndsIt) {
+  timer->setCountForTests(1.02f);
+  timer->startTime = true;
+  world->frame(0.033f);
+  EXPECT_EQ(timer->timer->text, "00:00");
+  EXPECT_FALSE(timer->timeover);
+  world->frame(0.033f);
+  EXPECT_TRUE(timer->timeover);
+  EXPECT_FALSE(timer->startTime);
+  EXPECT_EQ(timer->timer->text, "00:00") << "ending does not touch the label";
+  EXPECT_FALSE(GameManager::Instance().timeover) << "the record's flag is not the countdown's";
+}
