@@ -1,0 +1,45 @@
+#pragma once
+// The forge station's registries.
+//
+// ToolsHandler knows the station's tools and, each time the station is switched on, shows the
+// anvil hammer and the mould of the stored mould choice ("Dye", 1..5; arrays index at n - 1).
+// SwordObjects knows the sword being forged: the whole sword, its cast blade, its bendable blade
+// and its bend points (inactive until EnableColliders).
+
+#include <vector>
+
+#include "engine/core/engine.hpp"
+
+class ToolsHandler : public ef::Component {
+ public:
+  static ToolsHandler* Static;
+
+  ef::Ref<ef::GameObject> table;
+  ef::Ref<ef::GameObject> hammer;  // the stone hammer
+  ef::Ref<ef::GameObject> burner;
+  ef::Ref<ef::GameObject> mineralsBowl;
+  std::vector<ef::Ref<ef::GameObject>> anvilHammers;  // one per mould kind
+  std::vector<ef::Ref<ef::GameObject>> dyes;          // the moulds, one per kind
+  std::vector<ef::Vec3> midCameraPosition;            // forge camera for hammering, per mould
+  std::vector<ef::Vec3> finalCameraPosition;          // forge camera for the show, per mould
+  ef::Ref<ef::GameObject> popup;                      // shown when the sword is finished
+
+  void onEnable() override;
+  void onDestroy() override;
+};
+
+class SwordObjects : public ef::Component {
+ public:
+  static SwordObjects* Static;
+
+  ef::Ref<ef::GameObject> sword;
+  ef::Ref<ef::GameObject> riggedBlade;
+  ef::Ref<ef::GameObject> blade;
+  std::vector<ef::Ref<ef::GameObject>> colliders;  // the bend points
+
+  void start() override;
+  void onDestroy() override;
+  void EnableColliders();
+
+  const ef::OperationTable* operations() const override;
+};
