@@ -343,9 +343,7 @@ void Animator::pose() {
     AnimPose p(*this);
     p.time = passTime;
     p.normalizedTime = passTime / s.length;
-    // The function may add states; keep our own copy of the callable alive while it runs.
-    PoseFn fn = s.pose;
-    fn(p);
+    s.pose(p);
   }
   if (isInTransition()) {
     float w = smoothStep(0.0f, 1.0f, fadeTime_ / fadeDuration_);

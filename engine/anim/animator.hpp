@@ -21,7 +21,8 @@
 //   4. with ikPass on: onAnimatorIK(animator) on every AnimatorIKListener component of the
 //      object, then each goal with a weight above 0 is solved by a two-bone solver on its limb
 //
-//   a->addState(state) / hasState(name) / state(name)       the first state added is the default
+//   a->addState(state) / hasState(name) / state(name)   the first state added plays from the start
+//                                 (give an object that waits to be played a still state first)
 //   a->play(name)                 enter name at its start now (restarts it when already there)
 //   a->crossFade(name, seconds)   enter name, blending from the current pose over seconds
 //   a->currentState(), normalizedTime() (loops counted: 1.5 is half-way into a second pass),
@@ -84,6 +85,8 @@ class AnimPose {
   Animator& animator_;
 };
 
+// Runs inside the animator's frame: it may read anything and write bones through the pose, but
+// must not add states to the animator that runs it.
 using PoseFn = std::function<void(AnimPose&)>;
 
 enum class AnimChannel { Position, Rotation, Scale };  // Rotation keys are Euler degrees

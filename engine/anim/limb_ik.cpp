@@ -43,8 +43,16 @@ void solveTwoBoneIK(Transform& upper, Transform& lower, Transform& end, const Ve
   float margin = 1e-4f * (lab + lbc);
   float reach = std::clamp(dist, std::abs(lab - lbc) + margin, lab + lbc - margin);
 
-  Vec3 bend = (b - a) - d * glm::dot(b - a, d);
-  if (glm::length(bend) < 0.05f * lab) bend = bendHint - d * glm::dot(bendHint, d);
+  // The side the middle joint is bent to now, off the limb's own line; a straight limb takes
+  // the hint. Either is then laid square to the line toward the target.
+  auto square = [&d](const Vec3& v) { return v - d * glm::dot(v, d); };
+  Vec3 bend(0);
+  if (float lac = glm::length(c - a); lac > 1e-6f) {
+    Vec3 along = (c - a) / lac;
+    bend = (b - a) - along * glm::dot(b - a, along);
+  }
+  if (glm::length(bend) < 0.05f * lab || glm::length(square(bend)) < 1e-6f) bend = bendHint;
+  bend = square(bend);
   bend = glm::length(bend) > 1e-6f ? glm::normalize(bend) : anyPerpendicular(d);
 
   float cosA = std::clamp((lab * lab + reach * reach - lbc * lbc) / (2.0f * lab * reach), -1.0f, 1.0f);

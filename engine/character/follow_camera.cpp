@@ -51,7 +51,7 @@ void FollowCamera::snap() {
 }
 
 void FollowCamera::start() {
-  if (GameObject* t = target.get()) {
+  if (GameObject* t = target.get(); t && alignOnStart) {
     Vec3 f = t->transform().forward();
     if (std::abs(f.x) + std::abs(f.z) > 1e-4f) yaw = std::atan2(f.x, f.z) * kRad2Deg;
   }

@@ -9,9 +9,9 @@
 //     second; 0 snaps); the camera looks along (pitch, yaw) at the pivot from `distance` away,
 //     pulled in where a solid collider lies between (a ray cast back from the pivot, kept
 //     `wallMargin` off the hit): a pull-in is immediate, the way back out is eased
-// On start it takes the target's heading as its yaw and snaps into place.
+// On start it takes the target's heading as its yaw (with alignOnStart) and snaps into place.
 //
-//   cam->target, distance, height, pitch, yaw, minPitch, maxPitch, sensitivityX, sensitivityY,
+//   cam->target, alignOnStart, distance, height, pitch, yaw, minPitch, maxPitch, sensitivityX, sensitivityY,
 //        sharpness, avoidWalls, wallMargin, mobileControls, lookXAxis, lookYAxis
 //   cam->snap()      jump to the wanted place now
 //   cam->pivot()     the point it looks at
@@ -27,6 +27,7 @@ namespace ef {
 class FollowCamera : public Component {
  public:
   Ref<GameObject> target;
+  bool alignOnStart = true;
   float distance = 4.5f;
   float height = 1.6f;
   float pitch = 18.0f;

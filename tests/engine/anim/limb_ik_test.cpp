@@ -103,6 +103,22 @@ TEST_F(LimbTest, StraightArmBendsItsElbowBackward) {
   EXPECT_LT(glm::length(hand->position() - Vec3(-0.2f, 1.1f, 0)), 1e-3f);
 }
 
+TEST_F(LimbTest, ABentElbowKeepsTheSideItIsBentTo) {
+  AnimState odd;
+  odd.name = "Odd";
+  odd.pose = [](AnimPose& p) { p.rotate("LeftLowerArm", Vec3(60, 0, 0)); };  // forearm back: elbow ahead
+  anim->addState(odd);
+  anim->play("Odd");
+  anim->setIKPositionWeight(IKGoal::LeftHand, 1);
+  anim->setIKPosition(IKGoal::LeftHand, {-0.2f, 1.05f, 0.2f});
+  frames(1);
+  EXPECT_LT(glm::length(hand->position() - Vec3(-0.2f, 1.05f, 0.2f)), 1e-3f);
+  Vec3 line = glm::normalize(Vec3(-0.2f, 1.05f, 0.2f) - upper->position());
+  Vec3 elbow = lower->position() - upper->position();
+  Vec3 side = elbow - line * glm::dot(elbow, line);
+  EXPECT_GT(side.z, 0.02f) << "the elbow stays in front of the shoulder-hand line";
+}
+
 TEST_F(LimbTest, RotationWeightTurnsTheHandToTheGoalRotation) {
   Quat goal = eulerToQuat({20, 70, 10});
   anim->setIKRotation(IKGoal::LeftHand, goal);

@@ -198,3 +198,23 @@ TEST_F(CharacterTest, AForwardRayFromThePivotFindsWhatStandsOnTheFloorAhead) {
   ASSERT_TRUE(Physics::of(world).raycast(guy->transform().position(), guy->transform().forward(), 4, hit));
   EXPECT_EQ(hit.gameObject->name(), "Station");
 }
+
+TEST_F(CharacterTest, HumanoidHandsAndFeetReachTheirGoals) {
+  floor();
+  GameObject* guy = character();
+  auto* anim = guy->getComponent<Animator>();
+  seconds(0.5);
+  const std::pair<IKGoal, Vec3> goals[] = {{IKGoal::LeftHand, {-0.2f, 1.3f, 0.4f}},
+                                           {IKGoal::RightHand, {0.3f, 1.1f, 0.3f}},
+                                           {IKGoal::LeftFoot, {-0.1f, 0.35f, 0.25f}},
+                                           {IKGoal::RightFoot, {0.12f, 0.08f, -0.1f}}};
+  for (auto& [goal, at] : goals) {
+    anim->setIKPositionWeight(goal, 1);
+    anim->setIKPosition(goal, at);
+  }
+  frames(1);
+  const char* ends[] = {"LeftFoot", "RightFoot", "LeftHand", "RightHand"};
+  for (auto& [goal, at] : goals)
+    EXPECT_LT(glm::length(anim->bone(ends[int(goal)])->position() - at), 2e-3f) << ends[int(goal)];
+  EXPECT_GT(anim->bone("LeftLowerLeg")->position().z, 0.1f) << "a raised knee bends forward";
+}
