@@ -5,6 +5,10 @@
 // anvil hammer and the mould of the stored mould choice ("Dye", 1..5; arrays index at n - 1).
 // SwordObjects knows the sword being forged: the whole sword, its cast blade, its bendable blade
 // and its bend points (inactive until EnableColliders).
+//
+//   ToolsHandler::Static     set each time the station is switched on (null before the first)
+//   SwordObjects::Static     set when it starts
+//   SwordObjects::EnableColliders()   activates every bend point, in order (also an operation)
 
 #include <vector>
 

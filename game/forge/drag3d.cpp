@@ -1,0 +1,89 @@
+#include "game/forge/drag3d.hpp"
+
+#include <algorithm>
+
+#include "engine/input/input.hpp"
+#include "engine/render/camera.hpp"
+#include "game/forge/hammer_effect.hpp"
+
+namespace {
+
+ef::Camera* mainCamera() {
+  ef::Camera* cam = ef::Camera::main();
+  if (!cam) ef::log::error("FORGE", "no main camera to drag through");
+  return cam;
+}
+
+ef::Vec3 pointer(const ef::Component& c) { return c.world().service<ef::Input>().mousePosition(); }
+
+// The press: the hammer's screen point and the pointer's offset from it.
+bool grab(const ef::Component& c, ef::Vec3& dist, ef::Vec3& startPos, float& posX, float& posY, float& posZ) {
+  ef::Camera* cam = mainCamera();
+  if (!cam) return false;
+  startPos = c.transform().position();
+  dist = cam->worldToScreenPoint(startPos);
+  ef::Vec3 p = pointer(c);
+  posX = p.x - dist.x;
+  posY = p.y - dist.y;
+  posZ = p.z - dist.z;
+  return true;
+}
+
+// The world point under the pointer, moved by the press's offset, at the press's depth.
+bool follow(const ef::Component& c, float posX, float posY, float posZ, ef::Vec3& out) {
+  ef::Camera* cam = mainCamera();
+  if (!cam) return false;
+  ef::Vec3 p = pointer(c);
+  out = cam->screenToWorldPoint(ef::Vec3(p.x - posX, p.y - posY, p.z - posZ));
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Drag3D
+
+void Drag3D::onPointerDown() {
+  if (!grab(*this, dist, startPos, posX, posY, posZ)) return;
+  if (auto* swing = getComponent<HammerEffect>())
+    swing->setEnabled(true);
+  else
+    ef::log::error("FORGE", "Drag3D: '", name(), "' has no HammerEffect");
+}
+
+void Drag3D::onPointerDrag() {
+  ef::Vec3 w;
+  if (!follow(*this, posX, posY, posZ, w)) return;
+  ef::Transform& t = transform();
+  t.setPosition({std::clamp(w.x, kMinX, kMaxX), t.position().y, std::clamp(w.z, kMinZ, kMaxZ)});
+}
+
+void Drag3D::onPointerUp() {
+  if (auto* swing = getComponent<HammerEffect>()) swing->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- Drag3DZ
+
+void Drag3DZ::onPointerDown() {
+  if (!grab(*this, dist, startPos, posX, posY, posZ)) return;
+  swing = gameObject().getComponentInChildren<HammerEffect1>();
+  if (swing)
+    swing->setEnabled(true);
+  else
+    ef::log::error("FORGE", "Drag3DZ: '", name(), "' has no HammerEffect1");
+}
+
+void Drag3DZ::onPointerDrag() {
+  ef::Vec3 w;
+  if (!follow(*this, posX, posY, posZ, w)) return;
+  ef::Transform& t = transform();
+  ef::Vec3 p = t.position();
+  // Low bound first, then the high one: bounds set the wrong way round still give a value.
+  float z = w.z < zMin ? zMin : w.z;
+  if (z > zMax) z = zMax;
+  t.setPosition({p.x, p.y, z});
+}
+
+void Drag3DZ::onPointerUp() {
+  if (swing) swing->setEnabled(false);
+  swing.reset();
+}

@@ -1,0 +1,65 @@
+#include "game/forge/dye_selection.hpp"
+
+#include "engine/render/outline.hpp"
+#include "game/services.hpp"
+#include "game/state/game_manager.hpp"
+#include "game/state/player_prefs.hpp"
+
+DyeObjects* DyeObjects::Static = nullptr;
+
+namespace {
+
+bool hasOutline(const ef::GameObject& obj) {
+  for (ef::Outline* o : obj.getComponents<ef::Outline>())
+    if (!o->destroying()) return true;
+  return false;
+}
+
+void clearOutlines(const std::vector<ef::Ref<ef::GameObject>>& list) {
+  for (auto& obj : list) {
+    if (!obj) continue;
+    for (ef::Outline* o : obj->getComponents<ef::Outline>())
+      if (!o->destroying()) obj->removeComponent(o);
+  }
+}
+
+void outlineEntry(const std::vector<ef::Ref<ef::GameObject>>& list, int mould, const char* what) {
+  if (mould < 1 || mould > int(list.size()) || !list[size_t(mould - 1)]) {
+    ef::log::error("FORGE", "DyeSelection: no ", what, " for mould ", mould);
+    return;
+  }
+  ef::GameObject& obj = *list[size_t(mould - 1)];
+  if (!hasOutline(obj)) obj.addComponent<ef::Outline>();
+}
+
+}  // namespace
+
+void DyeSelection::start() {
+  if (_PlayerPrefs::GetDyeNumber() == 0) _PlayerPrefs::SetDyeNumber(5);
+  int mould = _PlayerPrefs::GetDyeNumber();
+  if (id == mould) outline(mould);
+}
+
+void DyeSelection::onPointerDown() {
+  if (GameManager::Instance().isOverPopup) return;
+  game::playSound("DyeSelection");
+  _PlayerPrefs::SetDyeNumber(id);
+  clearOutlines(dyes);
+  clearOutlines(texts);
+  clearOutlines(cylinders);
+  outline(id);
+}
+
+void DyeSelection::outline(int mould) {
+  outlineEntry(dyes, mould, "mould model");
+  outlineEntry(texts, mould, "label");
+  outlineEntry(cylinders, mould, "stand");
+}
+
+// ---------------------------------------------------------------- DyeObjects
+
+void DyeObjects::start() { Static = this; }
+
+void DyeObjects::onDestroy() {
+  if (Static == this) Static = nullptr;
+}

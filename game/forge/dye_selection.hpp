@@ -1,0 +1,34 @@
+#pragma once
+// The mould choice.
+//
+// DyeSelection (on each mould of the selection display, `id` = its mould number from 1): when it
+// starts, an absent choice ("Dye" reads 0) becomes 5, and the stored mould's model, label and
+// stand get the outline. Pressing it (not while the pointer is over a popup) plays
+// "DyeSelection", stores `id` under "Dye" and moves the outline to this mould's entries.
+// DyeObjects: a marker that publishes itself as DyeObjects::Static.
+
+#include <vector>
+
+#include "engine/core/engine.hpp"
+
+class DyeSelection : public ef::Component {
+ public:
+  std::vector<ef::Ref<ef::GameObject>> dyes;       // mould models, in mould-number order
+  std::vector<ef::Ref<ef::GameObject>> texts;      // their labels
+  std::vector<ef::Ref<ef::GameObject>> cylinders;  // their stands
+  int id = 1;
+
+  void start() override;
+  void onPointerDown() override;
+
+ private:
+  void outline(int mould);
+};
+
+class DyeObjects : public ef::Component {
+ public:
+  static DyeObjects* Static;
+
+  void start() override;
+  void onDestroy() override;
+};

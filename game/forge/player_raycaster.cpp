@@ -1,0 +1,20 @@
+#include "game/forge/player_raycaster.hpp"
+
+#include "engine/physics/physics.hpp"
+
+void PlayerRaycaster::update() {
+  ef::RaycastHit hit;
+  bool any = ef::physics::raycast(transform().position(), transform().forward(), Range, hit);
+  if (any) {
+    if (once || !hit.gameObject || !hit.gameObject->compareTag("Plane")) return;
+    once = true;
+    if (forge)
+      forge->setActive(true);
+    else
+      ef::log::error("FORGE", "PlayerRaycaster: no forge entry object set");
+    return;
+  }
+  if (!once) return;
+  once = false;
+  if (forge) forge->setActive(false);
+}

@@ -1,0 +1,126 @@
+#include "game/forge/stones.hpp"
+
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "game/services.hpp"
+#include "game/state/game_manager.hpp"
+
+StoneMaker* StoneMaker::Static = nullptr;
+
+namespace {
+constexpr int kCrushVibrationMs = 30;
+}  // namespace
+
+// ---------------------------------------------------------------- StoneMaker
+
+void StoneMaker::start() {
+  Static = this;
+  drawNext();
+  timetemp = float(world().time().time());
+}
+
+void StoneMaker::onDestroy() {
+  if (Static == this) Static = nullptr;
+}
+
+void StoneMaker::drawNext() {
+  indexSpawn = world().random().range(int(Objectman.size()));
+  indexPosition = world().random().range(int(positions.size()));
+}
+
+void StoneMaker::update() {
+  if (!Enabled) return;
+  if (int(world().findAllWithTag(Tag).size()) >= enemyCount) return;
+  float now = float(world().time().time());
+  if (!(now > timetemp + timeSpawn)) return;
+  timetemp = now;
+
+  if (indexSpawn >= int(Objectman.size()) || !Objectman[size_t(indexSpawn)]) {
+    ef::log::error("FORGE", "StoneMaker: no stone template at index ", indexSpawn);
+    drawNext();
+    return;
+  }
+  if (indexPosition >= int(positions.size()) || !positions[size_t(indexPosition)]) {
+    ef::log::error("FORGE", "StoneMaker: no spawn point at index ", indexPosition);
+    drawNext();
+    return;
+  }
+  ef::Vec3 at = positions[size_t(indexPosition)]->transform().position();
+  if (ef::GameObject* stone = world().instantiate(Objectman[size_t(indexSpawn)], at, ef::identityQuat()))
+    stone->setTag(Tag);
+  drawNext();
+  ++Count;
+}
+
+// ---------------------------------------------------------------- StoneTrigger
+
+void StoneTrigger::onTriggerEnter(ef::Collider& other) {
+  if (!other.gameObject().compareTag("Plane") || once) return;
+  once = true;
+  // Without its body and its falling sphere the stone stays where it met the table.
+  if (auto* rb = gameObject().getComponent<ef::Rigidbody>()) gameObject().removeComponent(rb);
+  if (auto* sphere = gameObject().getComponent<ef::SphereCollider>()) gameObject().removeComponent(sphere);
+}
+
+void StoneTrigger::update() {
+  if (transform().childCount() == 0 && !gameObject().destroying()) ef::GameObject::destroy(&gameObject());
+}
+
+// ---------------------------------------------------------------- StoneCrusher
+
+void StoneCrusher::onTriggerEnter(ef::Collider& other) {
+  ef::GameObject& hit = other.gameObject();
+  if (hit.compareTag("Stone") && GameManager::Instance().isHammerPicked) {
+    game::vibration().vibrate(kCrushVibrationMs);
+    game::playSound("StoneBreaker");
+    ef::Vec3 pos = hit.transform().position();
+    ef::Quat rot = hit.transform().rotation();
+    ef::GameObject::destroy(&hit);
+    if (stoneParticles)
+      world().instantiate(stoneParticles, pos, rot);
+    else
+      ef::log::error("FORGE", "StoneCrusher: no burst template set");
+  }
+  if (hit.compareTag("Mineral") && !hit.getComponent<ef::Rigidbody>()) {
+    game::vibration().vibrate(kCrushVibrationMs);
+    game::playSound("StoneBreaker");
+    ReleaseMineral(hit);
+  }
+}
+
+void StoneCrusher::ReleaseMineral(ef::GameObject& mineral) {
+  mineral.addComponent<ef::Rigidbody>();
+  if (ef::GameObject* bowl = mineral.world().find("MineralsBowl")) {
+    mineral.transform().setParent(&bowl->transform(), true);
+  } else {
+    // Still let it out of its stone, so the emptied stone can go.
+    ef::log::error("FORGE", "no \"MineralsBowl\" in this scene");
+    mineral.transform().setParent(nullptr, true);
+  }
+  if (auto* hold = mineral.getComponent<UpdateRotation>()) mineral.removeComponent(hold);
+  if (auto* probe = mineral.getComponent<RayCast>()) mineral.removeComponent(probe);
+}
+
+// ---------------------------------------------------------------- RayCast
+
+void RayCast::update() {
+  // Removal waits for the end of the frame; a probe on its way out has done its work.
+  if (once || destroying()) return;
+  ef::Vec3 down = -transform().up();
+  ef::RaycastHit hit;
+  if (!ef::physics::raycast(transform().position(), down, Range, hit)) return;
+  if (!hit.gameObject || !hit.gameObject->compareTag("Plane")) return;
+  once = true;
+  StoneCrusher::ReleaseMineral(gameObject());
+}
+
+// ---------------------------------------------------------------- UpdateRotation
+
+void UpdateRotation::start() { count = 0; }
+
+void UpdateRotation::fixedUpdate() {
+  if (destroying()) return;  // released this frame: physics owns the rotation now
+  ++count;
+  if (count % 5 == 0) transform().setLocalEulerAngles(ef::Vec3(0));
+}
