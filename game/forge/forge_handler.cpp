@@ -1,0 +1,235 @@
+#include "game/forge/forge_handler.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/tween/tween.hpp"
+#include "engine/ui/canvas.hpp"
+#include "game/forge/stones.hpp"
+#include "game/forge/sword_store.hpp"
+#include "game/play/game_play_script.hpp"
+#include "game/play/level_setup.hpp"
+#include "game/screens/fade_script.hpp"
+#include "game/services.hpp"
+#include "game/state/game_manager.hpp"
+#include "game/state/player_prefs.hpp"
+
+namespace {
+constexpr const char* kLog = "FORGE";
+
+void playClick() {
+  if (GamePlayScript::Static) GamePlayScript::Static->playClick();
+}
+
+void fadeOut() {
+  if (FadeScript::Static)
+    FadeScript::Static->FadeOut();
+  else
+    ef::log::error(kLog, "no screen fade in this scene");
+}
+
+void setShown(const ef::Ref<ef::GameObject>& obj, bool on, const char* what) {
+  if (obj)
+    obj->setActive(on);
+  else
+    ef::log::error(kLog, "ForgeHandler: no ", what, " in this scene");
+}
+
+Sword* slots() {
+  if (!Sword::Static) ef::log::error(kLog, "no sword slot store in this scene");
+  return Sword::Static;
+}
+
+// Prices come from files; a balance never wraps around.
+int32_t addCoins(int32_t balance, int32_t price) {
+  int64_t sum = int64_t(balance) + int64_t(price);
+  sum = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  return int32_t(sum);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- ForgeHandler
+
+ForgeHandler* ForgeHandler::Static = nullptr;
+
+// Published at wake as well, so rack swords and the hammering can reach it whatever starts first.
+void ForgeHandler::awake() { Static = this; }
+
+void ForgeHandler::start() {
+  Static = this;
+  swordSellPrice = 0;
+  if (_PlayerPrefs::GetGameStartInt() != 0) return;
+  Sword* store = slots();
+  if (!store) return;
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) store->SaveDummyData(slot);
+  _PlayerPrefs::SetGameStartInt(1);
+}
+
+void ForgeHandler::onDestroy() {
+  if (Static == this) Static = nullptr;
+}
+
+void ForgeHandler::StartForge() {
+  ClosePopup();
+  Sword* store = slots();
+  if (!store) return;
+  GameManager& gm = GameManager::Instance();
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
+    // A slot without a readable record is free: nothing stands there.
+    bool read = store->Load(slot);
+    if (!read || !gm.dummySwordBool) {
+      gm.currentSwordNumber = slot;
+      break;
+    }
+  }
+  if (gm.currentSwordNumber == 0) {
+    game::playSound("Limit");
+    game::vibration().vibrate(50);
+    setShown(limitPopup, true, "limit popup");
+    return;
+  }
+  playClick();
+  fadeOut();
+  setShown(forgeButton, false, "forge button");
+  setShown(joystick, false, "joystick");
+  if (Game_Controller::Static) {
+    if (Game_Controller::Static->mainCamera) Game_Controller::Static->mainCamera->setActive(false);
+    if (Game_Controller::Static->player) Game_Controller::Static->player->setActive(false);
+  } else {
+    ef::log::error(kLog, "ForgeHandler: no level setup (player, main camera) in this scene");
+  }
+  setShown(forge, true, "forge station");
+  if (StoneMaker::Static)
+    StoneMaker::Static->Enabled = true;
+  else
+    ef::log::error(kLog, "ForgeHandler: no stone spawner in this scene");
+}
+
+void ForgeHandler::StopForge() {
+  fadeOut();
+  _PlayerPrefs::SetSwordsTotalNumber(_PlayerPrefs::GetSwordsTotalNumber() + 1);
+  if (Sword* store = slots()) store->Save(GameManager::Instance().currentSwordNumber);
+  world().scenes().load(world().scenes().activeIndex());
+}
+
+void ForgeHandler::SellSword() {
+  // Only the sword whose popup is open can be sold: a closed popup sells nothing.
+  ef::GameObject* sword = currentSword.get();
+  if (!sword || sword->destroying() || !swordSpecification || !swordSpecification->activeSelf()) return;
+  auto* desc = sword->getComponent<SwordDescription>();
+  if (!desc) {
+    ef::log::error(kLog, "ForgeHandler: rack sword '", sword->name(), "' has no description");
+    return;
+  }
+  swordSellPrice = desc->swordPrice;
+  _PlayerPrefs::SetCoins(addCoins(_PlayerPrefs::GetCoins(), swordSellPrice));
+  if (Sword* store = slots()) store->SaveDummyData(desc->id);
+  world().destroy(sword);
+  ClosePopup();
+}
+
+void ForgeHandler::ClosePopup() {
+  playClick();
+  GameManager::Instance().isOverPopup = false;
+  setShown(swordSpecification, false, "sword description popup");
+}
+
+const ef::OperationTable* ForgeHandler::operations() const {
+  static const ef::OperationTable table = ef::OperationTable::of<ForgeHandler>()
+                                              .add("StartForge", &ForgeHandler::StartForge)
+                                              .add("StopForge", &ForgeHandler::StopForge)
+                                              .add("ClosePopup", &ForgeHandler::ClosePopup)
+                                              .add("SellSword", &ForgeHandler::SellSword);
+  return &table;
+}
+
+// ---------------------------------------------------------------- PopulateSwords
+
+void PopulateSwords::awake() {
+  if (_PlayerPrefs::GetSwordsTotalNumber() > 0) invoke("Populate", 0.5f, [this] { Populate(); });
+}
+
+void PopulateSwords::Populate() {
+  Sword* store = slots();
+  if (!store) return;
+  GameManager& gm = GameManager::Instance();
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
+    if (!store->Load(slot) || !gm.dummySwordBool) continue;
+    int dye = gm.dummyDyeNumber;
+    int place = gm.dummySwordid;
+    if (dye < 1 || dye > int(swords.size()) || !swords[size_t(dye - 1)]) {
+      ef::log::error(kLog, "PopulateSwords: no rack template for mould ", dye, " (slot ", slot, ")");
+      continue;
+    }
+    if (place < 1 || place > int(postions.size()) || !postions[size_t(place - 1)]) {
+      ef::log::error(kLog, "PopulateSwords: no rack place ", place, " (slot ", slot, ")");
+      continue;
+    }
+    ef::Vec3 at = postions[size_t(place - 1)]->transform().position();
+    ef::GameObject* clone = world().instantiate(swords[size_t(dye - 1)], at, ef::identityQuat());
+    if (!clone) continue;
+    clone->transform().setParent(&transform(), true);
+    clone->setName("RackSword" + std::to_string(place));
+    auto* desc = clone->getComponent<SwordDescription>();
+    if (!desc) {
+      ef::log::error(kLog, "PopulateSwords: rack template for mould ", dye, " has no SwordDescription");
+      continue;
+    }
+    desc->id = gm.dummySwordid;
+    desc->dyeNumber = gm.dummyDyeNumber;
+    desc->swordNumber = gm.dummySwordNumber;
+    desc->swordType = gm.dummySwordType.value_or("");
+    desc->swordPrice = gm.dummySwordPrice;
+  }
+}
+
+const ef::OperationTable* PopulateSwords::operations() const {
+  static const ef::OperationTable table =
+      ef::OperationTable::of<PopulateSwords>().add("Populate", &PopulateSwords::Populate);
+  return &table;
+}
+
+// ---------------------------------------------------------------- SwordDescription
+
+const char* SwordDescription::swordName(int dyeNumber) {
+  static constexpr const char* kNames[] = {"Jian", "Excalibur", "Long Sword", "Claymore", "Short Sword"};
+  if (dyeNumber < 1 || dyeNumber > 5) return nullptr;
+  return kNames[dyeNumber - 1];
+}
+
+void SwordDescription::start() {
+  float delay = world().random().range(0.5f, 0.7f);
+  ef::tween::scale(transform(), ef::Vec3(1), 0.7f).ease(ef::Ease::OutBounce).delay(delay);
+}
+
+void SwordDescription::onPointerDown() {
+  GameManager& gm = GameManager::Instance();
+  if (gm.isOverPopup) return;
+  playClick();
+  ForgeHandler* fh = ForgeHandler::Static;
+  if (!fh) {
+    ef::log::error(kLog, "SwordDescription: no forge controller in this scene");
+    return;
+  }
+  setShown(fh->swordSpecification, false, "sword description popup");
+  if (const char* n = swordName(dyeNumber)) {
+    if (fh->nameText) fh->nameText->text = n;
+  }
+  if (fh->rankText) fh->rankText->text = swordType;
+  if (fh->priceText) fh->priceText->text = std::to_string(swordPrice) + " coins";
+  if (!fh->nameText || !fh->rankText || !fh->priceText)
+    ef::log::error(kLog, "SwordDescription: the description popup lacks a name, grade or price label");
+  fh->currentSword = &gameObject();
+  setShown(fh->swordSpecification, true, "sword description popup");
+}
+
+void SwordDescription::ClosePopup() {
+  for (ef::GameObject* g : world().findAllWithTag("EditorOnly"))
+    if (auto* canvas = g->getComponent<ef::Canvas>()) canvas->setEnabled(false);
+}
+
+const ef::OperationTable* SwordDescription::operations() const {
+  static const ef::OperationTable table =
+      ef::OperationTable::of<SwordDescription>().add("ClosePopup", &SwordDescription::ClosePopup);
+  return &table;
+}

@@ -1,0 +1,154 @@
+// Hammering the cast blade straight, and the show that ends the forge run.
+#include <gtest/gtest.h>
+
+#include "tests/game/sword/forge_fixture.hpp"
+
+namespace {
+
+class HammerTest : public sword_tests::ForgeTest {
+ protected:
+  void startRun() {
+    load();
+    frames(1);
+    ASSERT_NE(ForgeHandler::Static, nullptr);
+    ForgeHandler::Static->StartForge();
+    frames(1);
+    ASSERT_TRUE(hammer() && hammer()->activeInHierarchy());
+  }
+  BendSword* bend(int i) const { return comp<BendSword>("Bend" + std::to_string(i)); }
+  HitSword* hit() const { return hammer()->getComponent<HitSword>(); }
+  int straightCount() const { return GameManager::Instance().StraightSwordCounter; }
+  void straighten(int i) {
+    for (int k = 0; k < 10 && !bend(i)->straight(); ++k) swing(i);
+    ASSERT_TRUE(bend(i)->straight()) << "bend " << i;
+  }
+};
+
+}  // namespace
+
+TEST_F(HammerTest, ThirtyInStepsOfTenIsStraightAfterTheThirdHitCountedOnceAndClosed) {
+  startRun();
+  swing(1);
+  swing(1);
+  EXPECT_FLOAT_EQ(bend(1)->startValue, 10);
+  EXPECT_FALSE(bend(1)->straight());
+  EXPECT_EQ(plays("SwordHit"), 2);
+  EXPECT_EQ(vibrations(), (std::vector<int>{10, 10}));
+  EXPECT_TRUE(hit()->part->isPlaying());
+  EXPECT_TRUE(ef::sameRotation(any("Segment1")->transform().localRotation(), ef::eulerToQuat({0, 0, 10})));
+
+  swing(1);
+  EXPECT_TRUE(bend(1)->straight());
+  EXPECT_EQ(straightCount(), 1);
+  EXPECT_FALSE(bend(1)->getComponent<ef::BoxCollider>()->enabled());
+  EXPECT_TRUE(ef::sameRotation(any("Segment1")->transform().localRotation(), ef::identityQuat()));
+
+  // Later swings through the same place meet nothing.
+  swing(1);
+  swing(1);
+  EXPECT_EQ(plays("SwordHit"), 3);
+  EXPECT_EQ(vibrations().size(), 3u);
+  EXPECT_FLOAT_EQ(bend(1)->startValue, 0);
+  EXPECT_EQ(straightCount(), 1);
+
+  swing(2);
+  EXPECT_FLOAT_EQ(bend(2)->startValue, 20) << "each bend point takes its own hits";
+}
+
+TEST_F(HammerTest, AnAngleSteppingPastZeroIsNeverCountedAndThreeStraightNeverFinish) {
+  bends = {{30, 10}, {30, 10}, {30, 10}, {25, 10}};
+  startRun();
+  for (int i = 1; i <= 3; ++i) straighten(i);
+  for (int k = 0; k < 5; ++k) swing(4);
+  EXPECT_FLOAT_EQ(bend(4)->startValue, -25);
+  EXPECT_FALSE(bend(4)->straight());
+  EXPECT_TRUE(bend(4)->getComponent<ef::BoxCollider>()->enabled()) << "still bent, still hittable";
+  EXPECT_TRUE(ef::sameRotation(any("Segment4")->transform().localRotation(), ef::eulerToQuat({0, 0, -25})));
+  EXPECT_EQ(straightCount(), 3);
+
+  seconds(10);
+  EXPECT_FALSE(hit()->finished());
+  EXPECT_EQ(plays("Victory"), 0);
+  EXPECT_EQ(_PlayerPrefs::GetSwordsTotalNumber(), 0) << "the run never ends";
+}
+
+TEST_F(HammerTest, OnlyBendPointsAreHitAndATaggedObjectWithoutABendOnlyRings) {
+  startRun();
+  ef::GameObject* stray = world.createObject("Stray");
+  stray->transform().setPosition(ef::Vec3(0, -20, 0));
+  auto* strayBox = stray->addComponent<ef::BoxCollider>();
+  hit()->onTriggerEnter(*strayBox);
+  EXPECT_EQ(plays("SwordHit"), 0);
+  EXPECT_TRUE(vibrations().empty());
+
+  stray->setTag("BendSword");
+  hit()->onTriggerEnter(*strayBox);
+  EXPECT_EQ(plays("SwordHit"), 1);
+  EXPECT_EQ(vibrations(), (std::vector<int>{10}));
+}
+
+TEST_F(HammerTest, TheFourthStraightBendFinishesTheBladeAndTheRunEndsFourSecondsAfterTheSpinBegins) {
+  bends = {{30, 10}, {30, 10}, {30, 10}, {30, 10}, {20, 10}};
+  startRun();
+  GameManager& gm = GameManager::Instance();
+  const int slot = gm.currentSwordNumber;
+  ASSERT_EQ(slot, 1);
+  gm.SwordType = "Epic";
+  gm.SwordPrice = 75;
+
+  swing(5);  // a fifth bend point, hit once: it keeps its angle when the blade is done
+  for (int i = 1; i <= 3; ++i) straighten(i);
+  swing(4);
+  swing(4);
+  ASSERT_FALSE(hit()->finished());
+
+  // The third hit on the fourth bend, frame by frame.
+  hammer()->transform().setPosition(sword_tests::bendPosition(4));
+  int framesToStraight = 0;
+  while (!bend(4)->straight() && framesToStraight < 10) {
+    frames(1);
+    ++framesToStraight;
+  }
+  ASSERT_TRUE(bend(4)->straight());
+  if (!hit()->finished()) frames(1);
+  ASSERT_TRUE(hit()->finished()) << "finished in the frame it is counted or the next";
+  const double finishedAt = world.time().time();
+
+  HitSword* h = hit();
+  EXPECT_EQ(h->smr->sharedMaterial(), h->mat);
+  EXPECT_EQ(h->mr->sharedMaterials(), h->mats);
+  for (int d = 1; d <= 5; ++d) EXPECT_FALSE(any("AnvilHammer" + std::to_string(d))->activeSelf()) << d;
+  EXPECT_EQ(plays("Victory"), 1);
+  EXPECT_FLOAT_EQ(bend(5)->startValue, 10);
+
+  gm.StraightSwordCounter = 9;  // the counter can no longer change anything
+  ef::GameObject* popup = any("SwordPopup");
+  while (!popup->activeSelf() && world.time().time() < finishedAt + 3) frames(1);
+  ASSERT_TRUE(popup->activeSelf());
+  const double spinAt = world.time().time();
+  EXPECT_NEAR(spinAt - finishedAt, 1.0, 0.02);
+  ef::Transform& cam = any("Forge Camera")->transform();
+  ef::Transform& sword = any("ForgedSword")->transform();
+  EXPECT_TRUE(ef::nearlyEqual(cam.position(), sword_tests::cameraShowPosition(mould), 1e-3f));
+  EXPECT_TRUE(ef::sameRotation(cam.rotation(), ef::eulerToQuat({0, 180, 0}), 1e-3f));
+  EXPECT_TRUE(ef::nearlyEqual(sword.position(), ef::Vec3(0.251f, 0.5f, 0.9f), 1e-3f));
+  EXPECT_TRUE(ef::sameRotation(sword.rotation(), ef::eulerToQuat({270, 180, 0}), 1e-3f));
+
+  seconds(1);
+  double spun = world.time().time() - spinAt;
+  EXPECT_TRUE(ef::sameRotation(sword.localRotation(), ef::eulerToQuat({270, float(180 - 130 * spun), 0}), 2e-3f))
+      << "turns at 130 degrees a second in the negative direction";
+  EXPECT_EQ(plays("Victory"), 1);
+  EXPECT_EQ(_PlayerPrefs::GetSwordsTotalNumber(), 0);
+
+  while (_PlayerPrefs::GetSwordsTotalNumber() == 0 && world.time().time() < spinAt + 6) frames(1);
+  EXPECT_NEAR(world.time().time() - spinAt, 4.0, 0.02);
+  EXPECT_EQ(_PlayerPrefs::GetSwordsTotalNumber(), 1);
+  EXPECT_EQ(slotRecord(slot), sword_tests::fullRecord(slot, mould, 1, "Epic", 75));
+
+  // The reloaded scene puts the new sword on the rack.
+  seconds(0.6);
+  ASSERT_EQ(rackSwords().size(), 1u);
+  EXPECT_EQ(rackSwords()[0]->name(), "RackSword1");
+  EXPECT_EQ(GameManager::Instance().StraightSwordCounter, 0);
+}

@@ -1,0 +1,185 @@
+// Slot files: names, bytes on disk, reading back, and files that are missing or damaged.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "tests/game/sword/forge_fixture.hpp"
+#include "tests/game/sword/golden.hpp"
+
+namespace fs = std::filesystem;
+using sword_tests::Bytes;
+
+namespace {
+
+class SlotTest : public sword_tests::ForgeTest {
+ protected:
+  void SetUp() override {
+    ForgeTest::SetUp();
+    _PlayerPrefs::SetGameStartInt(1);  // no first-start filling: these tests own every file
+    load();
+    frames(1);
+    ASSERT_NE(Sword::Static, nullptr);
+  }
+
+  std::set<std::string> files() const {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(data.path())) out.insert(e.path().filename().string());
+    return out;
+  }
+
+  // Values no slot holds, to show what a failed read leaves alone.
+  static void setSentinels() {
+    GameManager& gm = GameManager::Instance();
+    gm.dummySwordid = 77;
+    gm.dummySwordBool = true;
+    gm.dummyDyeNumber = 4;
+    gm.dummySwordNumber = 88;
+    gm.dummySwordType = "Sentinel";
+    gm.dummySwordPrice = 99;
+  }
+  static void expectSentinels() {
+    const GameManager& gm = GameManager::Instance();
+    EXPECT_EQ(gm.dummySwordid, 77);
+    EXPECT_TRUE(gm.dummySwordBool);
+    EXPECT_EQ(gm.dummyDyeNumber, 4);
+    EXPECT_EQ(gm.dummySwordNumber, 88);
+    EXPECT_EQ(gm.dummySwordType, "Sentinel");
+    EXPECT_EQ(gm.dummySwordPrice, 99);
+  }
+
+  static void forgeRare() {
+    _PlayerPrefs::SetDyeNumber(3);
+    _PlayerPrefs::SetSwordsTotalNumber(12);
+    GameManager::Instance().SwordType = "Rare";
+    GameManager::Instance().SwordPrice = 60;
+  }
+};
+
+}  // namespace
+
+TEST_F(SlotTest, FilesAreNamedByTheSlotNumberWithoutLeadingZerosAndNothingElseIsLeft) {
+  forgeRare();
+  sword_tests::writeBytes(data.path() / "sword.dat7.tmp", {1, 2, 3});  // left by a crash mid-write
+  for (int slot : {1, 7, 24}) EXPECT_TRUE(Sword::Static->Save(slot));
+  EXPECT_EQ(files(), (std::set<std::string>{"settings.txt", "sword.dat1", "sword.dat7", "sword.dat24"}));
+  EXPECT_EQ(SaveData::slotPath(7), data.str() + "/sword.dat7");
+  EXPECT_EQ(slotRecord(7), sword_tests::fullRecord(7, 3, 12, "Rare", 60));
+
+  // A new file takes the old one's name: the old record stays whole until the rename.
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(slotFile(7).c_str(), &before), 0);
+  ASSERT_TRUE(Sword::Static->SaveDummyData(7));
+  ASSERT_EQ(::stat(slotFile(7).c_str(), &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino);
+
+  ef::LogCapture log;
+  EXPECT_FALSE(Sword::Static->Save(0));
+  EXPECT_FALSE(Sword::Static->SaveDummyData(25));
+  EXPECT_EQ(log.count("no sword slot"), 2);
+  EXPECT_EQ(files().size(), 4u) << "slots outside 1..24 write no file";
+}
+
+TEST_F(SlotTest, StoredSwordsAreTheGoldenBytesAndReadBackIntoTheRecord) {
+  forgeRare();
+  ASSERT_TRUE(Sword::Static->Save(5));
+  EXPECT_EQ(slotBytes(5), sword_tests::goldenRare());
+
+  Sword::Static->SaveDummyData(9);  // the component's working copy is now an empty record
+  ASSERT_TRUE(Sword::Static->Load(5));
+  const GameManager& gm = GameManager::Instance();
+  EXPECT_EQ(gm.dummySwordid, 5);
+  EXPECT_TRUE(gm.dummySwordBool);
+  EXPECT_EQ(gm.dummyDyeNumber, 3);
+  EXPECT_EQ(gm.dummySwordNumber, 12);
+  EXPECT_EQ(gm.dummySwordType, "Rare");
+  EXPECT_EQ(gm.dummySwordPrice, 60);
+  EXPECT_EQ(Sword::Static->id, 0) << "reading leaves the component's own fields alone";
+
+  // A longer grade first, then the empty record: the file holds exactly the shorter one.
+  GameManager::Instance().SwordType = "Uncommon";
+  ASSERT_TRUE(Sword::Static->Save(5));
+  ASSERT_TRUE(Sword::Static->SaveDummyData(5));
+  EXPECT_EQ(slotBytes(5), sword_tests::goldenEmpty());
+  ASSERT_TRUE(Sword::Static->Load(5));
+  EXPECT_EQ(gm.dummySwordid, 0);
+  EXPECT_FALSE(gm.dummySwordBool);
+  EXPECT_EQ(gm.dummyDyeNumber, 0);
+  EXPECT_EQ(gm.dummySwordNumber, 0);
+  EXPECT_EQ(gm.dummySwordType, std::nullopt);
+  EXPECT_EQ(gm.dummySwordPrice, 0);
+}
+
+TEST_F(SlotTest, ADeletedFileLogsTheExactLineAndLeavesTheSixFields) {
+  Sword::Static->SaveDummyData(4);
+  fs::remove(slotFile(4));
+  setSentinels();
+  ef::LogCapture log;
+  EXPECT_FALSE(Sword::Static->Load(4));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].level, ef::log::Level::Error);
+  EXPECT_EQ(log.lines()[0].message, "Save file not found in " + data.str() + "/sword.dat4");
+  expectSentinels();
+}
+
+TEST_F(SlotTest, AnUnreadableFileGivesNoRecordOneLineAndIsKeptAsideBeforeTheNextWrite) {
+  ef::Random rng(7);
+  Bytes garbage(150);
+  for (auto& b : garbage) b = uint8_t(rng.next());
+  Bytes cut = sword_tests::goldenRare();
+  cut.pop_back();
+  Bytes oversized = sword_tests::goldenRare();
+  oversized.resize(sword_record::kMaxBytes + 10, 0);
+  Bytes otherType = sword_tests::Golden{}
+                        .hex("00 01000000 FFFFFFFF 01000000 00000000 0C 02000000 01").text("L")
+                        .hex("05 01000000 05").text("Stone").hex("00000000 02000000")
+                        .bytes;
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    bool folder;  // a folder stands where the file should be
+    int lines;    // log lines naming the file when it is read
+  };
+  for (const Case& c : {Case{"cut short", cut, false, 1}, Case{"garbage", garbage, false, 1},
+                        Case{"oversized", oversized, false, 1}, Case{"empty", {}, false, 1},
+                        Case{"a folder", {}, true, 1}, Case{"another type", otherType, false, 0}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(slotFile(6));
+    fs::remove_all(data.path() / "sword.dat6.corrupt");
+    if (c.folder)
+      fs::create_directory(slotFile(6));
+    else
+      sword_tests::writeBytes(slotFile(6), c.bytes);
+
+    setSentinels();
+    {
+      ef::LogCapture log;
+      EXPECT_FALSE(Sword::Static->Load(6));
+      EXPECT_EQ(log.count(slotFile(6).string()), c.lines);
+      EXPECT_EQ(int(log.lines().size()), c.lines);
+    }
+    expectSentinels();
+
+    forgeRare();
+    ASSERT_TRUE(Sword::Static->Save(6));
+    EXPECT_EQ(slotRecord(6), sword_tests::fullRecord(6, 3, 12, "Rare", 60));
+    fs::path aside = data.path() / "sword.dat6.corrupt";
+    ASSERT_TRUE(fs::exists(aside));
+    if (c.folder)
+      EXPECT_TRUE(fs::is_directory(aside));
+    else
+      EXPECT_EQ(sword_tests::readBytes(aside), c.bytes) << "kept unchanged";
+  }
+  EXPECT_FALSE(fs::exists(data.path() / "sword.dat6.tmp"));
+}
+
+TEST_F(SlotTest, AReadableSlotIsReplacedWithNothingKeptAside) {
+  forgeRare();
+  ASSERT_TRUE(Sword::Static->Save(2));
+  ASSERT_TRUE(Sword::Static->SaveDummyData(2));
+  EXPECT_FALSE(fs::exists(data.path() / "sword.dat2.corrupt"));
+  EXPECT_EQ(slotBytes(2), sword_tests::goldenEmpty());
+}
