@@ -13,6 +13,7 @@
 #include "engine/render/light.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/ui/on_screen_controls.hpp"
+#include "game/forge/bend_sword.hpp"
 #include "game/forge/drag3d.hpp"
 #include "game/forge/dye_selection.hpp"
 #include "game/forge/forge_tools.hpp"
@@ -145,7 +146,7 @@ ef::Prefab stonePrefab(const StoneRecipe& r) {
   return {r.name, [r](ef::World& w) {
             ef::GameObject* root = w.createObject(std::string("Stone ") + r.name);
             root->addComponent<StoneTrigger>();
-            root->addComponent<ef::Rigidbody>()->mass = 2;
+            root->addComponent<ef::Rigidbody>()->setMass(2);
             root->addComponent<ef::SphereCollider>(kShellRadius + 0.02f);
             auto shellMat = mat::lit(std::string(r.name) + " shell", r.shell, "stone");
             ef::GameObject* shell = prop::mesh(w, "Shell", &root->transform(), Primitive::Sphere, {0, 0, 0},
@@ -336,7 +337,7 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   crucible->addComponent<ef::BoxCollider>(ef::Vec3(0.24f, 0.24f, 0.22f), ef::Vec3(0, 0, 0.02f))->setTrigger(true);
   ef::GameObject* liquid = prop::empty(w, "Liquid", c, {0, 0, 0.02f});
   liquid->transform().setLocalScale(ef::Vec3(0.05f));
-  prop::mesh(w, "Metal", &liquid->transform(), Primitive::Cylinder, {0, 0, 0.0f}, {0.17f, 0.12f, 0.17f},
+  prop::mesh(w, "MoltenMetal", &liquid->transform(), Primitive::Cylinder, {0, 0, 0.0f}, {0.17f, 0.12f, 0.17f},
              mat::emissive("Molten metal", Color::hex(0xff9a30), Color::hex(0xff7010)), {90, 0, 0});
   ef::GameObject* steam = prop::empty(w, "Steam", c, {0, 0, 0.12f});
   ef::ParticleSystem* steamPs = particles(steam, Color{1, 1, 1, 0.35f}, 18, 1.4f, 0.4f, 0.08f, -0.03f, false, false);
@@ -476,7 +477,8 @@ void buildForgedSword(ef::World& w, ForgeParts& parts) {
     float z = -0.25f + seg * float(i + 1);
     ef::GameObject* bp = prop::empty(w, "BendPoint" + std::to_string(i + 1), s, {0, 0.04f, z});
     bp->setTag("BendSword");
-    bp->addComponent<ef::BoxCollider>(ef::Vec3(0.16f, 0.28f, 0.09f));
+    // Tall enough for the resting head to strike it, short enough that the raised head clears it.
+    bp->addComponent<ef::BoxCollider>(ef::Vec3(0.16f, 0.2f, 0.09f));
     auto* bend = bp->addComponent<BendSword>();
     bend->obj = bones[size_t(i + 1)];
     bend->startValue = bends[i].start;

@@ -113,3 +113,18 @@ ef::GameObject* camera(ef::World& w, const std::string& name, const Vec3& pos, c
 void warmLighting(ef::World& w, const Vec3& sunEuler = {50, -30, 0});
 
 }  // namespace scenes
+
+namespace scenes {
+// A button operation that hides a panel ("BtnClose"), for popups no game component closes.
+class HidePanel : public ef::Component {
+ public:
+  ef::Ref<ef::GameObject> target;
+  void BtnClose() {
+    if (target) target->setActive(false);
+  }
+  const ef::OperationTable* operations() const override {
+    static const ef::OperationTable table = ef::OperationTable::of<HidePanel>().add("BtnClose", &HidePanel::BtnClose);
+    return &table;
+  }
+};
+}  // namespace scenes
