@@ -1,6 +1,9 @@
 #include "game/forge/forge_handler.hpp"
 
 #include <algorithm>
+#include <filesystem>
+
+#include <algorithm>
 #include <limits>
 
 #include "engine/tween/tween.hpp"
@@ -61,7 +64,22 @@ void ForgeHandler::start() {
   if (_PlayerPrefs::GetGameStartInt() != 0) return;
   Sword* store = slots();
   if (!store) return;
-  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) store->SaveDummyData(slot);
+  // The stored settings can be lost while the slot files are intact (a damaged settings file is
+  // set aside and the store starts empty): a sword already standing in its slot is kept, and
+  // the sword count catches up with it, rather than every slot being emptied.
+  int32_t highest = 0;
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
+    std::error_code ec;
+    if (std::filesystem::exists(SaveData::slotPath(slot), ec)) {
+      std::optional<SwordData> rec = SaveData::LoadSword(slot);
+      if (rec && rec->swordbool) {
+        highest = std::max(highest, rec->swordNumber);
+        continue;
+      }
+    }
+    store->SaveDummyData(slot);
+  }
+  if (highest > _PlayerPrefs::GetSwordsTotalNumber()) _PlayerPrefs::SetSwordsTotalNumber(highest);
   _PlayerPrefs::SetGameStartInt(1);
 }
 

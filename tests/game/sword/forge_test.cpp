@@ -238,3 +238,22 @@ TEST_F(RackTest, OperationsAreReachableByName) {
   EXPECT_TRUE(fh().invokeOperation("StartForge"));
   EXPECT_EQ(GameManager::Instance().currentSwordNumber, 1);
 }
+
+TEST_F(RackTest, LostSettingsDoNotEmptySlotsThatStillHoldSwords) {
+  // The settings file was lost (a damaged one starts empty), the slot files were not.
+  putSlot(3, fullRecord(3, 2, 7, "Rare", 90));
+  putSlot(9, fullRecord(9, 4, 11, "Epic", 120));
+  ASSERT_EQ(_PlayerPrefs::GetGameStartInt(), 0);
+  ef::LogCapture log;
+  loadRack();
+  EXPECT_EQ(_PlayerPrefs::GetGameStartInt(), 1);
+  EXPECT_EQ(slotRecord(3), fullRecord(3, 2, 7, "Rare", 90));
+  EXPECT_EQ(slotRecord(9), fullRecord(9, 4, 11, "Epic", 120));
+  EXPECT_EQ(slotBytes(1), sword_tests::goldenEmpty());
+  EXPECT_EQ(_PlayerPrefs::GetSwordsTotalNumber(), 11) << "the count catches up with the highest sword kept";
+  EXPECT_EQ(log.count("Save file not found"), 0) << "a first start reads no missing files";
+  load();
+  seconds(0.6);
+  EXPECT_NE(rack(3), nullptr);
+  EXPECT_NE(rack(9), nullptr);
+}
