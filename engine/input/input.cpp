@@ -6,9 +6,13 @@
 
 namespace ef {
 
-void Input::pointerMoveTo(Vec2 p) { queue_.push_back({EventType::Move, p}); }
-void Input::pointerPress() { queue_.push_back({EventType::Press}); }
-void Input::pointerRelease() { queue_.push_back({EventType::Release}); }
+void Input::pointerMoveTo(Vec2 p) {
+  Event e{EventType::Move};
+  e.pos = p;
+  queue_.push_back(e);
+}
+void Input::pointerPress() { queue_.push_back(Event{EventType::Press}); }
+void Input::pointerRelease() { queue_.push_back(Event{EventType::Release}); }
 
 void Input::pressObject(GameObject* target) {
   Event e{EventType::PressObject};

@@ -96,6 +96,7 @@ class Input : public Subsystem {
  private:
   enum class EventType { Move, Press, PressObject, Release, Key };
   struct Event {
+    explicit Event(EventType t) : type(t) {}
     EventType type;
     Vec2 pos{};
     Key key = Key::Back;

@@ -70,7 +70,9 @@ TEST_F(SelectionTest, FillBarKeepsItsSceneValueUntilTheLoadBeginsThenFollowsProg
   for (size_t i = 0; i + 1 < tail.size(); ++i) {
     EXPECT_GT(tail[i], 0.1f);
     EXPECT_LT(tail[i], 1.0f);
-    if (i > 0) EXPECT_GT(tail[i], tail[i - 1]);
+    if (i > 0) {
+      EXPECT_GT(tail[i], tail[i - 1]);
+    }
   }
   EXPECT_FLOAT_EQ(tail.back(), 1.0f) << "a finished load shows a full bar";
 }
