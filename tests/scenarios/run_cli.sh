@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Command-line behaviour of the program: help, bad options, scripts on standard input, the
+# exit statuses of a failed check and of a script naming things that do not exist.
+set -u
+bin=$1
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+fail() { echo "cli: $*" >&2; exit 1; }
+expect_status() {  # expect_status WANT DESCRIPTION -- command...
+  want=$1; what=$2; shift 3
+  "$@" >"$data/out" 2>"$data/err"; got=$?
+  [ "$got" -eq "$want" ] || fail "$what: exit status $got, expected $want ($(cat "$data/err"))"
+}
+
+expect_status 0 "--help" -- "$bin" --help
+grep -q -- "--headless" "$data/out" || fail "--help does not list --headless"
+expect_status 2 "an unknown option" -- "$bin" --bogus
+grep -q "usage: emberforge" "$data/err" || fail "an unknown option does not print the usage"
+expect_status 2 "a bad --size" -- "$bin" --headless --size big
+expect_status 2 "an unknown first scene" -- "$bin" --headless --data "$data" --scene Nowhere
+
+printf 'frames 2\nexpect scene 0_MainMenu\n' > "$data/ok.efs"
+expect_status 0 "a passing script on standard input" -- sh -c "\"$bin\" --headless --data \"$data\" --script - < \"$data/ok.efs\""
+printf 'frames 1\nexpect scene 2_LevelSelection\n' > "$data/bad.efs"
+expect_status 1 "a failing check" -- "$bin" --headless --data "$data" --script "$data/bad.efs"
+grep -q "^line 2: expected scene 2_LevelSelection, got scene 0_MainMenu" "$data/err" || fail "the failed check's message: $(cat "$data/err")"
+printf 'frames 1\nclick BtnNowhere\n' > "$data/unknown.efs"
+expect_status 2 "an unknown operation" -- "$bin" --headless --data "$data" --script "$data/unknown.efs"
+grep -q "^line 2:" "$data/err" || fail "the unknown operation's line is not named"
+printf 'frames 1\nexpect state nothing 1\n' > "$data/field.efs"
+expect_status 2 "an unknown field" -- "$bin" --headless --data "$data" --script "$data/field.efs"
+printf 'frames 1\njump\n' > "$data/parse.efs"
+expect_status 2 "a line that cannot be parsed" -- "$bin" --headless --data "$data" --script "$data/parse.efs"
+grep -q "^line 2: unknown step 'jump'" "$data/err" || fail "the parse error's message: $(cat "$data/err")"
+printf 'wait 10\n' > "$data/long.efs"
+expect_status 1 "a script cut short by --frames" -- "$bin" --headless --data "$data" --frames 30 --script "$data/long.efs"
+expect_status 0 "a plain headless run with a frame bound" -- "$bin" --headless --data "$data" --frames 10
+exit 0
