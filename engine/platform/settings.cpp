@@ -1,8 +1,8 @@
 #include "engine/platform/settings.hpp"
 
-#include <fcntl.h>
+#include "engine/platform/durable_file.hpp"
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -23,8 +23,6 @@ namespace settings_file {
 namespace {
 constexpr std::string_view kHeader = "emberforge-settings 1\n";
 constexpr std::string_view kEnd = "end ";
-// Anything bigger is not a file this game wrote.
-constexpr size_t kMaxFileBytes = size_t(4) << 20;
 
 const std::array<uint32_t, 256>& crcTable() {
   static const std::array<uint32_t, 256> table = [] {
@@ -111,7 +109,7 @@ std::string serialize(const SettingsMap& values) {
 }
 
 bool parse(std::string_view text, SettingsMap& out) {
-  if (text.size() > kMaxFileBytes || text.substr(0, kHeader.size()) != kHeader) return false;
+  if (text.size() > kMaxBytes || text.substr(0, kHeader.size()) != kHeader) return false;
   SettingsMap values;
   size_t pos = kHeader.size();
   std::string key;
@@ -150,54 +148,6 @@ bool parse(std::string_view text, SettingsMap& out) {
 
 // ---------------------------------------------------------------- the store
 
-namespace {
-constexpr size_t kMaxFileBytes = size_t(4) << 20;
-
-// Reads the whole file; 0 on success, else an errno value (ENOENT when absent). A file larger
-// than the limit reads as its first limit+1 bytes, which no parse accepts.
-int readWhole(const std::filesystem::path& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  out.clear();
-  char buf[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return err;
-    }
-    if (n == 0) break;
-    out.append(buf, size_t(n));
-    if (out.size() > kMaxFileBytes) break;
-  }
-  ::close(fd);
-  return 0;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += size_t(n);
-  }
-  return true;
-}
-
-bool syncFolder(const std::filesystem::path& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync a folder
-  ::close(fd);
-  return ok;
-}
-}  // namespace
-
 Settings::Settings(std::filesystem::path folder) : folder_(std::move(folder)), folderGiven_(true) {}
 
 void Settings::open() {
@@ -225,7 +175,7 @@ void Settings::open() {
 
 void Settings::load() {
   std::string text;
-  int err = readWhole(file_, text);
+  int err = durable::readFile(file_, text, settings_file::kMaxBytes);
   if (err == ENOENT || err == ENOTDIR) return;  // no file yet
   if (err != 0) {
     // Leave a file we cannot read alone rather than overwrite what may be good progress.
@@ -237,12 +187,10 @@ void Settings::load() {
   if (settings_file::parse(text, values_)) return;
   auto aside = file_;
   aside += ".corrupt";
-  if (::rename(file_.c_str(), aside.c_str()) == 0) {
-    syncFolder(folder_);
+  if (int e = durable::moveAside(file_, ".corrupt"); e == 0) {
     log::error("SETTINGS", "settings file ", file_.string(), " is damaged; kept as ", aside.string(),
                ", starting with empty settings");
   } else {
-    int e = errno;
     diskUsable_ = false;
     log::error("SETTINGS", "settings file ", file_.string(), " is damaged and cannot be moved aside (",
                std::strerror(e), "); starting with empty settings in memory only");
@@ -287,33 +235,9 @@ bool Settings::writeFile(const std::string& bytes, int& err) {
     err = errno;
     return false;
   }
-  auto tmp = file_;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    err = errno;
-    return false;
-  }
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(tmp.c_str(), file_.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // The rename itself is only durable once the folder is synced.
-  if (!syncFolder(folder_)) {
-    err = errno;
-    return false;
-  }
-  return true;
+  durable::WriteResult r = durable::replaceFile(file_, bytes);
+  err = r.err;
+  return r.ok();
 }
 
 bool Settings::save() {

@@ -36,6 +36,8 @@ using SettingsMap = std::map<std::string, int32_t, std::less<>>;
 
 namespace settings_file {
 inline constexpr const char* kName = "settings.txt";
+// Anything bigger is not a file this game wrote.
+inline constexpr size_t kMaxBytes = size_t(4) << 20;
 [[nodiscard]] std::string serialize(const SettingsMap& values);
 // False (and `out` untouched) when the text is not one whole, intact settings file.
 [[nodiscard]] bool parse(std::string_view text, SettingsMap& out);

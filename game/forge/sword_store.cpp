@@ -1,8 +1,8 @@
 #include "game/forge/sword_store.hpp"
 
-#include <fcntl.h>
+#include "engine/platform/durable_file.hpp"
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -346,57 +346,14 @@ bool validSlot(int num) {
   return false;
 }
 
-// Reads at most limit + 1 bytes, so an oversized file shows as one. 0 or an errno value.
-int readFile(const std::string& path, std::vector<uint8_t>& out, size_t limit) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  out.clear();
-  uint8_t buf[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return err;
-    }
-    if (n == 0) break;
-    out.insert(out.end(), buf, buf + n);
-    if (out.size() > limit) break;
-  }
-  ::close(fd);
-  return 0;
-}
-
-bool writeAll(int fd, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += size_t(n);
-  }
-  return true;
-}
-
-bool syncFolder(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync a folder
-  ::close(fd);
-  return ok;
-}
-
 std::string dataFolder() { return ef::world().service<ef::DataFolder>().path().string(); }
 
 enum class SlotRead { Record, Missing, NoRecord, OtherType };
 
 // Reads one slot file; logs every outcome but a record and a record of another type.
 SlotRead readSlot(const std::string& path, SwordData& out, bool quiet) {
-  std::vector<uint8_t> bytes;
-  int err = readFile(path, bytes, sword_record::kMaxBytes);
+  std::string bytes;
+  int err = ef::durable::readFile(path, bytes, sword_record::kMaxBytes);
   if (err == ENOENT) {
     if (!quiet) ef::log::error(kLog, "Save file not found in ", path);
     return SlotRead::Missing;
@@ -409,7 +366,7 @@ SlotRead readSlot(const std::string& path, SwordData& out, bool quiet) {
     if (!quiet) ef::log::error(kLog, "Save file ", path, " is damaged (too large for a sword record); its slot counts as free");
     return SlotRead::NoRecord;
   }
-  auto status = sword_record::decode(bytes.data(), bytes.size(), out);
+  auto status = sword_record::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
   if (status == sword_record::DecodeStatus::Ok) return SlotRead::Record;
   if (status == sword_record::DecodeStatus::OtherType) return SlotRead::OtherType;
   if (!quiet)
@@ -419,47 +376,25 @@ SlotRead readSlot(const std::string& path, SwordData& out, bool quiet) {
 
 // A slot file that holds no readable record is kept beside, never overwritten: it may be all
 // that is left of a sword.
-void keepAsideIfUnreadable(const std::string& path, const std::string& folder) {
+void keepAsideIfUnreadable(const std::string& path) {
   SwordData ignored;
   SlotRead r = readSlot(path, ignored, true);
   if (r == SlotRead::Record || r == SlotRead::Missing) return;
-  std::string aside = path + ".corrupt";
-  if (::rename(path.c_str(), aside.c_str()) == 0) {
-    syncFolder(folder);
-    ef::log::warn(kLog, "kept the unreadable save file ", path, " as ", aside);
-  } else {
-    ef::log::error(kLog, "cannot keep the unreadable save file ", path, " aside (", std::strerror(errno), ")");
-  }
+  if (int err = ef::durable::moveAside(path, ".corrupt"); err == 0)
+    ef::log::warn(kLog, "kept the unreadable save file ", path, " as ", path, ".corrupt");
+  else
+    ef::log::error(kLog, "cannot keep the unreadable save file ", path, " aside (", std::strerror(err), ")");
 }
 
-bool writeSlot(const std::string& path, const std::string& folder, const std::vector<uint8_t>& bytes) {
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    ef::log::error(kLog, "cannot write save file ", path, ": ", std::strerror(errno));
-    return false;
-  }
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    ef::log::error(kLog, "cannot write save file ", path, ": ", std::strerror(err));
-    return false;
-  }
-  // The rename only lasts once the folder is synced.
-  if (!syncFolder(folder)) {
-    ef::log::error(kLog, "save file ", path, " written but its folder could not be synced: ", std::strerror(errno));
-    return false;
-  }
-  return true;
+bool writeSlot(const std::string& path, const std::vector<uint8_t>& bytes) {
+  ef::durable::WriteResult r =
+      ef::durable::replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (r.ok()) return true;
+  if (r.replaced)
+    ef::log::error(kLog, "save file ", path, " written but its folder could not be synced: ", std::strerror(r.err));
+  else
+    ef::log::error(kLog, "cannot write save file ", path, ": ", std::strerror(r.err));
+  return false;
 }
 
 }  // namespace
@@ -478,8 +413,8 @@ bool SaveData::SaveSword(const Sword& sword, int num) {
     return false;
   }
   std::string path = folder + "/sword.dat" + std::to_string(num);
-  keepAsideIfUnreadable(path, folder);
-  return writeSlot(path, folder, sword_record::encode(SwordData(sword)));
+  keepAsideIfUnreadable(path);
+  return writeSlot(path, sword_record::encode(SwordData(sword)));
 }
 
 std::optional<SwordData> SaveData::LoadSword(int num) {
