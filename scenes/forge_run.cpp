@@ -108,14 +108,16 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
   ui::button(*lb, "OkButton", closer, "BtnClose", "", {0, 130, 360, 150, 0.5f, 0.0f}, Palette::leaf, "OK", "check", 52);
   limit->setActive(false);
 
-  // The finished sword's popup, with the congratulation message.
-  ef::Image* done = ui::panel(h, "SwordReady", {0, -330, 900, 300, 0.5f, 1.0f}, Color{0.1f, 0.07f, 0.05f, 0.72f}, "rounded");
-  done->raycastTarget = false;
-  ef::Text* swordText = ui::label(done->gameObject(), "swordText", "", {0, 40, 860, 150}, 54, Palette::gold, true);
+  // The congratulation message shows as soon as the grade is decided, until the reload.
+  ef::Text* swordText = ui::label(h, "swordText", "", {0, -300, 980, 150, 0.5f, 1.0f}, 58, Palette::gold, true);
   swordText->wrap = true;
-  ui::label(done->gameObject(), "Subtitle", "It goes on your rack.", {0, -80, 860, 80}, 42, Palette::cream);
-  done->gameObject().setActive(false);
   parts.counter->swordText = swordText;
+  // The finished sword's popup.
+  ef::Image* done = ui::panel(h, "SwordReady", {0, 560, 900, 220, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.72f}, "rounded");
+  done->raycastTarget = false;
+  ui::label(done->gameObject(), "Title", "Your sword is ready!", {0, 30, 860, 110}, 64, Palette::cream, true);
+  ui::label(done->gameObject(), "Subtitle", "It goes on your rack.", {0, -60, 860, 80}, 42, Palette::sand);
+  done->gameObject().setActive(false);
   parts.tools->popup = &done->gameObject();
 
   // Each anvil hammer's head straightens the bend points it strikes.
