@@ -4,6 +4,9 @@
 #include "app/options.hpp"
 #include "engine/core/world.hpp"
 #include "scenes/scenes.hpp"
+#if defined(EF_HAS_WINDOW)
+#include "app/desktop/desktop.hpp"
+#endif
 
 int main(int argc, char** argv) {
   app::Options opts;
@@ -18,7 +21,13 @@ int main(int argc, char** argv) {
   ef::World world;
   world.random().reseed(opts.seed);
   world.scenes().setBuildList(scenes::buildList());
+#if defined(EF_HAS_WINDOW)
+  if (!opts.headless) return app::runWindow(world, opts);
+#endif
   int64_t frames = opts.frames < 0 ? 60 : opts.frames;
   for (int64_t i = 0; i < frames; ++i) world.frame(1.0f / 60.0f);
+#if defined(EF_HAS_WINDOW)
+  if (!opts.screenshot.empty()) return app::renderHeadlessScreenshot(world, opts.screenshot);
+#endif
   return 0;
 }
