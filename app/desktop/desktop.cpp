@@ -130,7 +130,6 @@ int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) 
   if (!win) win = openWindow(wanted, 0);
   if (!win) {
     std::fprintf(stderr, "emberforge: cannot open an OpenGL 3.3 window (%s)\n", ef::gl::glfwLastError().c_str());
-    glfwTerminate();
     return 1;
   }
   glfwSetWindowSizeLimits(win, 180, 320, GLFW_DONT_CARE, GLFW_DONT_CARE);
@@ -198,8 +197,8 @@ int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) 
       glfwSetWindowUserPointer(win, nullptr);
     }
   }  // the renderer goes while its context is still current
+  // GLFW itself stays up: other contexts of this process (an offscreen one) may still be in use.
   glfwDestroyWindow(win);
-  glfwTerminate();
   return code;
 }
 

@@ -186,7 +186,7 @@ vec3 pattern(vec2 uv, inout vec3 glow) {
   float h = hash12(vec2(plank, 3.0));
   float grain = abs(fract(uv.x * 1.3 + within * 0.9 + h * 7.0) - 0.5);
   float gap = smoothstep(0.035 - aa, 0.045 + aa, min(within, 1.0 - within));
-  return vec3((0.86 + 0.16 * h) * (0.92 + 0.16 * grain * k) * mix(1.0, mix(0.55, 1.0, gap), k));
+  return vec3((0.86 + 0.16 * h) * (0.86 + 0.28 * grain * k) * mix(1.0, mix(0.55, 1.0, gap), k));
 #elif TEX_KIND == 2
   // stone: speckled granite with a slow mottle
   float k = detail(uv, 12.0);
@@ -291,7 +291,8 @@ void main() {
   color += glow;
   color = mix(color, vRimColor, vRimFog.x);
   color = mix(color, uFogColor, vRimFog.y);
-  fragColor = vec4(toSrgb(tonemap(color)), vColor.a);
+  // Unlit surfaces keep their authored colour exactly; lit ones roll off their highlights.
+  fragColor = vec4(toSrgb(vTex.w > 0.5 ? tonemap(color) : color), vColor.a);
 }
 )GLSL";
 
@@ -322,7 +323,9 @@ void main() {
   float len = length(dir);
   dir = len > 1e-5 ? dir / len : normalize(mat3(model) * aNormal);
   float depth = max(dot(world - uCamPos, uCamForward), 0.05);
-  world += dir * iRim.a * uPixelAtUnitDepth * depth;
+  // Corners push out diagonally, edges less than that: 1.4 brings the silhouette close to the
+  // asked width.
+  world += dir * (iRim.a * 1.4) * uPixelAtUnitDepth * depth;
   vColor = iRim;
   gl_Position = uViewProj * vec4(world, 1.0);
 }
