@@ -8,7 +8,11 @@
 //                      to finish; counters: draw calls, mesh instances, particles, UI quads,
 //                      and cpu_ms, the processor time of all threads per frame
 //
-// Needs a display: run under xvfb-run. EF_BENCH_PICTURE=file.png also writes the frame out.
+// BM_CourseFrame/S     the same for an outdoor training course with the sky over half the
+//                      picture (not a goal, a reference)
+//
+// Needs a display: run under xvfb-run. EF_BENCH_PICTURE=prefix also writes both frames out
+// (prefix-forge.png, prefix-course.png).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -219,13 +223,75 @@ void buildForge(World& w) {
        0xfff4e0);
 }
 
+// An outdoor course: grass, checkered platforms, striped hazards, a turret, the runner, fog,
+// and a sky over half the picture.
+void buildCourse(World& w) {
+  RenderSettings& rs = w.service<RenderWorld>().settings();
+  rs.ambientColor = Color::hex(0xa4b4c8);
+  rs.fog = true;
+  rs.fogColor = Color::hex(0xcfe3f0);
+  rs.fogStart = 25;
+  rs.fogEnd = 90;
+  rs.skybox->setFloat("_Rotation", 40);
+
+  GameObject* camObj = w.createObject("Main Camera");
+  camObj->setTag("MainCamera");
+  camObj->transform().setPosition({0, 4.5f, -7});
+  camObj->transform().lookAt({0, 1.5f, 6});
+  camObj->addComponent<Camera>()->fieldOfView = 60;
+  GameObject* sun = w.createObject("Sun");
+  sun->transform().setEulerAngles({45, -35, 0});
+  sun->addComponent<Light>()->color = Color::hex(0xfff4e0);
+
+  part(w, "Ground", Primitive::Box, {0, -0.6f, 40}, {120, 1, 160}, lit("Grass", 0x7cbf4f, "grass"));
+  auto checker = lit("Platform", 0xf2e6d0, "checker");
+  auto hazard = lit("Hazard", 0xf2b33d, "stripes");
+  auto wall = lit("Wall", 0xd98e5a, "brick");
+  for (int i = 0; i < 8; ++i) {
+    float z = 2.0f + 4.0f * float(i);
+    part(w, "Platform", Primitive::Box, {float(i % 2) * 1.5f - 0.75f, 0.25f, z}, {3, 0.5f, 3}, checker);
+    if (i % 3 == 1) part(w, "Barrier", Primitive::Box, {0, 0.9f, z}, {2.5f, 0.8f, 0.3f}, hazard);
+    if (i % 3 == 2) part(w, "Pillar", Primitive::Cylinder, {1.8f, 1.2f, z}, {0.6f, 2.4f, 0.6f}, wall);
+  }
+  GameObject* turret = part(w, "Turret", Primitive::Cylinder, {-2.5f, 0.8f, 14}, {1, 1.6f, 1}, lit("Iron", 0x7d8894, "metal", 0.9f, 0.8f));
+  part(w, "Barrel", Primitive::Cylinder, {0, 0.35f, -0.6f}, {0.25f, 0.6f, 0.25f}, lit("Iron", 0x5d646c, "metal", 0.9f, 0.8f),
+       turret, {90, 0, 0});
+  GameObject* runner = part(w, "Player", Primitive::Capsule, {0, 1.1f, 1}, {0.7f, 0.45f, 0.7f}, lit("Shirt", 0x3f7fbf));
+  (void)runner;
+  part(w, "Goal", Primitive::Cylinder, {0, 0.6f, 34}, {2, 0.2f, 2}, lit("Goal", 0x4caf50));
+
+  Canvas* c = uiCreateCanvas(w, "HUD");
+  GameObject& hud = c->gameObject();
+  Image* bar = image(hud, "TopBar", {0.5f, 1}, {0, -90}, {1000, 130}, 0x24405c, "rounded");
+  bar->color.a = 0.8f;
+  text(element(bar->gameObject(), "Level", {0, 0.5f}, {220, 0}, {400, 100})->gameObject(), "Level 4", 56, 0xffffff,
+       TextAlign::MiddleLeft);
+  Image* heart = image(bar->gameObject(), "Heart", {1, 0.5f}, {-90, 0}, {80, 80}, 0xe0463c, "heart");
+  (void)heart;
+  Image* stick = image(hud, "Stick", {0, 0}, {230, 230}, {300, 300}, 0xffffff, "stick_base");
+  image(stick->gameObject(), "Knob", {0.5f, 0.5f}, {0, 0}, {130, 130}, 0xffffff, "stick_knob");
+}
+
 struct BenchEnv {
   gl::OffscreenContext context;
   std::unique_ptr<gl::GlRenderer> renderer;
-  std::unique_ptr<World> world;
+  std::unique_ptr<World> forge, course;
   std::string why;
   bool ok = false;
 };
+
+std::unique_ptr<World> makeWorld(void (*build)(World&), const char* pictureSuffix, gl::GlRenderer& r) {
+  auto w = std::make_unique<World>();
+  w->beginBuild();
+  build(*w);
+  w->endBuild();
+  for (int i = 0; i < 120; ++i) w->frame(1.0f / 60.0f);  // two seconds into the run
+  if (const char* out = std::getenv("EF_BENCH_PICTURE"); out && *out) {
+    std::vector<uint8_t> rgba;
+    if (r.renderToPixels(*w, kWidth, kHeight, rgba)) gl::writePng(std::string(out) + pictureSuffix, kWidth, kHeight, rgba);
+  }
+  return w;
+}
 
 BenchEnv& env() {
   static BenchEnv* e = [] {
@@ -236,29 +302,18 @@ BenchEnv& env() {
       b->why = b->renderer->error();
       return b;
     }
-    b->world = std::make_unique<World>();
-    b->world->beginBuild();
-    buildForge(*b->world);
-    b->world->endBuild();
-    for (int i = 0; i < 120; ++i) b->world->frame(1.0f / 60.0f);  // two seconds into the run
+    b->forge = makeWorld(buildForge, "-forge.png", *b->renderer);
+    b->course = makeWorld(buildCourse, "-course.png", *b->renderer);
     b->ok = true;
-    if (const char* out = std::getenv("EF_BENCH_PICTURE"); out && *out) {
-      std::vector<uint8_t> rgba;
-      if (b->renderer->renderToPixels(*b->world, kWidth, kHeight, rgba)) gl::writePng(out, kWidth, kHeight, rgba);
-    }
     return b;
   }();
   return *e;
 }
 
-void BM_ForgeFrame(benchmark::State& state) {
+void runFrames(benchmark::State& state, World& world) {
   BenchEnv& e = env();
-  if (!e.ok) {
-    state.SkipWithError(("no OpenGL display: " + e.why).c_str());
-    return;
-  }
   e.renderer->setOffscreenSamples(int(state.range(0)));
-  e.renderer->renderOffscreen(*e.world, kWidth, kHeight);  // build the target outside the timing
+  e.renderer->renderOffscreen(world, kWidth, kHeight);  // build the target outside the timing
   glFinish();
   auto cpuSeconds = [] {
     rusage u{};
@@ -267,7 +322,7 @@ void BM_ForgeFrame(benchmark::State& state) {
   };
   double cpuStart = cpuSeconds();
   for (auto _ : state) {
-    e.renderer->renderOffscreen(*e.world, kWidth, kHeight);
+    e.renderer->renderOffscreen(world, kWidth, kHeight);
     glFinish();
   }
   // Processor time of every thread (the rasteriser's workers included): what a frame costs
@@ -279,6 +334,23 @@ void BM_ForgeFrame(benchmark::State& state) {
   state.counters["particles"] = s.particles;
   state.counters["ui_quads"] = s.uiQuads;
 }
+
+void BM_ForgeFrame(benchmark::State& state) {
+  if (!env().ok) {
+    state.SkipWithError(("no OpenGL display: " + env().why).c_str());
+    return;
+  }
+  runFrames(state, *env().forge);
+}
 BENCHMARK(BM_ForgeFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CourseFrame(benchmark::State& state) {
+  if (!env().ok) {
+    state.SkipWithError(("no OpenGL display: " + env().why).c_str());
+    return;
+  }
+  runFrames(state, *env().course);
+}
+BENCHMARK(BM_CourseFrame)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

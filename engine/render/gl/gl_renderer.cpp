@@ -488,7 +488,7 @@ void GlRenderer::Impl::gatherLighting(World& world, RenderWorld* rw) {
   }
   l.envTop = l.ambSky * 2.0f + l.lightColor * 0.45f + Vec3(0.05f);
   l.envBottom = l.ambGround * 0.9f;
-  l.fog = Vec4(s.fogStart, s.fogEnd, s.fog ? 1.0f : 0.0f, 0);
+  l.fog = Vec4(s.fogStart, 1.0f / std::max(s.fogEnd - s.fogStart, 1e-3f), s.fog ? 1.0f : 0.0f, 0);
   l.fogColor = linear(s.fogColor);
   light = l;
   (void)world;
@@ -683,6 +683,9 @@ void GlRenderer::Impl::drawSky(RenderWorld* rw, Camera& cam, const Mat4& view, c
   glUniform3fv(sky.loc("uSunColor"), 1, glm::value_ptr(sun));
   glUniform1f(sky.loc("uSunOn"), light.hasSun ? 1.0f : 0.0f);
   glUniform1f(sky.loc("uRotation"), m.getFloat("_Rotation", 0.0f) * kDeg2Rad);
+  // With fog the horizon fades into the fog's colour; without, into a light haze.
+  Vec4 haze = light.fog.z > 0.5f ? Vec4(light.fogColor, 0.9f) : Vec4(horizon, 0.3f);
+  glUniform4fv(sky.loc("uHaze"), 1, glm::value_ptr(haze));
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(emptyVao);

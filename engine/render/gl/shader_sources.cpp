@@ -68,13 +68,12 @@ uniform vec3 uLightDir;    // toward the sun
 uniform vec3 uLightColor;  // linear, times intensity
 uniform vec3 uAmbSky;
 uniform vec3 uAmbGround;
-uniform vec4 uFog;         // start, end, on (1) / off (0)
 
 out vec3 vWorldPos;
 out vec3 vNormal;    // unit length at the vertices
 out vec3 vTexPos;
 out vec3 vLight;     // sun and sky light arriving here (linear)
-out vec2 vRimFog;    // rim amount, fog amount
+out float vRim;      // rim amount
 flat out vec3 vTexNormal;
 flat out vec4 vColor;     // linear albedo, alpha
 flat out vec3 vEmission;  // linear, zero while the emission keyword is off
@@ -114,8 +113,7 @@ void main() {
   vec3 toCam = uCamPos - world.xyz;
   float dist = length(toCam);
   float edge = 1.0 - max(dot(n, toCam / max(dist, 1e-5)), 0.0);
-  vRimFog = vec2(clamp(edge * edge * iRim.a, 0.0, 1.0),
-                 uFog.z * clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0));
+  vRim = clamp(edge * edge * iRim.a, 0.0, 1.0);
   vRimColor = toLinear(iRim.rgb) * 1.6;
   gl_Position = uViewProj * world;
 }
@@ -135,7 +133,7 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec3 vTexPos;
 in vec3 vLight;
-in vec2 vRimFog;
+in float vRim;
 flat in vec3 vTexNormal;
 flat in vec4 vColor;
 flat in vec3 vEmission;
@@ -151,6 +149,7 @@ uniform vec3 uEnvTop;
 uniform vec3 uEnvBottom;
 uniform vec4 uPointPos[4];    // xyz, range
 uniform vec4 uPointColor[4];  // linear rgb times intensity
+uniform vec4 uFog;            // start, 1 / (end - start), on (1) / off (0)
 uniform vec3 uFogColor;       // linear
 uniform float uTime;
 
@@ -289,8 +288,9 @@ void main() {
   color += (uLightColor * (spec * (0.3 + 0.7 * smoothness)) + env * envAmount) * fresnel * vTex.w;
 #endif
   color += glow;
-  color = mix(color, vRimColor, vRimFog.x);
-  color = mix(color, uFogColor, vRimFog.y);
+  color = mix(color, vRimColor, vRim);
+  // Fog per pixel: a large floor's corners are all far away, its middle is not.
+  color = mix(color, uFogColor, uFog.z * clamp((length(vWorldPos - uCamPos) - uFog.x) * uFog.y, 0.0, 1.0));
   // Unlit surfaces keep their authored colour exactly; lit ones roll off their highlights.
   fragColor = vec4(toSrgb(vTex.w > 0.5 ? tonemap(color) : color), vColor.a);
 }
@@ -359,16 +359,16 @@ uniform vec3 uSunDir;       // toward the sun
 uniform vec3 uSunColor;
 uniform float uRotation;    // radians about the vertical
 uniform float uSunOn;
+uniform vec4 uHaze;         // colour the horizon fades into (the fog's when there is fog), amount
 layout(location = 0) out vec4 fragColor;
 
 // Low-poly ridges: straight segments between random heights, once around the horizon.
-float ridge(float angle, float segments, float seed) {
-  float t = angle / 6.2831853 * segments;
+float ridge(float turns, float segments, float seed) {
+  float t = turns * segments;
   float i = floor(t);
-  float f = t - i;
   float a = hash12(vec2(mod(i, segments), seed));
   float b = hash12(vec2(mod(i + 1.0, segments), seed));
-  return mix(a, b, f);
+  return mix(a, b, t - i);
 }
 
 void main() {
@@ -379,22 +379,28 @@ void main() {
   vec3 rd = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
   float y = d.y;
 
-  vec3 col = mix(uHorizon, uSkyTop, pow(clamp(y, 0.0, 1.0), 0.6));
-  if (y > 0.0) {
-    vec2 cp = rd.xz / (y + 0.12) * 0.9;
-    float cl = smoothstep(0.5, 0.78, fbm(cp + vec2(3.0, 7.0)));
-    float lit = 0.9 + 0.1 * smoothstep(0.4, 0.9, fbm(cp * 1.7));
-    col = mix(col, vec3(lit), cl * 0.85 * smoothstep(0.0, 0.2, y));
-  }
-  float angle = atan(rd.z, rd.x) + 3.14159265;
-  float farHill = 0.05 + 0.07 * ridge(angle, 9.0, 1.0);
-  float nearHill = 0.015 + 0.05 * ridge(angle + 0.4, 14.0, 2.0);
-  if (y < farHill) col = mix(col, mix(uGround, uHorizon, 0.55), 0.85);
-  if (y < nearHill) col = mix(uGround, uHorizon, 0.25);
-  if (y < 0.0) col = mix(uGround, uGround * 0.7, clamp(-y * 3.0, 0.0, 1.0));
-  if (uSunOn > 0.5 && y > -0.02) {
+  vec3 col = mix(uHorizon, uSkyTop, sqrt(clamp(y, 0.0, 1.0)));
+  // Clouds: one noise, drifting with the sky's turn, thinning toward the horizon.
+  vec2 cp = rd.xz / (abs(y) + 0.12) * 0.9;
+  float n = fbm(cp + vec2(3.0, 7.0));
+  float cloud = smoothstep(0.52, 0.75, n) * smoothstep(0.02, 0.25, y);
+  col = mix(col, vec3(0.97, 0.96, 0.94) * (0.9 + 0.2 * n), cloud * 0.85);
+
+  // Two rows of distant hills, hazy blue-green, then the ground.
+  float turns = atan(rd.z, rd.x) * 0.15915494 + 0.5;
+  float farHill = 0.012 + 0.04 * ridge(turns, 11.0, 1.0);
+  float nearHill = 0.004 + 0.025 * ridge(turns + 0.07, 17.0, 2.0);
+  vec3 hillFar = mix(uHorizon, uGround * vec3(0.8, 1.0, 0.9) + uSkyTop * 0.25, 0.35);
+  vec3 hillNear = mix(uHorizon, uGround, 0.55);
+  col = y < farHill ? hillFar : col;
+  col = y < nearHill ? hillNear : col;
+  col = y < 0.0 ? mix(mix(uGround, uHorizon, 0.35), uGround * 0.8, clamp(-y * 2.5, 0.0, 1.0)) : col;
+  // The horizon melts into the haze (the fog, outdoors).
+  col = mix(col, uHaze.rgb, uHaze.a * (1.0 - smoothstep(0.0, 0.18, abs(y))));
+  if (uSunOn > 0.5) {
     float sd = max(dot(d, uSunDir), 0.0);
-    col += uSunColor * (smoothstep(0.9993, 0.9996, sd) * 2.0 + pow(sd, 300.0) * 0.6 + pow(sd, 12.0) * 0.12);
+    col += uSunColor * (smoothstep(0.9993, 0.9996, sd) * 2.0 + pow(sd, 300.0) * 0.6 + pow(sd, 12.0) * 0.12) *
+           step(-0.02, y);
   }
   fragColor = vec4(toSrgb(tonemap(col)), 1.0);
 }
