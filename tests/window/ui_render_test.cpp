@@ -182,6 +182,19 @@ TEST_F(UiRender, FilledImagesShowTheirShare) {
   EXPECT_GT(img.fractionNear(none, kBackground, 3), 0.99) << "an empty fill shows nothing";
 }
 
+TEST_F(UiRender, PreserveAspectKeepsShapesRound) {
+  const Color blue = Color::hex(0x3070d0);
+  Image* stretched = image("Stretched", {540, 1400}, {600, 200}, blue, "circle");
+  Image* round = image("Round", {540, 900}, {600, 200}, blue, "circle");
+  round->preserveAspect = true;
+  (void)stretched;
+  RenderedImage img = render(kW, kH);
+  Rect leftEnd = centred({280, 1400}, {20, 20});
+  EXPECT_GT(img.fractionNear(leftEnd, rgbOf(blue), 3), 0.9) << "an ellipse reaches the ends";
+  EXPECT_GT(img.fractionNear(centred({280, 900}, {20, 20}), kBackground, 3), 0.9) << "a circle does not";
+  EXPECT_GT(img.fractionNear(centred({540, 900}, {150, 150}), rgbOf(blue), 3), 0.99);
+}
+
 TEST_F(UiRender, CanvasGroupFadesItsWholeSubtree) {
   Image* panel = image("Panel", {540, 960}, {600, 600}, kWhite);
   image(panel->gameObject(), "Child", {300, 300}, {200, 200}, Color(1, 0, 0, 1));

@@ -540,7 +540,7 @@ void main() {
   vec4 color = vColor;
 #if UI_KIND == 2
   float dist = texture(uAtlas, vUv).r;
-  float w = max(fwidth(dist) * 0.7, 0.004);
+  float w = max(fwidth(dist) * 0.55, 0.004);
   float fill = smoothstep(0.5 - w, 0.5 + w, dist);
   // Light text gets a thin dark edge, so it reads on any background.
   float edgeA = smoothstep(0.36 - w, 0.36 + w, dist) * 0.55 * float((flags & 2) != 0);

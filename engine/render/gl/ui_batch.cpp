@@ -90,8 +90,13 @@ void UiBatch::addImage(const UiDrawItem& item, const Mat4& toOutput, Color color
   const Image& img = *item.image;
   int id = spriteId(img.sprite);
   if (id < 0) id = 0;
-  const Rect& full = item.rect;
+  Rect full = item.rect;
   if (full.width <= 0 || full.height <= 0) return;
+  if (img.preserveAspect && id > 0 && uiProgramFor(id) == kUiShapes) {
+    // Keep the shape's own proportions: the largest square centred in the rect.
+    float side = std::min(full.width, full.height);
+    full = {full.x + (full.width - side) * 0.5f, full.y + (full.height - side) * 0.5f, side, side};
+  }
   Rect r = img.filledRect(full);
   float fillCode = 0;
   float fillAmount = 1;
