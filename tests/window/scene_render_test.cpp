@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/physics/collider.hpp"
+#include "engine/render/light.hpp"
 #include "engine/render/outline.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/render_world.hpp"
@@ -281,6 +282,80 @@ TEST_F(SceneRender, WorldCanvasBarIsDrawnInTheScene) {
   c->transform().setPosition({0, 0.5f, 1.2f});
   Rgb hidden = render(kW, kH).meanIn(around(screenOf({0, 0.5f, 1.2f}), 2));
   EXPECT_LT(hidden.r - hidden.g, 150);
+}
+
+TEST_F(SceneRender, TransparentAndAdditiveSurfacesBlend) {
+  cam = window_testing::addCamera(world, {0, 0, -5}, {0, 0, 0});
+  window_testing::addSun(world);
+  auto* wall = window_testing::addBox(world, "Wall", {0, 0, 3}, {20, 20, 1}, Color(1, 0, 0, 1));
+  wall->material()->setShader(ShaderKind::Unlit);
+  auto* pane = window_testing::addBox(world, "Pane", {0, 0, 0}, {2, 2, 0.1f}, Color(0, 0, 1, 0.5f));
+  auto m = pane->material();
+  m->setShader(ShaderKind::Unlit);
+  m->setBlend(BlendMode::Transparent);
+  Rect centre = around(screenOf({0, 0, 0}), 10);
+  Rgb c = render(kW, kH).meanIn(centre);
+  EXPECT_NEAR(c.r, 128, 10);
+  EXPECT_NEAR(c.b, 128, 10);
+  m->setBlend(BlendMode::Additive);
+  c = render(kW, kH).meanIn(centre);
+  EXPECT_GT(c.r, 240);
+  EXPECT_NEAR(c.b, 128, 10) << "added on top of the red";
+  EXPECT_EQ(window_testing::renderer().stats().meshInstances, 2);
+}
+
+TEST_F(SceneRender, PointLightsAndFogReachThePixels) {
+  buildRoom();
+  box->gameObject().setActive(false);
+  Rect nearLamp = around(screenOf({-2, 0, 0}), 8);
+  Rect farFloor = around(screenOf({0, 0, 4.5f}), 6);
+  RenderedImage plain = render(kW, kH);
+  GameObject* lamp = world.createObject("Lamp");
+  lamp->transform().setPosition({-2, 0.5f, 0});
+  auto* l = lamp->addComponent<Light>();
+  l->type = LightType::Point;
+  l->color = Color(1, 0.5f, 0.1f, 1);
+  l->range = 2;
+  l->intensity = 2;
+  RenderedImage lit = render(kW, kH);
+  EXPECT_GT(brightness(lit.meanIn(nearLamp)), brightness(plain.meanIn(nearLamp)) + 40);
+  EXPECT_LT(lit.differenceIn(plain, around(screenOf({2, 0, 0}), 8)), 1.0) << "out of its range";
+  RenderSettings& rs = world.service<RenderWorld>().settings();
+  rs.fog = true;
+  rs.fogColor = Color(0, 1, 1, 1);
+  rs.fogStart = 5;
+  rs.fogEnd = 12;
+  RenderedImage foggy = render(kW, kH);
+  Rgb far = foggy.meanIn(farFloor), before = lit.meanIn(farFloor);
+  EXPECT_GT(far.b, before.b + 30) << "the distant floor fades toward the fog";
+  EXPECT_LT(foggy.differenceIn(lit, around(screenOf({0, 0, -3}), 6)), 3.0) << "the near floor barely";
+}
+
+TEST_F(SceneRender, CustomMeshesDrawAndFollowTheirContent) {
+  cam = window_testing::addCamera(world, {0, 0, -5}, {0, 0, 0});
+  GameObject* g = world.createObject("Shard");
+  auto* r = g->addComponent<MeshRenderer>();
+  r->setMaterial(Material::create("Shard", ShaderKind::Unlit, Color(1, 1, 0, 1)));
+  auto triangle = [](float x) {
+    auto m = std::make_shared<Mesh>();
+    m->positions = {{x - 1, -1, 0}, {x, 1, 0}, {x + 1, -1, 0}};
+    m->normals = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    m->uvs = {{0, 0}, {0.5f, 1}, {1, 0}};
+    m->indices = {0, 1, 2};  // clockwise seen from the camera: facing it
+    m->computeBounds();
+    return m;
+  };
+  r->setMesh(triangle(0));
+  Rgb c = render(kW, kH).meanIn(around(screenOf({0, -0.5f, 0}), 4));
+  EXPECT_GT(c.r, 240);
+  EXPECT_GT(c.g, 240);
+  EXPECT_GT(render(kW, kH).meanIn(around(screenOf({-0.6f, -0.8f, 0}), 3)).g, 240);
+  r->setMesh(triangle(0.9f));
+  RenderedImage moved = render(kW, kH);
+  Rgb left = moved.meanIn(around(screenOf({-0.6f, -0.8f, 0}), 3));
+  EXPECT_FALSE(left.r > 240 && left.g > 240 && left.b < 30) << "the old shape is gone";
+  Rgb right = moved.meanIn(around(screenOf({1.4f, -0.8f, 0}), 3));
+  EXPECT_TRUE(right.r > 240 && right.g > 240 && right.b < 30) << "the new one shows";
 }
 
 TEST_F(SceneRender, IdenticalObjectsShareDrawCalls) {
