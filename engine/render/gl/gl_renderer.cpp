@@ -219,7 +219,6 @@ struct GlRenderer::Impl {
   int atlasTexSize = 0;
   uint64_t atlasGeneration = 0;
   FontAtlas fonts;
-  bool fontsLoaded = false;
 
   // Offscreen target.
   GLuint fbo = 0, colorRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
@@ -258,18 +257,18 @@ struct GlRenderer::Impl {
   void pointInstances(GLuint buffer, size_t first);
   void draw(GLenum mode, GLsizei count, GLenum type, size_t indexOffset, GLsizei instances);
 
-  void gather(World& world, RenderWorld* rw, int fbw, int fbh);
-  void gatherLighting(World& world, RenderWorld* rw);
-  void drawCamera(World& world, RenderWorld* rw, Camera& cam, bool first, int fbw, int fbh);
+  void gather(World& world, RenderWorld* rw);
+  void gatherLighting(RenderWorld* rw);
+  void drawCamera(RenderWorld* rw, Camera& cam, bool first, int fbh);
   // Draws runs of one mesh (and, for meshes, one texture kind) as instanced calls; a null
   // program means each run picks the mesh program of its texture kind.
   void drawMeshes(const std::vector<MeshDraw>& list, size_t base, ShaderProgram* fixed, const Mat4& viewProj,
                   const Vec3& eye);
   bool useMeshProgram(int kind, const Mat4& viewProj, const Vec3& eye);
-  void drawSky(RenderWorld* rw, Camera& cam, const Mat4& view, const Mat4& proj);
+  void drawSky(RenderWorld* rw, const Mat4& view, const Mat4& proj);
   void drawBlobs(const Mat4& viewProj);
   void drawBlended(Camera& cam, const Mat4& viewProj);
-  void drawSprites(World& world, RenderWorld* rw, Camera& cam, const Mat4& viewProj);
+  void drawSprites(RenderWorld* rw, Camera& cam, const Mat4& viewProj);
   void drawUi(UiBatch& batch, const Mat4& proj, bool depthTest);
   void syncAtlas();
   void bakeIcons();
@@ -332,7 +331,7 @@ bool GlRenderer::Impl::init() {
   glBindVertexArray(0);
 
   glGenTextures(1, &atlasTex);
-  fontsLoaded = fonts.loadDefault();
+  (void)fonts.loadDefault();  // without the font, texts are skipped (and logged once)
   bakeIcons();
 
   if (!glCheck("renderer set-up")) {
@@ -462,7 +461,7 @@ void GlRenderer::Impl::draw(GLenum mode, GLsizei count, GLenum type, size_t inde
 
 // ---------------------------------------------------------------- gathering a frame
 
-void GlRenderer::Impl::gatherLighting(World& world, RenderWorld* rw) {
+void GlRenderer::Impl::gatherLighting(RenderWorld* rw) {
   Lighting l;
   const RenderSettings defaults = rw ? RenderSettings{} : defaultRenderSettings();
   const RenderSettings& s = rw ? rw->settings() : defaults;
@@ -491,17 +490,16 @@ void GlRenderer::Impl::gatherLighting(World& world, RenderWorld* rw) {
   l.fog = Vec4(s.fogStart, 1.0f / std::max(s.fogEnd - s.fogStart, 1e-3f), s.fog ? 1.0f : 0.0f, 0);
   l.fogColor = linear(s.fogColor);
   light = l;
-  (void)world;
 }
 
-void GlRenderer::Impl::gather(World& world, RenderWorld* rw, int fbw, int fbh) {
+void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
   opaque.clear();
   blended.clear();
   hulls.clear();
   glows.clear();
   glowRadius.clear();
   shadows.clear();
-  gatherLighting(world, rw);
+  gatherLighting(rw);
   // Wrapped so that drifting textures keep float precision in long sessions.
   time = float(std::fmod(world.time().time(), 3600.0));
   if (auto* uiSys = world.findService<UiSystem>()) uiWorld.build(uiSys->drawList(RenderMode::WorldSpace), fonts);
@@ -512,8 +510,6 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw, int fbw, int fbh) {
   std::vector<Renderer*> renderers = rw->renderers();
   std::vector<Outline*> outlines = rw->outlines();
   float outlineScale = canvasScaleFactor(world.screen());
-  (void)fbw;
-  (void)fbh;
 
   auto outlineFor = [&](const Renderer& r) -> const Outline* {
     for (const Outline* o : outlines)
@@ -663,7 +659,7 @@ void GlRenderer::Impl::drawMeshes(const std::vector<MeshDraw>& list, size_t base
   glFrontFace(GL_CW);
 }
 
-void GlRenderer::Impl::drawSky(RenderWorld* rw, Camera& cam, const Mat4& view, const Mat4& proj) {
+void GlRenderer::Impl::drawSky(RenderWorld* rw, const Mat4& view, const Mat4& proj) {
   if (!rw || !rw->settings().skybox) return;
   const Material& m = *rw->settings().skybox;
   float exposure = std::max(0.0f, m.getFloat("_Exposure", 1.0f));
@@ -692,7 +688,6 @@ void GlRenderer::Impl::drawSky(RenderWorld* rw, Camera& cam, const Mat4& view, c
   draw(GL_TRIANGLES, 3, 0, 0, 1);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
-  (void)cam;
 }
 
 void GlRenderer::Impl::drawBlobs(const Mat4& viewProj) {
@@ -757,7 +752,7 @@ void GlRenderer::Impl::drawBlended(Camera& cam, const Mat4& viewProj) {
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::drawSprites(World& world, RenderWorld* rw, Camera& cam, const Mat4& viewProj) {
+void GlRenderer::Impl::drawSprites(RenderWorld* rw, Camera& cam, const Mat4& viewProj) {
   spriteVerts.clear();
   spriteRuns.clear();
   Vec3 right = cam.transform().right();
@@ -820,7 +815,6 @@ void GlRenderer::Impl::drawSprites(World& world, RenderWorld* rw, Camera& cam, c
     }
   }
   stats.particles += particleCount;
-  (void)world;
   if (spriteVerts.empty()) return;
 
   ensureQuadIndices(spriteVerts.size() / 4);
@@ -843,7 +837,7 @@ void GlRenderer::Impl::drawSprites(World& world, RenderWorld* rw, Camera& cam, c
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::drawCamera(World& world, RenderWorld* rw, Camera& cam, bool first, int fbw, int fbh) {
+void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int fbh) {
   Mat4 view = cam.viewMatrix();
   Mat4 proj = cam.projectionMatrix();
   Mat4 viewProj = proj * view;
@@ -891,12 +885,11 @@ void GlRenderer::Impl::drawCamera(World& world, RenderWorld* rw, Camera& cam, bo
     drawMeshes(hulls, hullBase, &hull, viewProj, eye);
     glCullFace(GL_BACK);
   }
-  if (skyPass) drawSky(rw, cam, view, proj);
+  if (skyPass) drawSky(rw, view, proj);
   drawBlobs(viewProj);
   drawBlended(cam, viewProj);
-  drawSprites(world, rw, cam, viewProj);
+  drawSprites(rw, cam, viewProj);
   if (!uiWorld.vertices().empty()) drawUi(uiWorld, viewProj, true);
-  (void)fbw;
 }
 
 // ---------------------------------------------------------------- UI
@@ -1090,7 +1083,7 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   glDepthMask(GL_TRUE);
 
   RenderWorld* rw = world.findService<RenderWorld>();
-  m.gather(world, rw, fbw, fbh);
+  m.gather(world, rw);
 
   std::vector<Camera*> cams = Camera::allCameras(world);
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
@@ -1103,7 +1096,7 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
     glClearColor(0.12f, 0.09f, 0.08f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (size_t i = 0; i < cams.size(); ++i) m.drawCamera(world, rw, *cams[i], i == 0, fbw, fbh);
+  for (size_t i = 0; i < cams.size(); ++i) m.drawCamera(rw, *cams[i], i == 0, fbh);
 
   if (auto* uiSys = world.findService<UiSystem>()) {
     m.uiScreen.build(uiSys->drawList(RenderMode::ScreenSpaceOverlay), m.fonts);
