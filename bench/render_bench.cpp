@@ -161,19 +161,22 @@ void buildForge(World& w) {
                          lit("Barrel", 0x9b6136, "wood"));
     part(w, "BarrelBand", Primitive::Cylinder, {0, 0.3f, 0}, {1.04f, 0.06f, 1.04f}, band, b);
   }
-  GameObject* rack = part(w, "Rack", Primitive::Box, {3.2f, 1.6f, 7.6f}, {3, 0.15f, 0.3f}, darkWood);
+  GameObject* rack = w.createObject("Rack");
+  rack->transform().setPosition({3.2f, 1.6f, 7.5f});
+  part(w, "RackBoard", Primitive::Box, {0, 0, 0}, {3, 0.15f, 0.3f}, darkWood, rack);
   auto steel = lit("Steel", 0xd5dbe1, "metal", 0.95f, 0.85f);
   for (int i = 0; i < 4; ++i) {
-    GameObject* blade = part(w, "Blade", Primitive::Box, {-1.1f + 0.75f * float(i), -0.75f, -0.1f},
-                             {0.08f, 1.3f, 0.03f}, steel, rack);
-    part(w, "Hilt", Primitive::Box, {0, 0.55f, 0}, {3.5f, 0.06f, 2.5f}, darkWood, blade);
+    float x = -1.1f + 0.75f * float(i);
+    part(w, "Blade", Primitive::Box, {x, -0.75f, -0.2f}, {0.12f, 1.2f, 0.03f}, steel, rack);
+    part(w, "Hilt", Primitive::Box, {x, -0.12f, -0.2f}, {0.4f, 0.06f, 0.08f}, darkWood, rack);
   }
 
   // The smith.
-  GameObject* body = part(w, "Player", Primitive::Capsule, {0.4f, 0.9f, -0.4f}, {0.7f, 0.45f, 0.7f},
-                          lit("Shirt", 0x3f7fbf));
-  part(w, "Head", Primitive::Sphere, {0, 1.45f, 0}, {0.75f, 0.9f, 0.75f}, lit("Skin", 0xf0c8a0), body);
-  part(w, "Apron", Primitive::Box, {0, -0.1f, 0.36f}, {0.9f, 1.3f, 0.12f}, lit("Leather", 0x6b4226), body);
+  GameObject* smith = w.createObject("Player");
+  smith->transform().setPosition({0.4f, 0, -0.4f});
+  part(w, "Body", Primitive::Capsule, {0, 0.9f, 0}, {0.7f, 0.45f, 0.7f}, lit("Shirt", 0x3f7fbf), smith);
+  part(w, "Head", Primitive::Sphere, {0, 1.6f, 0}, {0.5f, 0.5f, 0.5f}, lit("Skin", 0xf0c8a0), smith);
+  part(w, "Apron", Primitive::Box, {0, 0.85f, 0.33f}, {0.6f, 0.6f, 0.06f}, lit("Leather", 0x6b4226), smith);
 
   // Sparks from the forge.
   GameObject* sparks = w.createObject("Sparks");
