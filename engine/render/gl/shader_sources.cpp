@@ -271,7 +271,7 @@ void main() {
   float smoothness = vSurface.w;
   float edge = 1.0 - max(dot(n, v), 0.0);
   vec3 h = normalize(uLightDir + v);
-  float spec = pow(max(dot(n, h), 0.0), vSpecPower) * (vSpecPower + 8.0) * 0.0417 * clamp(dot(n, uLightDir) * 4.0, 0.0, 1.0);
+  float shine = pow(max(dot(n, h), 0.0), vSpecPower) * (vSpecPower + 8.0) * 0.0417 * clamp(dot(n, uLightDir) * 4.0, 0.0, 1.0);
   // Metals reflect in their own colour (taken a little brighter than authored, so an iron
   // grey still shines); everything else with a faint white sheen.
   vec3 f0 = mix(vec3(0.04), sqrt(albedo), metallic);
@@ -285,7 +285,7 @@ void main() {
   env = mix(env, uEnvTop * 1.5, smoothstep(0.12, 0.3, r.y) * (1.0 - smoothstep(0.55, 0.75, r.y)));
   env = mix(env, uEnvTop * 0.35, smoothstep(0.6, 0.85, r.y));
   float envAmount = mix(0.15, 1.0, metallic) * mix(0.35, 1.0, smoothness);
-  color += (uLightColor * (spec * (0.3 + 0.7 * smoothness)) + env * envAmount) * fresnel * vTex.w;
+  color += (uLightColor * (shine * (0.3 + 0.7 * smoothness)) + env * envAmount) * fresnel * vTex.w;
 #endif
   color += glow;
   color = mix(color, vRimColor, vRim);
