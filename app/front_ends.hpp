@@ -1,9 +1,8 @@
 #pragma once
-// The front ends main() chooses between.
+// The self-playing front end (the window is app/desktop/desktop.hpp).
 //
-//   runWindow(world, opts)                    the desktop window; returns the exit status
-//   renderHeadlessScreenshot(world, path, w, h)  draws the current frame offscreen to a PNG
-//   runAutopilot(world, runner, mode, opts, line) plays by itself (forge | training | all-levels)
+//   runAutopilot(world, runner, mode, opts, line) plays by itself (forge | training | all-levels);
+//   line > 0 when a script asked for it
 
 #include <string>
 
@@ -16,7 +15,5 @@ class World;
 namespace app {
 class ScriptRunner;
 
-int runWindow(ef::World& world, const Options& opts);
-int renderHeadlessScreenshot(ef::World& world, const std::string& path, int width, int height);
 int runAutopilot(ef::World& world, ScriptRunner& runner, const std::string& mode, const Options& opts, int line);
 }  // namespace app

@@ -10,6 +10,13 @@
 #include "app/headless/script.hpp"
 #include "app/options.hpp"
 #include "app/front_ends.hpp"
+#include "app/ad_overlay.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/platform/app_services.hpp"
+#if EF_HAS_WINDOW
+#include "app/desktop/desktop.hpp"
+#include "engine/audio/openal/openal_backend.hpp"
+#endif
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 
@@ -59,10 +66,34 @@ int runHeadless(ef::World& world, const app::Options& opts) {
     }
   }
   if (!opts.screenshot.empty()) {
+#if EF_HAS_WINDOW
     int shot = app::renderHeadlessScreenshot(world, opts.screenshot, 1080, 1920);
+#else
+    std::fprintf(stderr, "emberforge: this build cannot draw screenshots\n");
+    int shot = 1;
+#endif
     if (shot != 0 && status == 0) status = shot;
   }
   return status;
+}
+
+int runWindowed(ef::World& world, const app::Options& opts) {
+#if EF_HAS_WINDOW
+  app::installAdOverlay(world);
+  app::DesktopHooks hooks;
+  hooks.windowOpened = [](ef::World& w) {
+    if (auto backend = ef::OpenALBackend::create()) w.service<ef::Audio>().setBackend(std::move(backend));
+  };
+  // Sound holds while the window is in the background, whatever the game's own pause says.
+  hooks.focusChanged = [](ef::World& w, bool focused) { w.service<ef::Audio>().setSuspended(!focused); };
+  hooks.quitRequested = [](ef::World& w) { return w.service<ef::AppServices>().quitRequested(); };
+  return app::runWindow(world, opts, hooks);
+#else
+  (void)world;
+  (void)opts;
+  std::fprintf(stderr, "emberforge: this build has no window; run with --headless\n");
+  return 1;
+#endif
 }
 
 }  // namespace
@@ -86,5 +117,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!windowed) return runHeadless(world, opts);
-  return app::runWindow(world, opts);
+  return runWindowed(world, opts);
 }

@@ -23,7 +23,13 @@ Audio::~Audio() {
 void Audio::setPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  backend_->setAllPaused(paused);
+  backend_->setAllPaused(paused_ || suspended_);
+}
+
+void Audio::setSuspended(bool suspended) {
+  if (suspended_ == suspended) return;
+  suspended_ = suspended;
+  backend_->setAllPaused(paused_ || suspended_);
 }
 
 void Audio::setVolume(float volume) {
@@ -39,7 +45,7 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
   }
   sounding_.clear();
   backend_ = std::move(backend);
-  backend_->setAllPaused(paused_);
+  backend_->setAllPaused(paused_ || suspended_);
   backend_->setMasterVolume(volume_);
   log::info("AUDIO", "back end: ", backend_->name());
 }

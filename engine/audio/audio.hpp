@@ -5,6 +5,8 @@
 //
 //   auto& audio = world.service<ef::Audio>();
 //   audio.setPaused(true) / paused()        every voice holds; new plays start held
+//   audio.setSuspended(true) / suspended()  the device holds every voice too (focus lost), apart
+//                                           from the game's pause
 //   audio.setVolume(0.8f) / volume()        listener volume
 //   audio.setBackend(std::move(b))           e.g. an OpenALBackend; sounding voices stop
 //   audio.backend(), audio.backendName()
@@ -33,6 +35,10 @@ class Audio : public Subsystem {
 
   void setPaused(bool paused);
   [[nodiscard]] bool paused() const { return paused_; }
+  // The device's own hold (the window lost focus), apart from the game's pause: sound plays
+  // only while neither holds it.
+  void setSuspended(bool suspended);
+  [[nodiscard]] bool suspended() const { return suspended_; }
   void setVolume(float volume);
   [[nodiscard]] float volume() const { return volume_; }
 
@@ -55,6 +61,7 @@ class Audio : public Subsystem {
   std::vector<AudioSource*> sounding_;  // sources holding a voice
   std::map<std::string, int, std::less<>> playCounts_;
   bool paused_ = false;
+  bool suspended_ = false;
   float volume_ = 1;
 };
 

@@ -1,0 +1,230 @@
+#include "app/desktop/desktop.hpp"
+
+#include "engine/render/gl/gl_api.hpp"
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/desktop/window_input.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "engine/render/gl/gl_renderer.hpp"
+#include "engine/render/gl/offscreen_context.hpp"
+
+namespace app {
+
+namespace {
+
+struct WindowState {
+  ef::World* world = nullptr;
+  const DesktopHooks* hooks = nullptr;
+  FocusState focus;
+  bool screenshotWanted = false;
+  bool timerReset = false;
+};
+
+WindowState& stateOf(GLFWwindow* w) { return *static_cast<WindowState*>(glfwGetWindowUserPointer(w)); }
+
+IntSize windowSize(GLFWwindow* w) {
+  IntSize s;
+  glfwGetWindowSize(w, &s.width, &s.height);
+  return s;
+}
+
+IntSize framebufferSize(GLFWwindow* w) {
+  IntSize s;
+  glfwGetFramebufferSize(w, &s.width, &s.height);
+  return s;
+}
+
+void changeFocus(GLFWwindow* w, std::optional<bool> focused, std::optional<bool> minimized) {
+  WindowState& st = stateOf(w);
+  applyFocus(st.focus, focused, minimized, st.world->service<ef::Input>(), [&](bool advancing) {
+    ef::log::info("DESKTOP", advancing ? "window active: frames resume" : "window inactive: frames stop");
+    st.timerReset = true;  // the time away is not a frame
+    if (st.hooks->focusChanged) st.hooks->focusChanged(*st.world, advancing);
+  });
+}
+
+void onKey(GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
+  if (action == GLFW_REPEAT) return;
+  WindowState& st = stateOf(w);
+  if (!st.focus.advancing()) return;
+  if (key == GLFW_KEY_F12 && action == GLFW_PRESS) st.screenshotWanted = true;
+  if (auto k = keyFromGlfw(key)) st.world->service<ef::Input>().keyEvent(*k, action == GLFW_PRESS);
+}
+
+void onCursor(GLFWwindow* w, double x, double y) {
+  WindowState& st = stateOf(w);
+  if (!st.focus.advancing()) return;
+  st.world->service<ef::Input>().pointerMoveTo(cursorToScreen(x, y, windowSize(w), framebufferSize(w)));
+}
+
+void onButton(GLFWwindow* w, int button, int action, int /*mods*/) {
+  if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+  WindowState& st = stateOf(w);
+  if (!st.focus.advancing()) return;
+  ef::Input& input = st.world->service<ef::Input>();
+  // Press where the button went down, even if no motion was reported before it.
+  double x = 0, y = 0;
+  glfwGetCursorPos(w, &x, &y);
+  input.pointerMoveTo(cursorToScreen(x, y, windowSize(w), framebufferSize(w)));
+  if (action == GLFW_PRESS) input.pointerPress();
+  else input.pointerRelease();
+}
+
+void onEnter(GLFWwindow* w, int entered) { stateOf(w).world->service<ef::Input>().setPointerPresent(entered != 0); }
+void onFocus(GLFWwindow* w, int focused) { changeFocus(w, focused != 0, std::nullopt); }
+void onIconify(GLFWwindow* w, int iconified) { changeFocus(w, std::nullopt, iconified != 0); }
+
+void onGlfwError(int code, const char* text) { ef::log::warn("DESKTOP", "GLFW ", code, ": ", text ? text : ""); }
+
+// A free name in the working folder.
+std::string nextScreenshotPath() {
+  std::string base = screenshotFileName(std::time(nullptr));
+  std::string path = base;
+  for (int n = 2; std::filesystem::exists(path) && n < 1000; ++n)
+    path = base.substr(0, base.size() - 4) + "-" + std::to_string(n) + ".png";
+  return path;
+}
+
+GLFWwindow* openWindow(IntSize size, int samples) {
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  glfwWindowHint(GLFW_SAMPLES, samples);
+  return glfwCreateWindow(size.width, size.height, "Emberforge", nullptr, nullptr);
+}
+
+}  // namespace
+
+int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) {
+  glfwSetErrorCallback(onGlfwError);
+  if (!glfwInit()) {
+    std::fprintf(stderr, "emberforge: cannot open a window: no display (%s)\n", ef::gl::glfwLastError().c_str());
+    return 1;
+  }
+  IntSize wanted{opts.width, opts.height};
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+    int ax = 0, ay = 0;
+    IntSize area;
+    glfwGetMonitorWorkarea(monitor, &ax, &ay, &area.width, &area.height);
+    float sx = 1, sy = 1;
+    glfwGetMonitorContentScale(monitor, &sx, &sy);
+    IntSize fitted = fitWindowSize(wanted, area, sy);
+    if (fitted.width != wanted.width || fitted.height != wanted.height)
+      ef::log::info("DESKTOP", "window ", wanted.width, "x", wanted.height, " shrunk to ", fitted.width, "x",
+                    fitted.height, " to fit the screen");
+    wanted = fitted;
+  }
+  // Multisampling smooths the low-poly edges; some drivers offer none.
+  GLFWwindow* win = openWindow(wanted, 4);
+  if (!win) win = openWindow(wanted, 0);
+  if (!win) {
+    std::fprintf(stderr, "emberforge: cannot open an OpenGL 3.3 window (%s)\n", ef::gl::glfwLastError().c_str());
+    return 1;
+  }
+  glfwSetWindowSizeLimits(win, 180, 320, GLFW_DONT_CARE, GLFW_DONT_CARE);
+  glfwMakeContextCurrent(win);
+  glfwSwapInterval(1);
+
+  int code = 0;
+  {
+    auto renderer = std::make_unique<ef::gl::GlRenderer>();
+    if (!renderer->ok()) {
+      std::fprintf(stderr, "emberforge: cannot draw: %s\n", renderer->error().c_str());
+      code = 1;
+    } else {
+      WindowState st;
+      st.world = &world;
+      st.hooks = &hooks;
+      glfwSetWindowUserPointer(win, &st);
+      glfwSetKeyCallback(win, onKey);
+      glfwSetCursorPosCallback(win, onCursor);
+      glfwSetMouseButtonCallback(win, onButton);
+      glfwSetCursorEnterCallback(win, onEnter);
+      glfwSetWindowFocusCallback(win, onFocus);
+      glfwSetWindowIconifyCallback(win, onIconify);
+
+      auto syncScreen = [&] {
+        IntSize fb = framebufferSize(win);
+        IntSize ws = windowSize(win);
+        world.screen().width = fb.width;
+        world.screen().height = fb.height;
+        world.screen().dpiScale = ws.width > 0 ? float(fb.width) / float(ws.width) : 1.0f;
+        return fb;
+      };
+      syncScreen();
+      if (hooks.windowOpened) hooks.windowOpened(world);
+
+      double last = glfwGetTime();
+      while (!glfwWindowShouldClose(win)) {
+        if (st.focus.advancing()) glfwPollEvents();
+        else glfwWaitEventsTimeout(0.1);  // idle while away, but keep redrawing for the compositor
+        if (hooks.quitRequested && hooks.quitRequested(world)) break;
+        IntSize fb = syncScreen();
+        double now = glfwGetTime();
+        double dt = now - last;
+        last = now;
+        if (st.timerReset) {
+          dt = 0;
+          st.timerReset = false;
+        }
+        if (st.focus.advancing() && fb.width > 0 && fb.height > 0) world.frame(clampFrameSeconds(dt));
+        if (fb.width <= 0 || fb.height <= 0) continue;  // minimised: nothing to draw into
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        renderer->render(world, fb.width, fb.height);
+        glfwSwapBuffers(win);
+        if (st.screenshotWanted) {
+          st.screenshotWanted = false;
+          std::string path = nextScreenshotPath();
+          if (renderer->saveScreenshot(world, path, fb.width, fb.height)) {
+            std::string full = std::filesystem::absolute(path).string();
+            std::printf("screenshot: %s\n", full.c_str());
+            std::fflush(stdout);
+            ef::log::info("DESKTOP", "screenshot written to ", full);
+          }
+        }
+      }
+      glfwSetWindowUserPointer(win, nullptr);
+    }
+  }  // the renderer goes while its context is still current
+  // GLFW itself stays up: other contexts of this process (an offscreen one) may still be in use.
+  glfwDestroyWindow(win);
+  return code;
+}
+
+int renderHeadlessScreenshot(ef::World& world, const std::string& path, int width, int height) {
+  if (width <= 0 || height <= 0) {
+    std::fprintf(stderr, "emberforge: screenshot size %dx%d is not a picture\n", width, height);
+    return 1;
+  }
+  ef::gl::OffscreenContext context;
+  std::string why;
+  if (!context.create(why)) {
+    std::fprintf(stderr, "emberforge: cannot draw the screenshot: %s\n", why.c_str());
+    return 1;
+  }
+  int code = 0;
+  {
+    ef::gl::GlRenderer renderer;
+    if (!renderer.ok()) {
+      std::fprintf(stderr, "emberforge: cannot draw the screenshot: %s\n", renderer.error().c_str());
+      code = 1;
+    } else if (!renderer.saveScreenshot(world, path, width, height)) {
+      std::fprintf(stderr, "emberforge: cannot write the screenshot to %s\n", path.c_str());
+      code = 1;
+    }
+  }
+  return code;
+}
+
+}  // namespace app

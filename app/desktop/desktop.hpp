@@ -1,0 +1,46 @@
+#pragma once
+// The desktop front end: the game in a resizable portrait window (GLFW, OpenGL 3.3 core), and
+// screenshots of a headless run drawn through a hidden window.
+//
+//   runWindow(world, opts, hooks)          opens the window (opts.width x opts.height window
+//                                          units, 540 x 960 by default, shrunk to fit the
+//                                          screen), runs frames until the window is closed or
+//                                          hooks.quitRequested says so; returns 0, or 1 when no
+//                                          window could be opened
+//   renderHeadlessScreenshot(world, path, w, h)   draws the world's current frame offscreen at
+//                                          w x h (the 1080 x 1920 reference by default) to a PNG;
+//                                          0 on success, 1 (with a message) without a display
+//
+// While the window runs: world.screen() is the framebuffer in pixels (high-DPI screens give
+// more pixels per window unit; dpiScale says how many); each frame advances by the real frame
+// time (at most kMaxFrameSeconds); the mouse is the pointer, Escape the back key, the arrows and
+// WASD the movement keys; F12 writes a screenshot to the working folder
+// (emberforge-YYYYMMDD-HHMMSS.png) and prints its path. When the window loses focus or is
+// minimised, frames stop advancing, held keys and the pointer are released and
+// hooks.focusChanged(world, false) runs (to suspend the sound device); both resume on focus.
+
+#include <functional>
+#include <string>
+
+#include "app/options.hpp"
+
+namespace ef {
+class World;
+}
+
+namespace app {
+
+struct DesktopHooks {
+  // Once the window and its GL context exist, before the first frame (install device back
+  // ends here).
+  std::function<void(ef::World&)> windowOpened;
+  // The window gained (true) or lost (false) the player's attention.
+  std::function<void(ef::World&, bool focused)> focusChanged;
+  // Polled once a frame; true ends the loop (the application services' quit request).
+  std::function<bool(ef::World&)> quitRequested;
+};
+
+int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks = {});
+int renderHeadlessScreenshot(ef::World& world, const std::string& path, int width = 1080, int height = 1920);
+
+}  // namespace app

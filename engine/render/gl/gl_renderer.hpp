@@ -1,0 +1,79 @@
+#pragma once
+// GlRenderer: draws a whole frame of a world with OpenGL 3.3 core (the same shaders run on
+// OpenGL ES 3 / WebGL 2). Create it once a context is current on this thread; it keeps its GPU
+// objects until destroyed (destroy it while that context is still current).
+//
+// A frame, as render() draws it:
+//   every enabled camera on an active object, by ascending depth, the main camera last; the
+//   first one clears (the procedural sky when the render settings have one, else its
+//   background colour), later ones draw over it. For each camera:
+//     opaque meshes (instanced by mesh; lit by the first directional light, a hemisphere
+//     ambient and up to four point lights; metal with a specular highlight and a reflected
+//     room; "_EMISSION" glow; procedural textures by name, scrolled by "_MainTex" offsets),
+//     skinned blades as boxes along their bones, the outline marker as a bright rim and shell,
+//     the sky behind everything, soft blob shadows under small objects, transparent meshes
+//     back to front, glows around emissive objects, particles (by sorting order), world-space
+//     canvases;
+//   then the screen canvases in drawing order (procedural sprites, fills, text, button looks).
+//
+//   GlRenderer r;  if (!r.ok()) log r.error()
+//   r.render(world, fbWidth, fbHeight)       into the bound framebuffer (0: the window);
+//                                            world.screen() reads fbWidth x fbHeight meanwhile
+//   r.renderOffscreen(world, w, h)           into the renderer's own w x h target (no read back)
+//   r.renderToPixels(world, w, h, rgba)      offscreen at w x h; rows top to bottom, opaque
+//   r.saveScreenshot(world, path, w, h)      the same, written as PNG
+//   r.stats()                                of the last frame: draw calls, instances, ...
+//   r.setOffscreenSamples(n)                 multisampling of offscreen frames (default 4)
+//   r.fonts()                                the glyph atlas (text measurement)
+//
+// Drawing reads the world and never advances it; the blob shadows' ground probes go through
+// the physics ray cast (triggers ignored) when the world has physics, else land on y = 0.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ef {
+class World;
+}
+
+namespace ef::gl {
+
+class FontAtlas;
+
+struct RenderStats {
+  int drawCalls = 0;
+  int cameras = 0;
+  int meshInstances = 0;
+  int shadows = 0;
+  int particles = 0;
+  int uiQuads = 0;
+};
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  [[nodiscard]] bool ok() const;
+  [[nodiscard]] const std::string& error() const;
+
+  void render(World& world, int framebufferWidth, int framebufferHeight);
+  bool renderOffscreen(World& world, int width, int height);
+  bool renderToPixels(World& world, int width, int height, std::vector<uint8_t>& rgba);
+  bool saveScreenshot(World& world, const std::string& path, int width, int height);
+
+  [[nodiscard]] const RenderStats& stats() const;
+  void setOffscreenSamples(int samples);
+  [[nodiscard]] int offscreenSamples() const;
+  FontAtlas& fonts();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ef::gl

@@ -1,0 +1,838 @@
+#include "engine/render/gl/shader_sources.hpp"
+
+// Section index: common helpers, meshes, outline shell, sky, blob shadows, sprites, UI.
+// Colours arrive as authored (sRGB-looking values); lit shaders light in linear space and
+// convert back, so an unlit or fully lit surface shows the colour its author picked.
+
+namespace ef::gl::shaders {
+
+// ---------------------------------------------------------------- common
+
+const char* const kCommon = R"GLSL(
+float hash12(vec2 p) {
+  vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+  p3 += dot(p3, p3.yzx + 33.33);
+  return fract((p3.x + p3.y) * p3.z);
+}
+float vnoise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  float a = hash12(i);
+  float b = hash12(i + vec2(1.0, 0.0));
+  float c = hash12(i + vec2(0.0, 1.0));
+  float d = hash12(i + vec2(1.0, 1.0));
+  return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
+}
+float fbm(vec2 p) {
+  return vnoise(p) * 0.55 + vnoise(p * 2.07 + vec2(17.1, 5.3)) * 0.3 + vnoise(p * 4.13 + vec2(3.7, 11.9)) * 0.15;
+}
+// Gamma 2 rather than 2.2: indistinguishable here, and far cheaper than pow() per pixel.
+vec3 toLinear(vec3 c) { return c * c; }
+vec3 toSrgb(vec3 c) { return sqrt(clamp(c, vec3(0.0), vec3(1.0))); }
+// Linear below 0.8, then a soft shoulder toward 1: authored colours stay as they are and hot
+// highlights and glows roll off instead of clipping flat.
+vec3 tonemap(vec3 c) {
+  vec3 x = max(c - vec3(0.8), vec3(0.0));
+  return min(c, vec3(0.8)) + 0.2 * x / (x + vec3(0.2));
+}
+)GLSL";
+
+// ---------------------------------------------------------------- meshes
+//
+// A software rasteriser runs both sides of every branch, so the mesh program comes in compiled
+// variants instead: TEX_KIND picks the procedural texture, SHINY adds the per-pixel specular
+// highlight and reflections (metal, polished surfaces), POINT_LIGHTS (0-4) the lamps.
+// Everything that is the same across a face is worked out per vertex: sun and sky light are
+// exact there on flat low-poly faces.
+
+const char* const kMeshVertex = R"GLSL(
+#ifndef TEX_KIND
+#define TEX_KIND 0
+#endif
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+layout(location = 9) in vec4 iTex;
+layout(location = 10) in vec4 iSurface;
+layout(location = 11) in vec4 iRim;
+
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uLightDir;    // toward the sun
+uniform vec3 uLightColor;  // linear, times intensity
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+
+out vec3 vWorldPos;
+out vec3 vNormal;    // unit length at the vertices
+out vec3 vTexPos;
+out vec3 vLight;     // sun and sky light arriving here (linear)
+out float vRim;      // rim amount
+flat out vec3 vTexNormal;
+flat out vec4 vColor;     // linear albedo, alpha
+flat out vec3 vEmission;  // linear, zero while the emission keyword is off
+flat out vec4 vTex;       // kind, offset u, offset v, lit (1) or unlit (0)
+flat out vec4 vSurface;   // scale u, scale v, metallic, smoothness
+flat out vec3 vRimColor;
+flat out float vSpecPower;
+
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPos, 1.0);
+  // For a rotation-and-scale matrix R*S the normal matrix is R*S^-1 = M*S^-2.
+  vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
+  s2 = max(s2, vec3(1e-10));
+  vec3 n = normalize(mat3(model) * (aNormal / s2));
+  vNormal = n;
+  // Textures are laid out in metres on the object's own surface, so a long plank is not a
+  // stretched short one.
+  vTexPos = aPos * sqrt(s2);
+  vTexNormal = aNormal;
+  vWorldPos = world.xyz;
+  vColor = vec4(toLinear(iColor.rgb), iColor.a);
+  vEmission = iEmission.a > 0.5 ? toLinear(iEmission.rgb) * 1.2 : vec3(0.0);
+  vTex = iTex;
+  vec4 surface = iSurface;
+#if TEX_KIND == 1
+  surface.w = max(surface.w, 0.2);
+#elif TEX_KIND == 3
+  surface.z = max(surface.z, 0.85);  // metal whatever the material says
+  surface.w = max(surface.w, 0.65);
+#endif
+  vSurface = surface;
+  vSpecPower = exp2(2.0 + surface.w * 8.0);
+  // A little wrap keeps the terminator soft, as under a large warm window.
+  float ndl = clamp((dot(n, uLightDir) + 0.15) * 0.8696, 0.0, 1.0);
+  vLight = iTex.w > 0.5 ? mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5) + uLightColor * ndl : vec3(1.0);
+  vec3 toCam = uCamPos - world.xyz;
+  float dist = length(toCam);
+  float edge = 1.0 - max(dot(n, toCam / max(dist, 1e-5)), 0.0);
+  vRim = clamp(edge * edge * iRim.a, 0.0, 1.0);
+  vRimColor = toLinear(iRim.rgb) * 1.6;
+  gl_Position = uViewProj * world;
+}
+)GLSL";
+
+const char* const kMeshFragment = R"GLSL(
+#ifndef TEX_KIND
+#define TEX_KIND 0
+#endif
+#ifndef SHINY
+#define SHINY 0
+#endif
+#ifndef POINT_LIGHTS
+#define POINT_LIGHTS 0
+#endif
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec3 vTexPos;
+in vec3 vLight;
+in float vRim;
+flat in vec3 vTexNormal;
+flat in vec4 vColor;
+flat in vec3 vEmission;
+flat in vec4 vTex;
+flat in vec4 vSurface;
+flat in vec3 vRimColor;
+flat in float vSpecPower;
+
+uniform vec3 uCamPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uEnvTop;
+uniform vec3 uEnvBottom;
+uniform vec4 uPointPos[4];    // xyz, range
+uniform vec4 uPointColor[4];  // linear rgb times intensity
+uniform vec4 uFog;            // start, 1 / (end - start), on (1) / off (0)
+uniform vec3 uFogColor;       // linear
+uniform float uTime;
+
+layout(location = 0) out vec4 fragColor;
+
+#if TEX_KIND > 0
+vec2 surfaceUv() {
+  vec3 n = abs(vTexNormal);
+  vec2 uv = n.y >= n.x && n.y >= n.z ? vTexPos.xz : (n.x >= n.z ? vTexPos.zy : vTexPos.xy);
+  return uv * vSurface.xy + vTex.yz;
+}
+
+// A pattern's contrast fades out where it would be finer than a pixel (no shimmer).
+float detail(vec2 uv, float freq) {
+  vec2 w = fwidth(uv) * freq;
+  return 1.0 - smoothstep(0.35, 1.0, max(w.x, w.y));
+}
+
+float lineMask(float t, float width, float aa) {
+  float d = min(t, 1.0 - t);
+  return smoothstep(width - aa, width + aa, d);
+}
+
+// Multiplies the albedo; may add a glow of its own.
+vec3 pattern(vec2 uv, inout vec3 glow) {
+#if TEX_KIND == 1
+  // wood: planks along u, each its own tone, with a slanting grain and dark joints
+  float rows = uv.y * 5.0;
+  float plank = floor(rows);
+  float within = rows - plank;
+  float aa = fwidth(rows);
+  float k = 1.0 - smoothstep(0.35, 1.0, aa);
+  float h = hash12(vec2(plank, 3.0));
+  float grain = abs(fract(uv.x * 1.3 + within * 0.9 + h * 7.0) - 0.5);
+  float gap = smoothstep(0.035 - aa, 0.045 + aa, min(within, 1.0 - within));
+  return vec3((0.86 + 0.16 * h) * (0.86 + 0.28 * grain * k) * mix(1.0, mix(0.55, 1.0, gap), k));
+#elif TEX_KIND == 2
+  // stone: speckled granite with a slow mottle
+  float k = detail(uv, 12.0);
+  return vec3(0.82 + 0.26 * vnoise(uv * 2.3) + (hash12(floor(uv * 24.0)) - 0.5) * 0.16 * k);
+#elif TEX_KIND == 3
+  // metal: brushed streaks
+  return vec3(0.93 + 0.12 * hash12(vec2(floor(uv.y * 70.0), 1.0)) * detail(uv, 70.0));
+#elif TEX_KIND == 4
+  // checker, one-metre squares
+  float c = mod(floor(uv.x) + floor(uv.y), 2.0);
+  return vec3(mix(1.0, mix(0.88, 0.72, c), detail(uv, 1.0)));
+#elif TEX_KIND == 5
+  // grass: patches and blades
+  return vec3(0.84 + 0.24 * vnoise(uv * 3.0) + 0.1 * (hash12(floor(uv * 30.0)) - 0.5) * detail(uv, 30.0));
+#elif TEX_KIND == 6
+  // sand: dunes and grains
+  return vec3(0.9 + 0.12 * vnoise(uv * 1.5) + 0.07 * hash12(floor(uv * 60.0)) * detail(uv, 60.0));
+#elif TEX_KIND == 7
+  // brick: half-metre bricks in staggered rows, light mortar
+  vec2 b = vec2(uv.x * 2.0, uv.y * 4.0);
+  float row = floor(b.y);
+  b.x += mod(row, 2.0) * 0.5;
+  vec2 f = fract(b);
+  float k = detail(uv, 4.0);
+  float mortar = lineMask(f.x, 0.03, fwidth(b.x) + 0.01) * lineMask(f.y, 0.06, fwidth(b.y) + 0.01);
+  float tone = 0.84 + 0.2 * hash12(floor(b) + vec2(row * 3.1, 0.0));
+  return mix(vec3(0.95), mix(vec3(1.55), vec3(tone), mortar), k);
+#elif TEX_KIND == 8
+  // noise
+  return vec3(0.75 + 0.5 * fbm(uv * 3.0));
+#elif TEX_KIND == 9
+  // stripes: diagonal bands (hazard markings)
+  float t = fract((uv.x + uv.y) * 2.0);
+  float aa = fwidth((uv.x + uv.y) * 2.0) + 0.01;
+  float band = smoothstep(0.5 - aa, 0.5 + aa, t) * (1.0 - smoothstep(1.0 - aa, 1.0, t));
+  return vec3(mix(1.0, 0.3, band * detail(uv, 2.0)));
+#elif TEX_KIND == 10
+  // lava: dark crust over glowing cracks, drifting slowly
+  float n = fbm(uv * 1.8 + vec2(uTime * 0.03, uTime * 0.02));
+  float hot = smoothstep(0.42, 0.58, n);
+  glow += vColor.rgb * hot * 1.4;
+  return vec3(mix(0.22, 1.0, hot));
+#else
+  return vec3(1.0);
+#endif
+}
+#endif
+
+// Unrolled by POINT_LIGHTS (a loop over a uniform count is slow on a software rasteriser).
+vec3 pointLight(int i, vec3 n) {
+  vec3 d = uPointPos[i].xyz - vWorldPos;
+  float len = length(d);
+  float fall = clamp(1.0 - len / uPointPos[i].w, 0.0, 1.0);
+  return uPointColor[i].rgb * (fall * fall * max(dot(n, d) / max(len, 1e-4), 0.0) * vTex.w);
+}
+
+void main() {
+  vec3 albedo = vColor.rgb;
+  vec3 glow = vEmission;
+#if TEX_KIND > 0
+  albedo *= pattern(surfaceUv(), glow);
+#endif
+  vec3 n = vNormal;
+  vec3 light = vLight;
+#if POINT_LIGHTS > 0
+  light += pointLight(0, n);
+#endif
+#if POINT_LIGHTS > 1
+  light += pointLight(1, n);
+#endif
+#if POINT_LIGHTS > 2
+  light += pointLight(2, n);
+#endif
+#if POINT_LIGHTS > 3
+  light += pointLight(3, n);
+#endif
+  float metallic = vSurface.z * vTex.w;
+  vec3 color = albedo * light * (1.0 - metallic * 0.85);
+#if SHINY
+  n = normalize(n);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = normalize(uCamPos - vWorldPos);
+  float smoothness = vSurface.w;
+  float edge = 1.0 - max(dot(n, v), 0.0);
+  vec3 h = normalize(uLightDir + v);
+  float shine = pow(max(dot(n, h), 0.0), vSpecPower) * (vSpecPower + 8.0) * 0.0417 * clamp(dot(n, uLightDir) * 4.0, 0.0, 1.0);
+  // Metals reflect in their own colour (taken a little brighter than authored, so an iron
+  // grey still shines); everything else with a faint white sheen.
+  vec3 f0 = mix(vec3(0.04), sqrt(albedo), metallic);
+  float e2 = edge * edge;
+  vec3 fresnel = f0 + (vec3(1.0) - f0) * (e2 * e2 * edge * smoothness);
+  // Metal reads as metal through what it reflects, so the room it mirrors has contrast: a dim
+  // floor, the walls, a bright band of window light, a darker ceiling. Faces turned different
+  // ways pick up different bands.
+  vec3 r = reflect(-v, n);
+  vec3 env = mix(uEnvBottom, uEnvTop * 0.45, smoothstep(-0.3, 0.1, r.y));
+  env = mix(env, uEnvTop * 1.5, smoothstep(0.12, 0.3, r.y) * (1.0 - smoothstep(0.55, 0.75, r.y)));
+  env = mix(env, uEnvTop * 0.35, smoothstep(0.6, 0.85, r.y));
+  float envAmount = mix(0.15, 1.0, metallic) * mix(0.35, 1.0, smoothness);
+  color += (uLightColor * (shine * (0.3 + 0.7 * smoothness)) + env * envAmount) * fresnel * vTex.w;
+#endif
+  color += glow;
+  color = mix(color, vRimColor, vRim);
+  // Fog per pixel: a large floor's corners are all far away, its middle is not.
+  color = mix(color, uFogColor, uFog.z * clamp((length(vWorldPos - uCamPos) - uFog.x) * uFog.y, 0.0, 1.0));
+  // Unlit surfaces keep their authored colour exactly; lit ones roll off their highlights.
+  fragColor = vec4(toSrgb(vTex.w > 0.5 ? tonemap(color) : color), vColor.a);
+}
+)GLSL";
+
+// ---------------------------------------------------------------- outline shell
+
+const char* const kHullVertex = R"GLSL(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 11) in vec4 iRim;  // colour, width in pixels
+
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uCamForward;
+uniform float uPixelAtUnitDepth;  // world size of one pixel one unit in front of the camera
+
+flat out vec4 vColor;
+
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec3 world = (model * vec4(aPos, 1.0)).xyz;
+  // Push out from the object's centre rather than along the face normals, so the corners of a
+  // box close up instead of splitting apart.
+  vec3 dir = world - iModel3.xyz;
+  float len = length(dir);
+  dir = len > 1e-5 ? dir / len : normalize(mat3(model) * aNormal);
+  float depth = max(dot(world - uCamPos, uCamForward), 0.05);
+  // Corners push out diagonally, edges less than that: 1.4 brings the silhouette close to the
+  // asked width.
+  world += dir * (iRim.a * 1.4) * uPixelAtUnitDepth * depth;
+  vColor = iRim;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)GLSL";
+
+const char* const kHullFragment = R"GLSL(
+flat in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(min(vColor.rgb * 1.1 + vec3(0.05), vec3(1.0)), 1.0); }
+)GLSL";
+
+// ---------------------------------------------------------------- sky
+
+const char* const kSkyVertex = R"GLSL(
+out vec2 vNdc;
+void main() {
+  // One triangle that covers the screen, on the far plane.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)GLSL";
+
+const char* const kSkyFragment = R"GLSL(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;  // of the view without its translation
+uniform vec3 uSkyTop;       // linear
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;       // toward the sun
+uniform vec3 uSunColor;
+uniform float uRotation;    // radians about the vertical
+uniform float uSunOn;
+uniform vec4 uHaze;         // colour the horizon fades into (the fog's when there is fog), amount
+layout(location = 0) out vec4 fragColor;
+
+// Low-poly ridges: straight segments between random heights, once around the horizon.
+float ridge(float turns, float segments, float seed) {
+  float t = turns * segments;
+  float i = floor(t);
+  float a = hash12(vec2(mod(i, segments), seed));
+  float b = hash12(vec2(mod(i + 1.0, segments), seed));
+  return mix(a, b, t - i);
+}
+
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 d = normalize(far.xyz / far.w);
+  float c = cos(uRotation);
+  float s = sin(uRotation);
+  vec3 rd = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
+  float y = d.y;
+
+  vec3 col = mix(uHorizon, uSkyTop, sqrt(clamp(y, 0.0, 1.0)));
+  // Clouds: one noise, drifting with the sky's turn, thinning toward the horizon.
+  vec2 cp = rd.xz / (abs(y) + 0.12) * 0.9;
+  float n = fbm(cp + vec2(3.0, 7.0));
+  float cloud = smoothstep(0.52, 0.75, n) * smoothstep(0.02, 0.25, y);
+  col = mix(col, vec3(0.97, 0.96, 0.94) * (0.9 + 0.2 * n), cloud * 0.85);
+
+  // Two rows of distant hills, hazy blue-green, then the ground.
+  float turns = atan(rd.z, rd.x) * 0.15915494 + 0.5;
+  float farHill = 0.012 + 0.04 * ridge(turns, 11.0, 1.0);
+  float nearHill = 0.004 + 0.025 * ridge(turns + 0.07, 17.0, 2.0);
+  vec3 hillFar = mix(uHorizon, uGround * vec3(0.8, 1.0, 0.9) + uSkyTop * 0.25, 0.35);
+  vec3 hillNear = mix(uHorizon, uGround, 0.55);
+  col = y < farHill ? hillFar : col;
+  col = y < nearHill ? hillNear : col;
+  col = y < 0.0 ? mix(mix(uGround, uHorizon, 0.35), uGround * 0.8, clamp(-y * 2.5, 0.0, 1.0)) : col;
+  // The horizon melts into the haze (the fog, outdoors).
+  col = mix(col, uHaze.rgb, uHaze.a * (1.0 - smoothstep(0.0, 0.18, abs(y))));
+  if (uSunOn > 0.5) {
+    float sd = max(dot(d, uSunDir), 0.0);
+    col += uSunColor * (smoothstep(0.9993, 0.9996, sd) * 2.0 + pow(sd, 300.0) * 0.6 + pow(sd, 12.0) * 0.12) *
+           step(-0.02, y);
+  }
+  fragColor = vec4(toSrgb(tonemap(col)), 1.0);
+}
+)GLSL";
+
+// ---------------------------------------------------------------- blob shadows
+
+const char* const kBlobVertex = R"GLSL(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aUvAlpha;  // ellipse coordinates (-1..1), darkness
+uniform mat4 uViewProj;
+out vec3 vUvAlpha;
+void main() {
+  vUvAlpha = aUvAlpha;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)GLSL";
+
+const char* const kBlobFragment = R"GLSL(
+in vec3 vUvAlpha;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float r = length(vUvAlpha.xy);
+  float a = vUvAlpha.z * (1.0 - smoothstep(0.25, 1.0, r));
+  fragColor = vec4(0.09, 0.05, 0.04, a);
+}
+)GLSL";
+
+// ---------------------------------------------------------------- sprites (particles, glows)
+
+const char* const kSpriteVertex = R"GLSL(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aUvSoft;  // quad coordinates (-1..1), softness (0 particle, 1 glow)
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vUvSoft;
+out vec4 vColor;
+void main() {
+  vUvSoft = aUvSoft;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)GLSL";
+
+const char* const kSpriteFragment = R"GLSL(
+in vec3 vUvSoft;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float r = length(vUvSoft.xy);
+  float disc = 1.0 - smoothstep(0.45, 1.0, r);
+  float halo = 1.0 - smoothstep(0.0, 1.0, r);
+  halo *= halo;
+  float m = mix(disc, halo, vUvSoft.z);
+  if (m <= 0.0) discard;
+  fragColor = vec4(vColor.rgb, vColor.a * m);
+}
+)GLSL";
+
+// ---------------------------------------------------------------- UI
+
+const char* const kUiVertex = R"GLSL(
+#ifndef UI_KIND
+#define UI_KIND 0
+#endif
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aLocal;  // from the rect's centre, canvas units
+layout(location = 2) in vec2 aHalf;   // the rect's half size, canvas units
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aShape;  // sprite, fill (method * 4 + origin), fill amount, flags
+layout(location = 5) in vec2 aUv;
+uniform mat4 uProj;
+out vec2 vLocal;
+out vec2 vUv;
+flat out vec2 vHalf;
+flat out vec4 vColor;
+flat out vec4 vShape;
+flat out vec4 vParams;
+void main() {
+  vLocal = aLocal;
+  vHalf = max(aHalf, vec2(1e-3));
+  vColor = aColor;
+  vShape = aShape;
+  vUv = aUv;
+  int id = int(aShape.x + 0.5);
+  float m = min(vHalf.x, vHalf.y);
+#if UI_KIND == 0
+  // Every plain shape is a rounded box: corner radius, border width, ring half-thickness
+  // (huge: filled), and a mode (0 box, 1 ellipse, 2 vignette, 3 glow).
+  vec4 p = vec4(0.0, 0.0, 1e5, 0.0);
+  if (id == 1) p.x = min(m, 28.0);
+  else if (id == 2) p.xy = vec2(min(m, 36.0), min(9.0, m * 0.2));
+  else if (id == 3) p.x = m;
+  else if (id == 4) p = vec4(m, 0.0, 1e5, 1.0);
+  else if (id == 5) p = vec4(m, 0.0, 0.12 * m, 1.0);
+  else if (id == 32) p.w = 2.0;
+  else if (id == 33) p.w = 3.0;
+  vParams = p;
+#elif UI_KIND == 1
+  // The icon's cell in the icon atlas, eight cells a row.
+  vParams = vec4(mod(float(id), 8.0), floor(float(id) / 8.0), m, 0.0);
+#else
+  vParams = vec4(0.0);
+#endif
+  gl_Position = uProj * vec4(aPos, 1.0);
+}
+)GLSL";
+
+// UI_KIND (defined in front of this body): 0 plain shapes, 1 icons (from the icon atlas),
+// 2 text (from the glyph atlas). RADIAL adds the pie-shaped fill. Each is its own program so
+// that no pixel pays for what it does not draw.
+const char* const kUiFragment = R"GLSL(
+#ifndef UI_KIND
+#define UI_KIND 0
+#endif
+#ifndef RADIAL
+#define RADIAL 0
+#endif
+in vec2 vLocal;
+in vec2 vUv;
+flat in vec2 vHalf;
+flat in vec4 vColor;
+flat in vec4 vShape;
+flat in vec4 vParams;
+uniform sampler2D uAtlas;
+uniform vec2 uAtlasSize;  // texels
+layout(location = 0) out vec4 fragColor;
+
+float sdBox(vec2 p, vec2 b) {
+  vec2 d = abs(p) - b;
+  return length(max(d, vec2(0.0))) + min(max(d.x, d.y), 0.0);
+}
+float cov(float d, float px) { return clamp(0.5 - d / px, 0.0, 1.0); }
+
+void main() {
+  int flags = int(vShape.w + 0.5);
+  vec4 color = vColor;
+#if UI_KIND == 2
+  float dist = texture(uAtlas, vUv).r;
+  float w = max(fwidth(dist) * 0.55, 0.004);
+  float fill = smoothstep(0.5 - w, 0.5 + w, dist);
+  // Light text gets a thin dark edge, so it reads on any background.
+  float edgeA = smoothstep(0.36 - w, 0.36 + w, dist) * 0.55 * float((flags & 2) != 0);
+  vec3 rgb = mix(vec3(0.08, 0.05, 0.04), color.rgb, fill);
+  fragColor = vec4(rgb, color.a * max(fill, edgeA));
+#else
+  vec2 p = vLocal;
+  vec2 h = vHalf;
+  float px = max(max(fwidth(p.x), fwidth(p.y)), 1e-4);
+  float a;
+  float shade = 1.0;
+#if UI_KIND == 0
+  float m = min(h.x, h.y);
+  float ellipse = float(vParams.w == 1.0);
+  vec2 q = mix(p, p * (m / h), ellipse);
+  vec2 b = mix(h, vec2(m), ellipse);
+  float r = vParams.x;
+  float d = sdBox(q, b - vec2(r)) - r;
+  d = max(d, -(d + 2.0 * vParams.z));
+  a = cov(d, px);
+  shade = vParams.y > 0.0 ? mix(0.72, 1.0, cov(d + vParams.y, px)) : 1.0;
+  float rl = length(p / h);
+  float glow = 1.0 - smoothstep(0.0, 1.0, rl);
+  a = vParams.w == 2.0 ? smoothstep(0.55, 1.35, rl) : (vParams.w == 3.0 ? glow * sqrt(glow) : a);
+#else
+  // Icon cells cover -1.15..1.15 of the square of the rect's shorter side.
+  float m = vParams.z;
+  vec2 cell = (p / m) * (0.5 / 1.15) + 0.5;
+  vec2 inside = step(vec2(0.0), cell) * step(cell, vec2(1.0));
+  vec2 uv = (vParams.xy + clamp(cell, vec2(0.02), vec2(0.98))) * 128.0 / uAtlasSize;
+  vec4 t = texture(uAtlas, uv);
+  float dq = (0.5 - t.r) / 3.0;
+  a = cov(dq * m, px) * t.b * inside.x * inside.y;
+  shade = t.g * 2.0;
+#endif
+#if RADIAL
+  // Keep the sweep of fillAmount turns from the origin side.
+  int origin = int(vShape.y + 0.5) - 12;
+  vec2 rq = p / h;
+  float start = origin == 0 ? -1.5707963 : (origin == 1 ? 0.0 : (origin == 2 ? 1.5707963 : 3.14159265));
+  float ang = atan(rq.y, rq.x) - start;
+  if ((flags & 1) != 0) ang = -ang;
+  ang = mod(ang, 6.2831853);
+  float edgeLen = (vShape.z * 6.2831853 - ang) * length(p);
+  a *= vShape.z >= 1.0 ? 1.0 : clamp(edgeLen / px + 0.5, 0.0, 1.0);
+#endif
+  fragColor = vec4(min(color.rgb * shade, vec3(1.0)), color.a * a);
+#endif
+}
+)GLSL";
+
+// Signed-distance helpers of the icon library.
+const char* const kSdfLibrary = R"GLSL(
+float dot2(vec2 v) { return dot(v, v); }
+float sdBox(vec2 p, vec2 b) {
+  vec2 d = abs(p) - b;
+  return length(max(d, vec2(0.0))) + min(max(d.x, d.y), 0.0);
+}
+float sdRoundBox(vec2 p, vec2 b, float r) { return sdBox(p, b - vec2(r)) - r; }
+float sdSegment(vec2 p, vec2 a, vec2 b) {
+  vec2 pa = p - a;
+  vec2 ba = b - a;
+  float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+  return length(pa - ba * h);
+}
+float sdTriangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
+  vec2 e0 = p1 - p0;
+  vec2 e1 = p2 - p1;
+  vec2 e2 = p0 - p2;
+  vec2 v0 = p - p0;
+  vec2 v1 = p - p1;
+  vec2 v2 = p - p2;
+  vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+  vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+  vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+  float s = sign(e0.x * e2.y - e0.y * e2.x);
+  vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
+                   vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
+               vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
+  return -sqrt(d.x) * sign(d.y);
+}
+// Any simple polygon of up to five corners (n of them used).
+float sdPoly(vec2 p, vec2 v0, vec2 v1, vec2 v2, vec2 v3, vec2 v4, int n) {
+  vec2 v[5];
+  v[0] = v0; v[1] = v1; v[2] = v2; v[3] = v3; v[4] = v4;
+  float d = dot2(p - v[0]);
+  float s = 1.0;
+  for (int i = 0; i < 5; ++i) {
+    if (i >= n) break;
+    int j = i == 0 ? n - 1 : i - 1;
+    vec2 e = v[j] - v[i];
+    vec2 w = p - v[i];
+    vec2 b = w - e * clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
+    d = min(d, dot2(b));
+    bool c1 = p.y >= v[i].y;
+    bool c2 = p.y < v[j].y;
+    bool c3 = e.x * w.y > e.y * w.x;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * sqrt(d);
+}
+float sdStar5(vec2 p, float r, float rf) {
+  vec2 k1 = vec2(0.809016994375, -0.587785252292);
+  vec2 k2 = vec2(-k1.x, k1.y);
+  p.x = abs(p.x);
+  p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+  p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+  p.x = abs(p.x);
+  p.y -= r;
+  vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+  float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+  return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+float sdHeart(vec2 p) {
+  p.x = abs(p.x);
+  if (p.y + p.x > 1.0) return sqrt(dot2(p - vec2(0.25, 0.75))) - sqrt(2.0) / 4.0;
+  return sqrt(min(dot2(p - vec2(0.0, 1.0)), dot2(p - 0.5 * max(p.x + p.y, 0.0)))) * sign(p.x - p.y);
+}
+vec2 rot(vec2 p, float a) {
+  float c = cos(a);
+  float s = sin(a);
+  return vec2(c * p.x - s * p.y, s * p.x + c * p.y);
+}
+float cov(float d, float px) { return clamp(0.5 - d / px, 0.0, 1.0); }
+)GLSL";
+
+// The icons, by sprite id (see knownSprites()).
+const char* const kIconLibrary = R"GLSL(
+// A speaker, shared by the two sound icons.
+float speaker(vec2 q) {
+  float box = sdBox(q - vec2(-0.55, 0.0), vec2(0.17, 0.24));
+  float cone = sdPoly(q, vec2(-0.45, 0.24), vec2(-0.05, 0.62), vec2(-0.05, -0.62), vec2(-0.45, -0.24), vec2(0.0), 4);
+  return min(box, cone);
+}
+
+// Icons in a square: q in -1..1, px one texel in those units. Returns the signed distance to
+// the outline (negative inside), a shade (multiplies the colour) and an alpha factor.
+vec3 icon(int id, vec2 q, float px) {
+  float d = 1.0;
+  float shade = 1.0;
+  float alpha = 1.0;
+  if (id == 6 || id == 7) {  // arrow (right), arrow_left
+    if (id == 7) q.x = -q.x;
+    float shaft = sdBox(q - vec2(-0.25, 0.0), vec2(0.5, 0.15));
+    float head = sdTriangle(q, vec2(0.05, 0.62), vec2(0.85, 0.0), vec2(0.05, -0.62));
+    d = min(shaft, head);
+  } else if (id == 8) {  // chevron
+    d = min(sdSegment(q, vec2(-0.25, 0.6), vec2(0.3, 0.0)), sdSegment(q, vec2(0.3, 0.0), vec2(-0.25, -0.6))) - 0.16;
+  } else if (id == 9) {  // lock
+    float body = sdRoundBox(q - vec2(0.0, -0.3), vec2(0.62, 0.48), 0.12);
+    vec2 s = q - vec2(0.0, 0.2);
+    float shackle = s.y > 0.0 ? abs(length(s) - 0.36) - 0.1
+                              : length(vec2(abs(abs(s.x) - 0.36), max(-s.y - 0.2, 0.0))) - 0.1;
+    d = min(body, shackle);
+    float hole = min(length(q - vec2(0.0, -0.2)) - 0.12, sdBox(q - vec2(0.0, -0.42), vec2(0.05, 0.16)));
+    shade = mix(1.0, 0.55, cov(hole, px));
+  } else if (id == 10) {  // star
+    d = sdStar5(q - vec2(0.0, -0.06), 0.98, 0.45);
+  } else if (id == 11) {  // coin
+    float r = length(q);
+    d = r - 0.96;
+    float ring = abs(r - 0.74) - 0.05;
+    shade = mix(1.0, 0.78, cov(ring, px));
+    float mark = sdStar5(q, 0.38, 0.5);
+    shade = mix(shade, 0.86, cov(mark, px));
+  } else if (id == 12) {  // gem
+    d = sdPoly(q, vec2(-0.52, 0.55), vec2(0.52, 0.55), vec2(0.92, 0.12), vec2(0.0, -0.88), vec2(-0.92, 0.12), 5);
+    float top = q.y - 0.12;
+    shade = top > 0.0 ? 1.18 : (q.x < 0.0 ? 0.92 : 0.74);
+    if (top > 0.0 && abs(q.x) < 0.3 + (q.y - 0.12) * 0.1) shade = 1.32;
+  } else if (id == 13) {  // heart
+    d = sdHeart(vec2(q.x, q.y + 0.9) * 0.62) / 0.62;
+  } else if (id == 14) {  // gear
+    float a = atan(q.y, q.x);
+    float teeth = clamp(cos(a * 8.0) * 3.0, -1.0, 1.0);
+    d = length(q) - (0.74 + 0.17 * teeth);
+    d = max(d * 0.8, -(length(q) - 0.3));
+  } else if (id == 15 || id == 16) {  // sound_on, sound_off
+    d = speaker(q);
+    if (id == 15) {
+      vec2 w = q - vec2(-0.05, 0.0);
+      float a = abs(atan(w.y, w.x));
+      float r = length(w);
+      float waves = min(abs(r - 0.42) - 0.08, abs(r - 0.74) - 0.08);
+      waves = max(waves, (a - 0.8) * r);
+      waves = max(waves, -w.x);
+      d = min(d, waves);
+    } else {
+      vec2 c = q - vec2(0.52, 0.0);
+      float x = min(sdSegment(c, vec2(-0.26, -0.26), vec2(0.26, 0.26)), sdSegment(c, vec2(-0.26, 0.26), vec2(0.26, -0.26))) - 0.09;
+      d = min(d, x);
+    }
+  } else if (id == 17) {  // pause
+    d = min(sdRoundBox(q - vec2(-0.32, 0.0), vec2(0.16, 0.66), 0.06), sdRoundBox(q - vec2(0.32, 0.0), vec2(0.16, 0.66), 0.06));
+  } else if (id == 18) {  // play
+    d = sdTriangle(q, vec2(-0.42, 0.62), vec2(0.7, 0.0), vec2(-0.42, -0.62)) - 0.06;
+  } else if (id == 19) {  // close
+    d = min(sdSegment(q, vec2(-0.55, -0.55), vec2(0.55, 0.55)), sdSegment(q, vec2(-0.55, 0.55), vec2(0.55, -0.55))) - 0.15;
+  } else if (id == 20) {  // check
+    d = min(sdSegment(q, vec2(-0.62, 0.02), vec2(-0.17, -0.46)), sdSegment(q, vec2(-0.17, -0.46), vec2(0.66, 0.52))) - 0.15;
+  } else if (id == 21) {  // home
+    float roof = sdTriangle(q, vec2(-0.9, 0.08), vec2(0.0, 0.85), vec2(0.9, 0.08)) - 0.03;
+    float body = sdBox(q - vec2(0.0, -0.36), vec2(0.58, 0.46));
+    d = min(roof, body);
+    shade = mix(1.0, 0.6, cov(sdRoundBox(q - vec2(0.0, -0.5), vec2(0.17, 0.32), 0.06), px));
+  } else if (id == 22) {  // replay: a circular arrow
+    float r = length(q);
+    float a = atan(q.y, q.x);
+    float ring = abs(r - 0.56) - 0.13;
+    float gap = min(a - 0.2, 1.4 - a) * r;
+    ring = max(ring, gap);
+    vec2 p0 = 0.56 * vec2(cos(0.2), sin(0.2));
+    vec2 radial = vec2(cos(0.2), sin(0.2));
+    vec2 tangent = vec2(-sin(0.2), cos(0.2));
+    float head = sdTriangle(q, p0 + radial * 0.3, p0 + tangent * 0.42, p0 - radial * 0.3);
+    d = min(ring, head);
+  } else if (id == 23) {  // next
+    d = min(sdTriangle(q, vec2(-0.78, 0.58), vec2(0.0, 0.0), vec2(-0.78, -0.58)),
+            sdTriangle(q, vec2(0.0, 0.58), vec2(0.78, 0.0), vec2(0.0, -0.58))) - 0.04;
+  } else if (id == 24) {  // hand, pointing up
+    float finger = sdRoundBox(q - vec2(-0.12, 0.38), vec2(0.15, 0.5), 0.15);
+    float palm = sdRoundBox(q - vec2(0.08, -0.38), vec2(0.44, 0.4), 0.2);
+    float thumb = sdSegment(q, vec2(-0.36, -0.25), vec2(-0.62, 0.05)) - 0.13;
+    d = min(min(finger, palm), thumb);
+    float knuckles = min(abs(q.x - 0.1), abs(q.x - 0.3));
+    shade = (q.y > -0.2 && q.y < 0.02 && q.x > 0.0) ? mix(0.8, 1.0, smoothstep(0.0, 0.04, knuckles)) : 1.0;
+  } else if (id == 25) {  // book, open
+    vec2 m = vec2(abs(q.x), q.y);
+    d = sdPoly(m, vec2(0.06, 0.5), vec2(0.92, 0.66), vec2(0.92, -0.5), vec2(0.06, -0.66), vec2(0.0), 4);
+    float lines = abs(fract(q.y * 5.0 + 0.5) - 0.5) * 0.2;
+    bool inside = m.x > 0.22 && m.x < 0.78 && q.y > -0.35 && q.y < 0.42;
+    shade = inside ? mix(0.72, 1.0, smoothstep(0.01, 0.02 + px, lines)) : 1.0;
+  } else if (id == 26) {  // sword, tilted
+    vec2 s = rot(q, -0.785398);
+    float blade = sdPoly(s, vec2(-0.14, -0.3), vec2(0.14, -0.3), vec2(0.14, 0.86), vec2(0.0, 1.12), vec2(-0.14, 0.86), 5);
+    float guard = sdRoundBox(s - vec2(0.0, -0.36), vec2(0.42, 0.08), 0.05);
+    float grip = sdBox(s - vec2(0.0, -0.64), vec2(0.085, 0.24));
+    float pommel = length(s - vec2(0.0, -0.94)) - 0.13;
+    float hilt = min(min(guard, grip), pommel);
+    d = min(blade, hilt);
+    shade = mix(1.15, 0.62, cov(hilt, px));
+  } else if (id == 27) {  // hammer, tilted
+    vec2 s = rot(q, 0.5);
+    float head = sdRoundBox(s - vec2(0.0, 0.5), vec2(0.58, 0.24), 0.06);
+    float handle = sdRoundBox(s - vec2(0.0, -0.25), vec2(0.12, 0.66), 0.06);
+    d = min(head, handle);
+    shade = mix(0.65, 1.1, cov(head, px));
+  } else if (id == 28) {  // shop: striped awning over a counter
+    float awning = sdPoly(q, vec2(-0.86, 0.2), vec2(0.86, 0.2), vec2(0.72, 0.72), vec2(-0.72, 0.72), vec2(0.0), 4);
+    float body = sdBox(q - vec2(0.0, -0.38), vec2(0.7, 0.5));
+    d = min(awning, body);
+    float stripe = step(0.5, fract(q.x * 2.2 + 0.25));
+    float door = sdBox(q - vec2(0.32, -0.5), vec2(0.18, 0.38));
+    shade = q.y > 0.2 ? mix(1.0, 0.72, stripe) : mix(1.0, 0.6, cov(door, px));
+  } else if (id == 29) {  // bag
+    float body = length((q - vec2(0.0, -0.22)) * vec2(1.0, 1.08)) - 0.66;
+    float neck = sdTriangle(q, vec2(-0.42, 0.78), vec2(0.42, 0.78), vec2(0.0, 0.36)) - 0.04;
+    d = min(body, neck);
+    float tie = sdBox(q - vec2(0.0, 0.4), vec2(0.26, 0.06));
+    d = min(d, tie);
+    shade = mix(1.0, 0.62, cov(tie, px));
+  } else if (id == 30) {  // stick_base: see-through disc in a solid ring
+    float r = length(q);
+    d = r - 1.0;
+    float ring = abs(r - 0.94) - 0.06;
+    alpha = mix(0.35, 1.0, cov(ring, px));
+  } else if (id == 31) {  // stick_knob
+    d = length(q) - 1.0;
+    shade = 1.12 - 0.3 * length(q - vec2(-0.35, 0.35)) * 0.7;
+  } else if (id == 34) {  // ad: a screen with a play mark
+    float frame = sdRoundBox(q, vec2(0.92, 0.64), 0.14);
+    float inner = sdRoundBox(q, vec2(0.76, 0.48), 0.06);
+    float playMark = sdTriangle(q, vec2(-0.2, 0.3), vec2(0.32, 0.0), vec2(-0.2, -0.3));
+    d = min(max(frame, -inner), playMark);
+  }
+  return vec3(d, shade, alpha);
+}
+)GLSL";
+
+// Draws every icon once into the icon atlas (one 128-texel cell each, eight a row): signed
+// distance in red (0.5 on the outline, 3 units per q unit), shade / 2 in green, alpha factor
+// in blue. Fed the UI vertex stream with q in aLocal and the sprite id in aShape.x.
+const char* const kIconBakeFragment = R"GLSL(
+in vec2 vLocal;
+flat in vec4 vShape;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec2 q = vLocal;
+  float px = max(fwidth(q.x), 1e-4);
+  vec3 r = icon(int(vShape.x + 0.5), q, px);
+  fragColor = vec4(clamp(0.5 - r.x * 3.0, 0.0, 1.0), clamp(r.y * 0.5, 0.0, 1.0), clamp(r.z, 0.0, 1.0), 1.0);
+}
+)GLSL";
+
+}  // namespace ef::gl::shaders

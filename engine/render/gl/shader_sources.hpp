@@ -1,0 +1,44 @@
+#pragma once
+// GLSL bodies of every program the drawing back end builds. Each is written once, within what
+// both GLSL 3.30 core and GLSL ES 3.00 accept (explicit float literals, no implicit int/float
+// mixing, layout locations on vertex inputs and the fragment output); the version line comes
+// from glslVersionHeader() at build time.
+//
+//   shaders::kCommon                       hashing, value noise, colour-space helpers
+//   shaders::kMeshVertex / kMeshFragment   lit and unlit meshes, instanced; procedural textures
+//   shaders::kHullVertex / kHullFragment   the outline marker: an enlarged back-face shell
+//   shaders::kSkyVertex / kSkyFragment     full-screen procedural sky behind everything
+//   shaders::kBlobVertex / kBlobFragment   soft ground shadows
+//   shaders::kSpriteVertex / kSpriteFragment  camera-facing particle and glow quads
+//   shaders::kUiVertex / kUiFragment       UI shapes (signed distances), icons and text (atlases)
+//   shaders::kSdfLibrary, kIconLibrary, kIconBakeFragment   the icons, drawn once into an atlas
+//
+// Texture kinds in the mesh shader follow knownTextureKinds() (1-based, 0 = none); UI sprite
+// ids follow knownSprites() (0 = plain rectangle), with kUiTextSprite for glyphs.
+
+namespace ef::gl::shaders {
+
+inline constexpr int kUiTextSprite = 100;
+inline constexpr int kIconCell = 128;     // texels per icon in the icon atlas
+inline constexpr int kIconColumns = 8;
+inline constexpr int kIconAtlasSize = 1024;
+inline constexpr int kMaxPointLights = 4;
+
+extern const char* const kCommon;
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+extern const char* const kHullVertex;
+extern const char* const kHullFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kBlobVertex;
+extern const char* const kBlobFragment;
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+extern const char* const kSdfLibrary;
+extern const char* const kIconLibrary;
+extern const char* const kIconBakeFragment;
+
+}  // namespace ef::gl::shaders

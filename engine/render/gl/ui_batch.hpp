@@ -1,0 +1,69 @@
+#pragma once
+// UiBatch: turns the UI draw list into one stream of quads for the UI shader, in drawing
+// order (so the whole screen UI is a single draw call). Images become one quad each, shaped in
+// the fragment shader by their sprite name; texts become one quad per glyph. Buttons add their
+// looks on top of the tints the draw list already carries: a pressed button sinks a little, a
+// disabled one loses most of its colour (its labels too).
+//
+//   UiBatch b;  b.build(items, fonts)     quads of every item, in order
+//   b.vertices(), b.quadCount()
+//   b.runs()                              consecutive quads drawn by one UI program
+//   spriteId(name)                        index in knownSprites() (-1 when unknown)
+//   uiProgramFor(sprite, radial)          kUiShapes, kUiIcons or kUiText (+ kUiRadial for a pie fill)
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/ui_system.hpp"
+
+namespace ef::gl {
+
+class FontAtlas;
+
+struct UiVertex {
+  float pos[3];
+  float local[2];
+  float half[2];
+  uint8_t color[4];
+  float shape[4];  // sprite, fill (method * 4 + origin), fill amount, flags
+  float uv[2];
+};
+
+// The UI programs (see the UI_KIND of the UI fragment shader).
+inline constexpr int kUiShapes = 0;
+inline constexpr int kUiIcons = 1;
+inline constexpr int kUiText = 2;
+inline constexpr int kUiRadial = 3;  // added to shapes and icons filled as a pie
+inline constexpr int kUiPrograms = 5;
+
+struct UiRun {
+  size_t firstQuad = 0;
+  size_t quads = 0;
+  int program = kUiShapes;
+};
+
+[[nodiscard]] int spriteId(std::string_view name);
+[[nodiscard]] int uiProgramFor(int sprite, bool radial = false);
+
+class UiBatch {
+ public:
+  static constexpr float kPressedSink = 5;  // canvas units
+
+  void build(const std::vector<UiDrawItem>& items, FontAtlas& fonts);
+  [[nodiscard]] const std::vector<UiVertex>& vertices() const { return vertices_; }
+  [[nodiscard]] size_t quadCount() const { return vertices_.size() / 4; }
+  [[nodiscard]] const std::vector<UiRun>& runs() const { return runs_; }
+
+ private:
+  void addImage(const UiDrawItem& item, const Mat4& toOutput, Color color);
+  void addText(const UiDrawItem& item, const Mat4& toOutput, Color color, FontAtlas& fonts);
+  void noteQuads(size_t firstQuad, int program);
+
+  std::vector<UiVertex> vertices_;
+  std::vector<UiRun> runs_;
+  std::vector<size_t> textStarts_;  // first vertex of each text, for the atlas uv pass
+  std::vector<size_t> textEnds_;
+};
+
+}  // namespace ef::gl
