@@ -47,6 +47,7 @@ void backdropForge(ef::World& w) {
 void backdropCourse(ef::World& w) {
   camera(w, "Main Camera", {0, 3.5f, -8}, {18, 0, 0}, 55);
   warmLighting(w, {50, 25, 0});
+  outdoorSky(w);
   auto grass = mat::lit("Grass", Palette::grass, "grass");
   auto track = mat::lit("Track", Palette::sand, "sand");
   auto red = mat::lit("Hurdle", Palette::brick, "stripes");

@@ -1,5 +1,6 @@
 #include "scenes/course.hpp"
 
+#include "engine/physics/collider.hpp"
 #include "scenes/kit.hpp"
 
 namespace scenes {
@@ -22,12 +23,13 @@ CourseRig buildCourse(ef::World& w) {
   CourseRig rig;
   auto grass = mat::lit("Grass", Palette::grass, "grass");
   auto track = mat::lit("Track", Palette::sand, "sand");
-  prop::box(w, "Ground", nullptr, {135, -0.05f, 30}, {320, 0.1f, 120}, grass);
+  prop::box(w, "Ground", nullptr, {135, -0.05f, 30}, {320, 0.1f, 120}, grass)->addComponent<ef::BoxCollider>();
   for (int i = 0; i < 10; ++i) {
     const LevelTable& t = kLevels[i];
     std::string n = std::to_string(i + 1);
     ef::GameObject* layout = prop::empty(w, "Level" + n, nullptr, t.start);
-    prop::box(w, "Track", &layout->transform(), {0, 0.01f, t.length * 0.5f - 2}, {5, 0.02f, t.length}, track);
+    prop::box(w, "Track", &layout->transform(), {0, -0.04f, t.length * 0.5f - 2}, {5, 0.1f, t.length}, track)
+        ->addComponent<ef::BoxCollider>();
     layout->setActive(false);
     rig.layouts.emplace_back(layout);
     ef::GameObject* marker = prop::empty(w, "StartPosition" + n, nullptr, t.start, {0, t.heading, 0});

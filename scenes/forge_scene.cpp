@@ -200,18 +200,26 @@ void buildSmithyRoom(ef::World& w, ForgeParts& parts) {
     prop::box(w, "Beam" + std::to_string(i), r, {0, 3.9f, -2.0f + float(i) * 4}, {12, 0.25f, 0.3f}, look.beam);
 
   // The furnace behind the station, glowing, with a smith's hammer working by itself beside it.
-  ef::GameObject* furnace = prop::box(w, "Furnace", r, {-2.6f, 1.1f, -3.3f}, {2.2f, 2.2f, 1.4f}, look.brick);
+  ef::GameObject* furnace = prop::box(w, "Furnace", r, {0, 1.1f, -3.3f}, {2.6f, 2.2f, 1.4f}, look.brick);
   solid(furnace);
-  prop::box(w, "FurnaceMouth", r, {-2.6f, 0.9f, -2.58f}, {1.1f, 0.7f, 0.04f}, look.fire);
-  prop::mesh(w, "Chimney", r, Primitive::Cylinder, {-2.6f, 3.1f, -3.4f}, {0.8f, 2.0f, 0.8f}, look.brick);
-  ef::GameObject* embers = prop::empty(w, "Embers", r, {-2.6f, 1.1f, -2.5f}, {-70, 0, 0});
+  prop::box(w, "FurnaceMouth", r, {0, 0.9f, -2.58f}, {1.3f, 0.7f, 0.04f}, look.fire);
+  prop::mesh(w, "Chimney", r, Primitive::Cylinder, {0, 3.1f, -3.4f}, {0.9f, 2.0f, 0.9f}, look.brick);
+  ef::GameObject* sign = prop::box(w, "ForgeSign", r, {0, 2.55f, -2.55f}, {1.6f, 0.4f, 0.06f}, look.beam);
+  ef::Canvas* sc = ef::uiCreateCanvas(w, "SignCanvas", ef::RenderMode::WorldSpace);
+  sc->transform().setParent(&sign->transform(), false);
+  sc->transform().setLocalPosition({0, 0, 0.6f});
+  sc->transform().setLocalEulerAngles({0, 180, 0});
+  sc->transform().setLocalScale({0.00125f, 0.005f, 1});
+  if (auto* rt = sc->getComponent<ef::RectTransform>()) rt->sizeDelta = {780, 70};
+  ui::label(sc->gameObject(), "Text", "THE FORGE", ui::fill(), 56, Palette::gold, true);
+  ef::GameObject* embers = prop::empty(w, "Embers", r, {0, 1.1f, -2.5f}, {-70, 0, 0});
   particles(embers, Color::hex(0xffb040), 10, 1.6f, 0.8f, 0.05f, -0.05f, true, true);
 
-  ef::GameObject* smithy = prop::empty(w, "WorkingHammer", r, {2.6f, 1.15f, -3.3f});
+  ef::GameObject* smithy = prop::empty(w, "WorkingHammer", r, {3.2f, 1.15f, -3.3f});
   prop::box(w, "Handle", &smithy->transform(), {0, 0.2f, 0}, {0.05f, 0.45f, 0.05f}, look.beam);
   prop::box(w, "Head", &smithy->transform(), {0, 0.45f, 0}, {0.22f, 0.12f, 0.12f}, look.darkIron);
-  prop::box(w, "Block", r, {2.6f, 0.45f, -3.3f}, {0.6f, 0.9f, 0.6f}, look.iron);
-  ef::GameObject* sparks = prop::empty(w, "Sparks", r, {2.6f, 0.95f, -3.3f}, {-90, 0, 0});
+  prop::box(w, "Block", r, {3.2f, 0.45f, -3.3f}, {0.6f, 0.9f, 0.6f}, look.iron);
+  ef::GameObject* sparks = prop::empty(w, "Sparks", r, {3.2f, 0.95f, -3.3f}, {-90, 0, 0});
   ef::ParticleSystem* sp = particles(sparks, Color::hex(0xffd070), 0, 0.6f, 2.0f, 0.04f, 0.5f, true, false);
   sp->looping = false;
   sp->duration = 0.2f;
@@ -526,8 +534,9 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   probe->forge = parts.forgeEntry;
   parts.forgeEntry->setActive(false);
 
-  // On-screen stick and look pad.
-  ef::RectTransform* stickRt = ui::element(h, "joystick", {230, 300, 340, 340, 0.0f, 0.0f});
+  // On-screen stick and look pad, under one object the forge run hides.
+  ef::GameObject& controls = ui::element(h, "joystick", ui::fill())->gameObject();
+  ef::RectTransform* stickRt = ui::element(controls, "Stick", {230, 300, 340, 340, 0.0f, 0.0f});
   ef::Image* base = stickRt->gameObject().addComponent<ef::Image>();
   base->sprite = "stick_base";
   base->color = Color{1, 1, 1, 0.55f};
@@ -535,12 +544,19 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   ef::Image* knob = ui::panel(stickRt->gameObject(), "Knob", {0, 0, 150, 150}, Color{1, 1, 1, 0.9f}, "stick_knob");
   knob->raycastTarget = false;
   stick->handle = knob->getComponent<ef::RectTransform>();
-  parts.joystick = &stickRt->gameObject();
-  ef::RectTransform* lookRt = ui::element(h, "LookPad", {-230, 300, 340, 340, 1.0f, 0.0f});
+  ef::RectTransform* lookRt = ui::element(controls, "LookPad", {-230, 300, 340, 340, 1.0f, 0.0f});
   ef::Image* lookImg = lookRt->gameObject().addComponent<ef::Image>();
   lookImg->sprite = "ring";
   lookImg->color = Color{1, 1, 1, 0.35f};
   lookRt->gameObject().addComponent<ef::LookArea>();
+  parts.joystick = &controls;
+
+  // Props around the station's footprint, so the forge corner reads as a forge from afar.
+  ForgeLook deco;
+  solid(prop::box(w, "SideAnvilBase", &parts.room->transform(), {2.3f, 0.3f, -0.6f}, {0.45f, 0.6f, 0.4f}, deco.darkIron));
+  prop::box(w, "SideAnvilTop", &parts.room->transform(), {2.3f, 0.68f, -0.6f}, {1.0f, 0.18f, 0.42f}, deco.iron);
+  solid(prop::box(w, "Workbench", &parts.room->transform(), {-2.4f, 0.45f, -0.8f}, {1.4f, 0.9f, 0.8f}, deco.beam));
+  prop::box(w, "Tongs", &parts.room->transform(), {-2.4f, 0.92f, -0.8f}, {0.6f, 0.04f, 0.06f}, deco.darkIron, {0, 20, 0});
 
   // Sound objects the forge plays by name.
   soundObject(w, "StoneBreaker", ef::clips::stoneBreak(), 0.9f);

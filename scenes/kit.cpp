@@ -186,4 +186,16 @@ void warmLighting(ef::World& w, const Vec3& sunEuler) {
   settings.ambientColor = Color::hex(0x8a7a70);
 }
 
+void outdoorSky(ef::World& w) {
+  auto& settings = w.service<ef::RenderWorld>().settings();
+  if (settings.skybox) {
+    settings.skybox->setColor("_SkyTint", Color::hex(0x6aa6dc));
+    settings.skybox->setColor("_GroundColor", Color::hex(0x5f8f45));
+  }
+  settings.fog = true;
+  settings.fogColor = Color::hex(0xcfdde6);
+  settings.fogStart = 45;
+  settings.fogEnd = 170;
+}
+
 }  // namespace scenes

@@ -111,6 +111,8 @@ void backgroundMusic(ef::World& w);
 ef::GameObject* camera(ef::World& w, const std::string& name, const Vec3& pos, const Vec3& euler, float fov = 60);
 // Sunlight and ambient light for an outdoor-ish warm look.
 void warmLighting(ef::World& w, const Vec3& sunEuler = {50, -30, 0});
+// Open country: green hills under the sky and a light haze far away.
+void outdoorSky(ef::World& w);
 
 }  // namespace scenes
 

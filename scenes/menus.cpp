@@ -115,7 +115,7 @@ void buildModeSelection(ef::World& w) {
 
   ef::Canvas* canvas = screenCanvas(w);
   ef::GameObject& c = canvas->gameObject();
-  ui::label(c, "Title", "Choose your path", {0, -220, 1000, 150, 0.5f, 1.0f}, 96, Palette::cream, true);
+  ui::label(c, "Title", "Choose your path", {0, -290, 1000, 150, 0.5f, 1.0f}, 96, Palette::cream, true);
   ui::button(c, "BackButton", sel, "BtnBack", "", {110, -110, 150, 150, 0.0f, 1.0f}, Palette::slate, "",
              "arrow_left");
 
@@ -173,7 +173,7 @@ void buildLevelSelection(ef::World& w) {
 
   ef::Canvas* canvas = screenCanvas(w);
   ef::GameObject& c = canvas->gameObject();
-  ui::label(c, "Title", "Training courses", {0, -220, 1000, 150, 0.5f, 1.0f}, 92, Palette::cream, true);
+  ui::label(c, "Title", "Training courses", {0, -260, 1000, 130, 0.5f, 1.0f}, 84, Palette::cream, true);
   ui::button(c, "BackButton", sel, "BtnBack", "", {110, -110, 150, 150, 0.0f, 1.0f}, Palette::slate, "",
              "arrow_left");
 
@@ -181,7 +181,7 @@ void buildLevelSelection(ef::World& w) {
   for (int level = 1; level <= 10; ++level) {
     int col = (level - 1) % 2, row = (level - 1) / 2;
     float x = col == 0 ? -230.0f : 230.0f;
-    float y = 560.0f - float(row) * 250.0f;
+    float y = 500.0f - float(row) * 240.0f;
     std::string n = std::to_string(level);
     ef::Image* outline = ui::panel(c, "LevelOutline" + n, {x, y, 420, 230}, Palette::gold, "rounded");
     outline->raycastTarget = false;

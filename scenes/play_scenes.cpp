@@ -28,6 +28,7 @@ void buildSwordMaking(ef::World& w) {
 void buildTraining(ef::World& w) {
   backgroundMusic(w);
   warmLighting(w, {50, 25, 0});
+  outdoorSky(w);
   CourseRig course = buildCourse(w);
   PlayerRig rig = buildPlayer(w, {0, 0, 0}, {0, 0, 0});
   rig.player->setTag("Player");

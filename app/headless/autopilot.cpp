@@ -151,7 +151,7 @@ class Driver {
 
   // Walks the character to `target` on the ground with the on-screen stick; true on arrival.
   bool walkTo(ef::GameObject& player, const ef::Vec3& target, float within, int maxFrames) {
-    ef::GameObject* stickObj = world_.find("joystick");
+    ef::GameObject* stickObj = world_.find("Stick");
     if (!stickObj) {
       fail_ = {"no on-screen stick"};
       return false;
