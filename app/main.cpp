@@ -67,7 +67,8 @@ int runHeadless(ef::World& world, const app::Options& opts) {
   }
   if (!opts.screenshot.empty()) {
 #if EF_HAS_WINDOW
-    int shot = app::renderHeadlessScreenshot(world, opts.screenshot, 1080, 1920);
+    int shot = app::renderHeadlessScreenshot(world, opts.screenshot, opts.sizeGiven ? opts.width : 1080,
+                                            opts.sizeGiven ? opts.height : 1920);
 #else
     std::fprintf(stderr, "emberforge: this build cannot draw screenshots\n");
     int shot = 1;

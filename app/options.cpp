@@ -26,7 +26,8 @@ std::string usage() {
          "  --autopilot MODE     play by itself: forge, training or all-levels\n"
          "  --runs K             forge runs the forge autopilot plays (default 1)\n"
          "  --frames N           stop after N frames\n"
-         "  --screenshot FILE    draw the last frame to a PNG (needs a display)\n";
+         "  --screenshot FILE    draw the last frame to a PNG (needs a display); 1080x1920\n"
+         "                       unless --size is given\n";
 }
 
 namespace {
@@ -84,6 +85,7 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
       }
       o.width = int(w);
       o.height = int(h);
+      o.sizeGiven = true;
     } else if (a == "--frames" || a == "--seed" || a == "--runs") {
       if (!value(v)) return ParseResult::Error;
       int64_t n = 0;

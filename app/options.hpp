@@ -15,6 +15,7 @@ struct Options {
   std::string dataDir;         // empty: the default persistent data folder
   std::string scene;           // first scene; empty: the main menu
   int width = 540, height = 960;
+  bool sizeGiven = false;      // --size was on the command line
   std::string script;          // scenario script file, "-" for standard input
   std::string autopilot;       // forge | training | all-levels
   int runs = 1;                // autopilot forge runs

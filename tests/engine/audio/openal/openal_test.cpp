@@ -18,6 +18,10 @@
 #include "engine/audio/openal/openal_backend.hpp"
 #include "engine/audio/silent_backend.hpp"
 #include "engine/core/world.hpp"
+#include "app/game_setup.hpp"
+#include "game/screens/main_menu.hpp"
+#include "game/state/game_manager.hpp"
+#include "tests/support/test_support.hpp"
 
 using namespace ef;
 
@@ -187,4 +191,50 @@ TEST_F(OpenALTest, UnpausingLetsAHeldClickSound) {
   Wav w = finish();
   ASSERT_TRUE(w.ok);
   EXPECT_GT(w.peak(), 0.1f);
+}
+
+// The whole game on the OpenAL back end: the main menu is heard from its first frames while sound
+// is on, and falls silent once the sound switch turns it off.
+TEST(OpenALGame, MainMenuIsHeardWithSoundOnAndSilentAfterTheSoundSwitch) {
+  std::error_code ec;
+  fs::remove(outputFolder() / "out.wav", ec);
+  testing_support::TempDir data;
+  GameManager::resetForTests();
+  World world;
+  app::Options opts;
+  opts.headless = true;
+  opts.dataDir = data.str();
+  std::string error;
+  ASSERT_TRUE(app::setupGame(world, opts, false, error)) << error;
+  auto b = OpenALBackend::create();
+  if (!b) GTEST_SKIP() << "OpenAL cannot open any device here";
+  if (!fs::exists(outputFolder() / "out.wav")) GTEST_SKIP() << "OpenAL did not pick its wave-file writer";
+  world.service<Audio>().setBackend(std::move(b));
+  ASSERT_TRUE(app::startFirstScene(world, opts, error)) << error;
+
+  auto realSeconds = [&](double s) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
+    while (std::chrono::steady_clock::now() < end) {
+      world.frame(1.0f / 60.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+  };
+  realSeconds(0.4);
+  Wav early = readWav(outputFolder() / "out.wav");
+  ASSERT_TRUE(early.ok);
+  EXPECT_GT(early.peak(), 0.02f) << "the menu's first frames are silent";
+
+  MainMenu* menu = world.find("MainMenu")->getComponent<MainMenu>();
+  ASSERT_TRUE(menu->invokeOperation("BtnSoundHandle"));
+  EXPECT_TRUE(world.service<Audio>().paused());
+  realSeconds(0.25);  // what the mixer had queued plays out
+  size_t mark = readWav(outputFolder() / "out.wav").samples.size();
+  realSeconds(0.4);
+  world.service<Audio>().setBackend(std::make_unique<SilentBackend>());
+  Wav all = readWav(outputFolder() / "out.wav");
+  ASSERT_TRUE(all.ok);
+  ASSERT_GT(all.samples.size(), mark + size_t(44100 * 2 * 0.2));
+  float peak = 0;
+  for (size_t i = mark; i < all.samples.size(); ++i) peak = std::max(peak, std::fabs(all.samples[i]));
+  EXPECT_LT(peak, 0.001f) << "sound switched off, yet the output is not silent";
 }
