@@ -8,6 +8,9 @@
 //                      to finish; counters: draw calls, mesh instances, particles, UI quads,
 //                      and cpu_ms, the processor time of all threads per frame
 //
+// BM_SwordMakingFrame/S  the game's own smithy nine seconds into a forge run (stones on the
+//                      grate, the station's tools, the forge camera, the in-level interface)
+//
 // BM_CourseFrame/S     the same for an outdoor training course with the sky over half the
 //                      picture (not a goal, a reference)
 //
@@ -37,6 +40,8 @@
 #include "engine/render/render_world.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/ui/ui.hpp"
+#include "app/game_setup.hpp"
+#include "game/forge/forge_handler.hpp"
 
 namespace {
 
@@ -278,7 +283,7 @@ void buildCourse(World& w) {
 struct BenchEnv {
   gl::OffscreenContext context;
   std::unique_ptr<gl::GlRenderer> renderer;
-  std::unique_ptr<World> forge, course;
+  std::unique_ptr<World> forge, course, game;
   std::string why;
   bool ok = false;
 };
@@ -296,6 +301,26 @@ std::unique_ptr<World> makeWorld(void (*build)(World&), const char* pictureSuffi
   return w;
 }
 
+// The real smithy, mid-run: a forge run started and nine seconds of stones falling.
+std::unique_ptr<World> makeGameWorld(gl::GlRenderer& r) {
+  auto w = std::make_unique<World>();
+  char folder[] = "/tmp/emberforge-bench-XXXXXX";
+  app::Options opts;
+  opts.headless = true;
+  opts.dataDir = mkdtemp(folder) ? folder : "";
+  opts.scene = "SwordMaking";
+  std::string error;
+  if (!app::setupGame(*w, opts, false, error) || !app::startFirstScene(*w, opts, error)) return nullptr;
+  for (int i = 0; i < 40; ++i) w->frame(1.0f / 60.0f);
+  if (ForgeHandler::Static) ForgeHandler::Static->StartForge();
+  for (int i = 0; i < 540; ++i) w->frame(1.0f / 60.0f);
+  if (const char* out = std::getenv("EF_BENCH_PICTURE"); out && *out) {
+    std::vector<uint8_t> rgba;
+    if (r.renderToPixels(*w, kWidth, kHeight, rgba)) gl::writePng(std::string(out) + "-smithy.png", kWidth, kHeight, rgba);
+  }
+  return w;
+}
+
 BenchEnv& env() {
   static BenchEnv* e = [] {
     auto* b = new BenchEnv;
@@ -307,6 +332,7 @@ BenchEnv& env() {
     }
     b->forge = makeWorld(buildForge, "-forge.png", *b->renderer);
     b->course = makeWorld(buildCourse, "-course.png", *b->renderer);
+    b->game = makeGameWorld(*b->renderer);
     b->ok = true;
     return b;
   }();
@@ -346,6 +372,15 @@ void BM_ForgeFrame(benchmark::State& state) {
   runFrames(state, *env().forge);
 }
 BENCHMARK(BM_ForgeFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SwordMakingFrame(benchmark::State& state) {
+  if (!env().ok || !env().game) {
+    state.SkipWithError(("no OpenGL display or no game: " + env().why).c_str());
+    return;
+  }
+  runFrames(state, *env().game);
+}
+BENCHMARK(BM_SwordMakingFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CourseFrame(benchmark::State& state) {
   if (!env().ok) {

@@ -52,6 +52,8 @@ struct ForgeLook {
   std::shared_ptr<ef::Material> stand = mat::lit("Stand", Palette::woodDark, "wood");
   std::shared_ptr<ef::Material> plaque = mat::lit("Plaque", Palette::parchment, "");
   std::shared_ptr<ef::Material> grate = mat::lit("Grate", Color::hex(0x3b3f44), "checker", 0.8f, 0.4f);
+  // The bowl is wide on screen: plain iron, not polished metal, keeps the frame cheap.
+  std::shared_ptr<ef::Material> bowl = mat::lit("Bowl iron", Color::hex(0x5d646c), "", 0.0f, 0.35f);
   std::shared_ptr<ef::Material> hotBlade = mat::emissive("Hot blade", Color::hex(0xd06a2a), Color::hex(0xff7020));
 };
 
@@ -202,7 +204,7 @@ void buildSmithyRoom(ef::World& w, ForgeParts& parts) {
   // The furnace behind the station, glowing, with a smith's hammer working by itself beside it.
   ef::GameObject* furnace = prop::box(w, "Furnace", r, {0, 1.1f, -3.3f}, {2.6f, 2.2f, 1.4f}, look.brick);
   solid(furnace);
-  prop::box(w, "FurnaceMouth", r, {0, 0.9f, -2.58f}, {1.3f, 0.7f, 0.04f}, look.fire);
+  prop::box(w, "FurnaceMouth", r, {0, 0.9f, -2.58f}, {1.3f, 0.7f, 0.04f}, mat::unlit("Fire glow", Color::hex(0xffa030)));
   prop::mesh(w, "Chimney", r, Primitive::Cylinder, {0, 3.1f, -3.4f}, {0.9f, 2.0f, 0.9f}, look.brick);
   ef::GameObject* sign = prop::box(w, "ForgeSign", r, {0, 2.55f, -2.55f}, {1.6f, 0.4f, 0.06f}, look.beam);
   ef::Canvas* sc = ef::uiCreateCanvas(w, "SignCanvas", ef::RenderMode::WorldSpace);
@@ -232,13 +234,6 @@ void buildSmithyRoom(ef::World& w, ForgeParts& parts) {
     solid(prop::mesh(w, "Barrel" + std::to_string(i), r, Primitive::Cylinder, {-5.3f, 0.45f, 10.5f - float(i) * 0.9f},
                      {0.7f, 0.9f, 0.7f}, look.beam));
   solid(prop::box(w, "Crate", r, {4.8f, 0.35f, 10.6f}, {0.8f, 0.7f, 0.8f}, look.wall));
-  // A lamp over the room.
-  ef::GameObject* lamp = prop::empty(w, "Lamp", r, {0, 3.4f, 4});
-  auto* l = lamp->addComponent<ef::Light>();
-  l->type = ef::LightType::Point;
-  l->color = Color::hex(0xffc98a);
-  l->intensity = 0.9f;
-  l->range = 9;
   parts.room = room;
 }
 
@@ -307,18 +302,23 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   prop::box(w, "FrameBack", &table->transform(), {0, 0.43f, -2.15f}, {1.72f, 0.05f, 0.06f}, look.beam);
   prop::box(w, "FrameLeft", &table->transform(), {-0.84f, 0.43f, -1.2f}, {0.06f, 0.05f, 1.96f}, look.beam);
   prop::box(w, "FrameRight", &table->transform(), {0.84f, 0.43f, -1.2f}, {0.06f, 0.05f, 1.96f}, look.beam);
-  ef::GameObject* grate = prop::box(w, "Grate", &table->transform(), {0, 0.43f, -1.2f}, {1.62f, 0.03f, 1.86f}, look.grate);
+  // The grate: bars the minerals fall through into the bowl, over one landing volume.
+  ef::GameObject* grate = prop::empty(w, "Grate", &table->transform(), {0, 0.43f, -1.2f});
   grate->setTag("Plane");
-  grate->addComponent<ef::BoxCollider>(ef::Vec3(1))->setTrigger(true);
+  grate->addComponent<ef::BoxCollider>(ef::Vec3(1.62f, 0.03f, 1.86f))->setTrigger(true);
+  for (int i = 0; i < 10; ++i)
+    prop::box(w, "Bar", &grate->transform(), {0, 0, -0.9f + float(i) * 0.2f}, {1.62f, 0.03f, 0.035f}, look.grate);
+  for (float x : {-0.54f, 0.0f, 0.54f})
+    prop::box(w, "Rail", &grate->transform(), {x, -0.01f, 0}, {0.035f, 0.03f, 1.86f}, look.grate);
 
   // The mineral bowl under the grate: a trough with a solid floor and a counting volume.
   ef::GameObject* bowl = prop::empty(w, "MineralsBowl", st, {0, 0, 0});
   ef::Transform* b = &bowl->transform();
-  solid(prop::box(w, "BowlFloor", b, {0, 0.06f, -1.2f}, {1.6f, 0.06f, 1.8f}, look.iron));
-  solid(prop::box(w, "BowlWallL", b, {-0.8f, 0.2f, -1.2f}, {0.04f, 0.3f, 1.8f}, look.iron));
-  solid(prop::box(w, "BowlWallR", b, {0.8f, 0.2f, -1.2f}, {0.04f, 0.3f, 1.8f}, look.iron));
-  solid(prop::box(w, "BowlWallF", b, {0, 0.2f, -0.3f}, {1.6f, 0.3f, 0.04f}, look.iron));
-  solid(prop::box(w, "BowlWallB", b, {0, 0.2f, -2.1f}, {1.6f, 0.3f, 0.04f}, look.iron));
+  solid(prop::box(w, "BowlFloor", b, {0, 0.06f, -1.2f}, {1.6f, 0.06f, 1.8f}, look.bowl));
+  solid(prop::box(w, "BowlWallL", b, {-0.8f, 0.2f, -1.2f}, {0.04f, 0.3f, 1.8f}, look.bowl));
+  solid(prop::box(w, "BowlWallR", b, {0.8f, 0.2f, -1.2f}, {0.04f, 0.3f, 1.8f}, look.bowl));
+  solid(prop::box(w, "BowlWallF", b, {0, 0.2f, -0.3f}, {1.6f, 0.3f, 0.04f}, look.bowl));
+  solid(prop::box(w, "BowlWallB", b, {0, 0.2f, -2.1f}, {1.6f, 0.3f, 0.04f}, look.bowl));
   ef::GameObject* volume = trigger(w, "BowlVolume", b, {0, 0.22f, -1.2f}, {1.5f, 0.26f, 1.7f});
   auto* counter = volume->addComponent<CountMinerals>();
 
@@ -522,6 +522,15 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   for (float x : {-0.42f, 0.0f, 0.42f})
     for (float z : {-1.65f, -1.25f})
       maker->positions.emplace_back(prop::empty(w, "SpawnPoint", &parts.station->transform(), {x, 1.5f, z}));
+
+  // A warm lamp that goes about with the character (and out with it while the station is on,
+  // where the forge camera needs no extra light).
+  ef::GameObject* lamp = prop::empty(w, "Lamp", &rig.player->transform(), {0, 3.0f, 0});
+  auto* l = lamp->addComponent<ef::Light>();
+  l->type = ef::LightType::Point;
+  l->color = Color::hex(0xffc98a);
+  l->intensity = 0.9f;
+  l->range = 9;
 
   // Walking: the forward probe shows the forge entry when the character faces the station.
   ef::GameObject* entry = trigger(w, "ForgeFront", &parts.room->transform(), {0, 0.6f, 2.3f}, {3.2f, 1.2f, 0.3f}, "Plane");

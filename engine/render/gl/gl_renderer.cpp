@@ -109,6 +109,7 @@ struct MeshDraw {
   bool flipped = false;
   Pass pass = Pass::Opaque;
   Vec3 center{0};
+  float depth = 0;  // squared distance from the main camera
   Instance inst{};
 };
 
@@ -566,11 +567,17 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
   }
   stats.meshInstances = int(opaque.size() + blended.size());
 
-  // Opaque draws grouped by program, mesh and facing, so each group is one instanced call.
+  // Opaque draws grouped by program, mesh and facing, so each group is one instanced call; in a
+  // group the nearest come first (seen from the main camera), so the depth test turns away the
+  // hidden parts of what lies behind before they are shaded.
+  Vec3 eye(0);
+  if (Camera* mainCam = Camera::main(world)) eye = mainCam->transform().position();
+  for (MeshDraw& d : opaque) d.depth = glm::dot(d.center - eye, d.center - eye);
   std::stable_sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
     if (a.kind != b.kind) return a.kind < b.kind;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.flipped < b.flipped;
+    if (a.flipped != b.flipped) return a.flipped < b.flipped;
+    return a.depth < b.depth;
   });
   std::stable_sort(hulls.begin(), hulls.end(), [](const MeshDraw& a, const MeshDraw& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
