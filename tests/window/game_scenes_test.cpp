@@ -20,6 +20,8 @@ struct SceneCase {
   ef::Color color;        // its colour
 };
 
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.scene; }
+
 window_testing::Rgb rgb8(ef::Color c) {
   auto ch = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
   return {ch(c.r), ch(c.g), ch(c.b)};
