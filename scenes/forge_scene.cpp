@@ -536,7 +536,7 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   ef::GameObject* entry = trigger(w, "ForgeFront", &parts.room->transform(), {0, 0.6f, 2.3f}, {3.2f, 1.2f, 0.3f}, "Plane");
   (void)entry;
   ef::GameObject& h = *hud.hudRoot;
-  ef::Image* forgePanel = ui::panel(h, "ForgeEntry", {0, 520, 760, 300, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.72f}, "rounded");
+  ef::Image* forgePanel = ui::panel(h, "ForgeEntry", {0, 720, 760, 300, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.72f}, "rounded");
   ui::label(forgePanel->gameObject(), "Title", "The forge is hot", {0, 90, 700, 90}, 54, Palette::cream, true);
   parts.forgeEntry = &forgePanel->gameObject();
   auto* probe = rig.player->addComponent<PlayerRaycaster>();

@@ -16,7 +16,8 @@ namespace scenes {
 void buildSwordMaking(ef::World& w) {
   backgroundMusic(w);
   warmLighting(w, {55, -40, 0});
-  PlayerRig rig = buildPlayer(w, {0, 0, 6}, {0, 180, 0});
+  // The character starts facing the forge, close enough for its entry to show.
+  PlayerRig rig = buildPlayer(w, {0, 0, 4.0f}, {0, 180, 0});
   PlayHud hud = buildPlayHud(w, PlayMode::Forge);
 
   auto* gc = w.createObject("Game_Controller")->addComponent<Game_Controller>();

@@ -111,9 +111,13 @@ bool ScriptRunner::frame() {
     boundHit_ = true;
     return false;
   }
+  int scene = world_.scenes().activeSceneId();
   world_.frame(kHeadlessFrame);
   ++frames_;
   if (world_.service<ef::AppServices>().quitRequested()) quit_ = true;
+  // A scene that loaded at the end of this frame starts in the next one; run it, so the step
+  // after a scene change sees the new scene started (its start-up popups shown, its fields set).
+  if (world_.scenes().activeSceneId() != scene && !quit_) return frame();
   return true;
 }
 
@@ -134,6 +138,8 @@ int ScriptRunner::unknown(const Step& s, const std::string& what) {
 }
 
 int ScriptRunner::run(const Script& script) {
+  // The first scene was loaded before the script: let it start before the first step.
+  if (frames_ == 0) frame();
   for (const Step& s : script.steps) {
     int status = step(s);
     if (status != 0) return status;
@@ -228,6 +234,7 @@ int ScriptRunner::step(const Step& s) {
     case StepKind::Start:
       if (world_.scenes().indexOf(s.args[0]) < 0) return unknown(s, "no scene '" + s.args[0] + "'");
       world_.scenes().loadNow(s.args[0]);
+      frame();  // the scene starts before the next step
       return 0;
     case StepKind::Wait: runFrames(int64_t(std::llround(s.number * 60.0))); return 0;
     case StepKind::Frames: runFrames(int64_t(s.number)); return 0;

@@ -6,6 +6,9 @@
 //   status: 0 every step ran and every check held; 1 a check failed ("line N: expected ..., got
 //   ..."); 2 the script names an unknown operation, object, field or scene.
 //
+// A scene that loads (the first one, `start`, or one a step switches to) gets its first frame
+// before the next step runs, so its start-up has happened when the step checks it.
+//
 // Autopilot steps are handed to the function given with setAutopilot.
 
 #include <cstdint>
