@@ -89,15 +89,15 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
                                        Palette::ember, "Forge", "hammer", 60);
 
   // The description popup of a rack sword.
-  ef::GameObject* spec = ui::popup(canvas, "swordSpecification", 860, 900, "");
-  ef::GameObject* sb = body(spec);
+  ef::GameObject* descPopup = ui::popup(canvas, "SwordDescriptionPopup", 860, 900, "");
+  ef::GameObject* sb = body(descPopup);
   ef::Text* nameText = ui::label(*sb, "nameText", "", {0, 300, 760, 110}, 72, Palette::ink, true);
   ef::Text* rankText = ui::label(*sb, "rankText", "", {0, 180, 760, 90}, 56, Palette::emberDark, true);
   ef::Text* priceText = ui::label(*sb, "priceText", "", {0, 70, 760, 90}, 56, Palette::ink);
   ui::panel(*sb, "CoinIcon", {-250, 70, 80, 80}, Palette::gold, "coin")->raycastTarget = false;
   ui::button(*sb, "SellButton", fh, "SellSword", "", {-190, 130, 320, 150, 0.5f, 0.0f}, Palette::leaf, "Sell", "coin", 52);
   ui::button(*sb, "CloseButton", fh, "ClosePopup", "", {190, 130, 320, 150, 0.5f, 0.0f}, Palette::slate, "Close", "", 52);
-  spec->setActive(false);
+  descPopup->setActive(false);
 
   // The popup for a full rack.
   ef::GameObject* limit = ui::popup(canvas, "limitPopup", 860, 700, "The rack is full");
@@ -235,7 +235,7 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
   fh->forge = parts.station;
   fh->forgeButton = &forgeButton->gameObject();
   fh->joystick = parts.joystick;
-  fh->swordSpecification = spec;
+  fh->swordSpecification = descPopup;
   fh->limitPopup = limit;
   fh->nameText = nameText;
   fh->rankText = rankText;

@@ -232,12 +232,12 @@ class ForgeTest : public testing_support::WorldTest {
     fh->forge = station;
     fh->forgeButton = w.createObject("ForgeButton");
     fh->joystick = w.createObject("Joystick");
-    ef::GameObject* spec = w.createObject("SwordSpecification");
-    fh->nameText = w.createObject("NameText", &spec->transform())->addComponent<ef::Text>("Sword");
-    fh->rankText = w.createObject("RankText", &spec->transform())->addComponent<ef::Text>();
-    fh->priceText = w.createObject("PriceText", &spec->transform())->addComponent<ef::Text>();
-    spec->setActive(false);
-    fh->swordSpecification = spec;
+    ef::GameObject* descPopup = w.createObject("SwordDescriptionPopup");
+    fh->nameText = w.createObject("NameText", &descPopup->transform())->addComponent<ef::Text>("Sword");
+    fh->rankText = w.createObject("RankText", &descPopup->transform())->addComponent<ef::Text>();
+    fh->priceText = w.createObject("PriceText", &descPopup->transform())->addComponent<ef::Text>();
+    descPopup->setActive(false);
+    fh->swordSpecification = descPopup;
     fh->limitPopup = w.createObject("LimitPopup");
     fh->limitPopup->setActive(false);
 

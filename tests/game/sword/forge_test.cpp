@@ -28,7 +28,7 @@ class RackTest : public sword_tests::ForgeTest {
   }
   ef::GameObject* rack(int slot) const { return any("RackSword" + std::to_string(slot)); }
   ForgeHandler& fh() const { return *ForgeHandler::Static; }
-  bool popupOpen() const { return any("SwordSpecification")->activeSelf(); }
+  bool popupOpen() const { return any("SwordDescriptionPopup")->activeSelf(); }
 };
 
 }  // namespace
