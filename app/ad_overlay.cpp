@@ -29,12 +29,12 @@ class AdOverlay : public ef::Component {
 void installAdOverlay(ef::World& world) {
   using scenes::Palette;
   namespace ui = scenes::ui;
-  ef::Canvas* canvas = ef::uiCreateCanvas(world, "AdOverlay", ef::RenderMode::ScreenSpaceOverlay, 1000);
+  ef::Canvas* canvas = ef::uiCreateCanvas(world, "AdOverlay", ef::CanvasSpace::Screen, 1000);
   ef::GameObject& c = canvas->gameObject();
   auto* overlay = c.addComponent<AdOverlay>();
 
   ef::Image* screen = ui::panel(c, "AdScreen", ui::fill(), ef::Color::hex(0x101820), "");
-  ui::panel(screen->gameObject(), "AdCard", {0, 0, 900, 1100}, ef::Color::hex(0x2b4a6a), "panel")->raycastTarget =
+  ui::panel(screen->gameObject(), "AdCard", {0, 0, 900, 1100}, ef::Color::hex(0x2b4a6a), "panel")->takesPresses =
       false;
   ui::label(screen->gameObject(), "AdTitle", "Smithy Supplies Co.", {0, 300, 860, 140}, 76, Palette::cream, true);
   overlay->kind = ui::label(screen->gameObject(), "AdKind", "Advertisement", {0, 120, 860, 100}, 48, Palette::gold);
@@ -54,7 +54,7 @@ void installAdOverlay(ef::World& world) {
 
   overlay->screen = &screen->gameObject();
   overlay->banner = &banner->gameObject();
-  world.keepOnLoad(&c);
+  world.keepAcrossLoads(&c);
 }
 
 }  // namespace app

@@ -35,8 +35,8 @@ Vec3 hammerAt(int step) {
 
 struct Counter : Component {
   int heard = 0;
-  void onCollisionEnter(const Collision&) override { ++heard; }
-  void onCollisionStay(const Collision&) override { ++heard; }
+  void onContactEnter(const Contact&) override { ++heard; }
+  void onContactStay(const Contact&) override { ++heard; }
   void onTriggerEnter(Collider&) override { ++heard; }
   void onTriggerExit(Collider&) override { ++heard; }
 };

@@ -53,8 +53,8 @@ std::shared_ptr<Material> lit(const char* name, uint32_t hex, const char* textur
                               float gloss = 0.3f) {
   auto m = Material::create(name, ShaderKind::Lit, Color::hex(hex));
   m->setTexture(texture);
-  m->setFloat("_Metallic", metallic);
-  m->setFloat("_Glossiness", gloss);
+  m->setFloat("metallic", metallic);
+  m->setFloat("smoothness", gloss);
   return m;
 }
 
@@ -98,11 +98,12 @@ void buildForge(World& w) {
   RenderSettings& rs = w.service<RenderWorld>().settings();
   rs.ambientColor = Color::hex(0x9a8478);
 
-  GameObject* camObj = w.createObject("Main Camera");
-  camObj->setTag("MainCamera");
+  GameObject* camObj = w.createObject("Camera");
   camObj->transform().setPosition({0, 7.5f, -6.5f});
   camObj->transform().lookAt({0, 0.6f, 1.2f});
-  camObj->addComponent<Camera>()->fieldOfView = 55;
+  auto* mainCam = camObj->addComponent<Camera>();
+  mainCam->fieldOfView = 55;
+  mainCam->isMain = true;
 
   GameObject* sun = w.createObject("Sun");
   sun->transform().setEulerAngles({55, 25, 0});
@@ -188,11 +189,11 @@ void buildForge(World& w) {
   sparks->transform().setPosition({-3.5f, 1.0f, 5.1f});
   sparks->transform().setEulerAngles({-70, 180, 0});
   auto* ps = sparks->addComponent<ParticleSystem>();
-  ps->rateOverTime = 45;
+  ps->emitRate = 45;
   ps->startLifetime = MinMax(0.6f, 1.2f);
   ps->startSpeed = MinMax(1.5f, 3.0f);
   ps->startSize = MinMax(0.06f, 0.14f);
-  ps->gravityModifier = 0.3f;
+  ps->gravityScale = 0.3f;
   ps->shapeAngle = 30;
   ps->shapeRadius = 0.3f;
   ps->startColor = MinMaxColor(Color::hex(0xffd27a), Color::hex(0xff8a2a));
@@ -242,11 +243,12 @@ void buildCourse(World& w) {
   rs.fogEnd = 90;
   rs.skybox->setFloat("_Rotation", 40);
 
-  GameObject* camObj = w.createObject("Main Camera");
-  camObj->setTag("MainCamera");
+  GameObject* camObj = w.createObject("Camera");
   camObj->transform().setPosition({0, 4.5f, -7});
   camObj->transform().lookAt({0, 1.5f, 6});
-  camObj->addComponent<Camera>()->fieldOfView = 60;
+  auto* mainCam = camObj->addComponent<Camera>();
+  mainCam->fieldOfView = 60;
+  mainCam->isMain = true;
   GameObject* sun = w.createObject("Sun");
   sun->transform().setEulerAngles({45, -35, 0});
   sun->addComponent<Light>()->color = Color::hex(0xfff4e0);

@@ -7,7 +7,7 @@
 namespace scenes {
 
 void backdropForge(ef::World& w) {
-  camera(w, "Main Camera", {0, 2.2f, -6.5f}, {12, 0, 0}, 55);
+  camera(w, "Camera", {0, 2.2f, -6.5f}, {12, 0, 0}, 55);
   warmLighting(w, {45, -35, 0});
   auto floor = mat::lit("Floor", Palette::stone, "stone");
   auto wall = mat::lit("Wall", Palette::woodDark, "wood");
@@ -31,21 +31,21 @@ void backdropForge(ef::World& w) {
 
   ef::GameObject* sparks = prop::empty(w, "Sparks", nullptr, {-2.2f, 1.3f, 3.6f}, {-60, 0, 0});
   auto* ps = sparks->addComponent<ef::ParticleSystem>();
-  ps->rateOverTime = 14;
+  ps->emitRate = 14;
   ps->startLifetime = 1.4f;
   ps->startSpeed = 1.6f;
   ps->startSize = 0.07f;
   ps->startColor = Color::hex(0xffc25a);
-  ps->gravityModifier = 0.06f;
+  ps->gravityScale = 0.06f;
   ps->simulationSpace = ef::SimulationSpace::World;
   ps->material = ef::Material::create("Spark", ef::ShaderKind::Particle, Color::hex(0xffb040));
   ps->material->setBlend(ef::BlendMode::Additive);
-  ps->playOnAwake = true;
+  ps->playWhenEnabled = true;
   ps->looping = true;
 }
 
 void backdropCourse(ef::World& w) {
-  camera(w, "Main Camera", {0, 3.5f, -8}, {18, 0, 0}, 55);
+  camera(w, "Camera", {0, 3.5f, -8}, {18, 0, 0}, 55);
   warmLighting(w, {50, 25, 0});
   outdoorSky(w);
   auto grass = mat::lit("Grass", Palette::grass, "grass");

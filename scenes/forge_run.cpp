@@ -94,7 +94,7 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
   ef::Text* nameText = ui::label(*sb, "nameText", "", {0, 300, 760, 110}, 72, Palette::ink, true);
   ef::Text* rankText = ui::label(*sb, "rankText", "", {0, 180, 760, 90}, 56, Palette::emberDark, true);
   ef::Text* priceText = ui::label(*sb, "priceText", "", {0, 70, 760, 90}, 56, Palette::ink);
-  ui::panel(*sb, "CoinIcon", {-250, 70, 80, 80}, Palette::gold, "coin")->raycastTarget = false;
+  ui::panel(*sb, "CoinIcon", {-250, 70, 80, 80}, Palette::gold, "coin")->takesPresses = false;
   ui::button(*sb, "SellButton", fh, "SellSword", "", {-190, 130, 320, 150, 0.5f, 0.0f}, Palette::leaf, "Sell", "coin", 52);
   ui::button(*sb, "CloseButton", fh, "ClosePopup", "", {190, 130, 320, 150, 0.5f, 0.0f}, Palette::slate, "Close", "", 52);
   descPopup->setActive(false);
@@ -114,7 +114,7 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
   parts.counter->swordText = swordText;
   // The finished sword's popup.
   ef::Image* done = ui::panel(h, "SwordReady", {0, 560, 900, 220, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.72f}, "rounded");
-  done->raycastTarget = false;
+  done->takesPresses = false;
   ui::label(done->gameObject(), "Title", "Your sword is ready!", {0, 30, 860, 110}, 64, Palette::cream, true);
   ui::label(done->gameObject(), "Subtitle", "It goes on your rack.", {0, -60, 860, 80}, 42, Palette::sand);
   done->gameObject().setActive(false);
@@ -152,7 +152,7 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
     bool sword = i >= 8;
     ui::panel(*inv, std::string(rows[i].field) + "Icon", {-300, y, 70, 70, 0.5f, 1.0f}, rows[i].color,
               sword ? "sword" : "gem")
-        ->raycastTarget = false;
+        ->takesPresses = false;
     ui::label(*inv, std::string(rows[i].field) + "Caption", rows[i].caption, {-20, y, 420, 80, 0.5f, 1.0f}, 44,
               Palette::ink, false, ef::TextAlign::MiddleLeft);
     labels[i] = ui::label(*inv, rows[i].field, "0", {280, y, 160, 80, 0.5f, 1.0f}, 48, Palette::ink, true,
@@ -174,23 +174,23 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
   // Shop: a coin balance and two pages behind two tabs.
   ef::GameObject* shopBody = body(hud.shopPanel);
   auto* shop = hud.shopPanel->addComponent<ShopHandler>();
-  ui::panel(*shopBody, "CoinIcon", {-120, -200, 90, 90, 0.5f, 1.0f}, Palette::gold, "coin")->raycastTarget = false;
+  ui::panel(*shopBody, "CoinIcon", {-120, -200, 90, 90, 0.5f, 1.0f}, Palette::gold, "coin")->takesPresses = false;
   shop->coins = ui::label(*shopBody, "coins", "0", {60, -200, 260, 100, 0.5f, 1.0f}, 64, Palette::ink, true,
                           ef::TextAlign::MiddleLeft);
   ef::Image* buyOutline = ui::panel(*shopBody, "buyOutline", {-190, -340, 330, 130, 0.5f, 1.0f}, Palette::gold, "rounded");
-  buyOutline->raycastTarget = false;
+  buyOutline->takesPresses = false;
   ui::button(*shopBody, "BuyTab", shop, "BtnBuyItems", "", {-190, -340, 300, 110, 0.5f, 1.0f}, Palette::ember, "Buy", "",
              50);
   ef::Image* sellOutline =
       ui::panel(*shopBody, "sellOutline", {190, -340, 330, 130, 0.5f, 1.0f}, Palette::gold, "rounded");
-  sellOutline->raycastTarget = false;
+  sellOutline->takesPresses = false;
   ui::button(*shopBody, "SellTab", shop, "BtnSellItems", "", {190, -340, 300, 110, 0.5f, 1.0f}, Palette::slate, "Sell",
              "", 50);
   auto page = [&](const std::string& name, const std::vector<std::pair<std::string, std::string>>& items) {
     ef::GameObject& p = ui::element(*shopBody, name, {0, -100, 740, 820, 0.5f, 0.5f})->gameObject();
     for (size_t i = 0; i < items.size(); ++i) {
       float y = 300 - float(i) * 150;
-      ui::panel(p, "Item" + std::to_string(i), {0, y, 720, 130}, Color::hex(0xead2a8), "rounded")->raycastTarget = false;
+      ui::panel(p, "Item" + std::to_string(i), {0, y, 720, 130}, Color::hex(0xead2a8), "rounded")->takesPresses = false;
       ui::label(p, "ItemName" + std::to_string(i), items[i].first, {-120, y, 440, 100}, 44, Palette::ink, true,
                 ef::TextAlign::MiddleLeft);
       ui::label(p, "ItemPrice" + std::to_string(i), items[i].second, {250, y, 200, 100}, 44, Palette::emberDark, true,

@@ -70,16 +70,16 @@ ef::GameObject* trigger(ef::World& w, const std::string& name, ef::Transform* pa
 void solid(ef::GameObject* g, const ef::Vec3& size = ef::Vec3(1)) { g->addComponent<ef::BoxCollider>(size); }
 
 ef::ParticleSystem* particles(ef::GameObject* g, Color c, float rate, float life, float speed, float size,
-                              float gravity, bool additive, bool playOnAwake) {
+                              float gravity, bool additive, bool playWhenEnabled) {
   auto* ps = g->addComponent<ef::ParticleSystem>();
-  ps->rateOverTime = rate;
+  ps->emitRate = rate;
   ps->startLifetime = life;
   ps->startSpeed = speed;
   ps->startSize = size;
   ps->startColor = c;
-  ps->gravityModifier = gravity;
+  ps->gravityScale = gravity;
   ps->simulationSpace = ef::SimulationSpace::World;
-  ps->playOnAwake = playOnAwake;
+  ps->playWhenEnabled = playWhenEnabled;
   ps->looping = true;
   ps->material = ef::Material::create("Particle", ef::ShaderKind::Particle, c);
   ps->material->setBlend(additive ? ef::BlendMode::Additive : ef::BlendMode::Transparent);
@@ -207,7 +207,7 @@ void buildSmithyRoom(ef::World& w, ForgeParts& parts) {
   prop::box(w, "FurnaceMouth", r, {0, 0.9f, -2.58f}, {1.3f, 0.7f, 0.04f}, mat::unlit("Fire glow", Color::hex(0xffa030)));
   prop::mesh(w, "Chimney", r, Primitive::Cylinder, {0, 3.1f, -3.4f}, {0.9f, 2.0f, 0.9f}, look.brick);
   ef::GameObject* sign = prop::box(w, "ForgeSign", r, {0, 2.55f, -2.55f}, {1.6f, 0.4f, 0.06f}, look.beam);
-  ef::Canvas* sc = ef::uiCreateCanvas(w, "SignCanvas", ef::RenderMode::WorldSpace);
+  ef::Canvas* sc = ef::uiCreateCanvas(w, "SignCanvas", ef::CanvasSpace::World);
   sc->transform().setParent(&sign->transform(), false);
   sc->transform().setLocalPosition({0, 0, 0.6f});
   sc->transform().setLocalEulerAngles({0, 180, 0});
@@ -260,7 +260,7 @@ void buildMouldDisplay(ef::World& w, ForgeParts& parts) {
     sel->id = i + 1;
     ef::GameObject* label = prop::box(w, "MouldLabel" + std::to_string(i + 1), &display->transform(),
                                       {0.62f, 0.75f, z}, {0.04f, 0.22f, 0.9f}, look.plaque);
-    ef::Canvas* lc = ef::uiCreateCanvas(w, "LabelCanvas", ef::RenderMode::WorldSpace);
+    ef::Canvas* lc = ef::uiCreateCanvas(w, "LabelCanvas", ef::CanvasSpace::World);
     lc->transform().setParent(&label->transform(), false);
     lc->transform().setLocalPosition({0.6f, 0, 0});
     lc->transform().setLocalEulerAngles({0, 270, 0});
@@ -290,8 +290,9 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
 
   // The forge camera: the main camera while the station is on.
   ef::GameObject* cam = prop::empty(w, "ForgeCamera", st, {0, 1.9f, 0.3f}, {45, 180, 0});
-  cam->setTag("MainCamera");
-  cam->addComponent<ef::Camera>()->fieldOfView = 60;
+  auto* forgeView = cam->addComponent<ef::Camera>();
+  forgeView->fieldOfView = 60;
+  forgeView->isMain = true;
 
   // Work table with the grate the stones land on ("Plane", a trigger).
   ef::GameObject* table = prop::empty(w, "Table", st, {0, 0, 0});
@@ -404,7 +405,7 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   ef::GameObject& hudRoot = *hud.hudRoot;
   auto hint = [&](const std::string& name, const std::string& text) {
     ef::Image* back = ui::panel(hudRoot, name, {0, 380, 900, 150, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.7f}, "rounded");
-    back->raycastTarget = false;
+    back->takesPresses = false;
     ui::label(back->gameObject(), "Text", text, {0, 0, 860, 130}, 52, Palette::cream, true);
     back->gameObject().setActive(false);
     return &back->gameObject();
@@ -551,7 +552,7 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   base->color = Color{1, 1, 1, 0.55f};
   auto* stick = stickRt->gameObject().addComponent<ef::Joystick>();
   ef::Image* knob = ui::panel(stickRt->gameObject(), "Knob", {0, 0, 150, 150}, Color{1, 1, 1, 0.9f}, "stick_knob");
-  knob->raycastTarget = false;
+  knob->takesPresses = false;
   stick->handle = knob->getComponent<ef::RectTransform>();
   ef::RectTransform* lookRt = ui::element(controls, "LookPad", {-230, 300, 340, 340, 1.0f, 0.0f});
   ef::Image* lookImg = lookRt->gameObject().addComponent<ef::Image>();

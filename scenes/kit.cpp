@@ -52,7 +52,7 @@ ef::Button* button(ef::GameObject& parent, const std::string& name, ef::Componen
   if (!icon.empty()) {
     float s = std::min(b.w, b.h) * 0.62f;
     float x = caption.empty() ? 0 : -b.w * 0.5f + s * 0.5f + 28;
-    panel(go, "Icon", {x, 0, s, s}, Palette::cream, icon)->raycastTarget = false;
+    panel(go, "Icon", {x, 0, s, s}, Palette::cream, icon)->takesPresses = false;
   }
   if (!caption.empty()) {
     Box tb{0, 0, b.w - 24, b.h - 12};
@@ -106,8 +106,8 @@ std::shared_ptr<ef::Material> lit(const std::string& name, Color c, const std::s
                                   float smoothness) {
   auto m = ef::Material::create(name, ef::ShaderKind::Lit, c);
   if (!texture.empty()) m->setTexture(texture);
-  m->setFloat("_Metallic", metallic);
-  m->setFloat("_Glossiness", smoothness);
+  m->setFloat("metallic", metallic);
+  m->setFloat("smoothness", smoothness);
   return m;
 }
 
@@ -162,16 +162,16 @@ void backgroundMusic(ef::World& w) {
   src->clip = ef::clips::musicLoop();
   src->loop = true;
   src->volume = 1;
-  src->playOnAwake = true;
+  src->playWhenEnabled = true;
 }
 
 ef::GameObject* camera(ef::World& w, const std::string& name, const Vec3& pos, const Vec3& euler, float fov) {
   ef::GameObject* g = w.createObject(name);
-  g->setTag("MainCamera");
   g->transform().setPosition(pos);
   g->transform().setEulerAngles(euler);
   auto* cam = g->addComponent<ef::Camera>();
   cam->fieldOfView = fov;
+  cam->isMain = true;
   return g;
 }
 
@@ -189,8 +189,8 @@ void warmLighting(ef::World& w, const Vec3& sunEuler) {
 void outdoorSky(ef::World& w) {
   auto& settings = w.service<ef::RenderWorld>().settings();
   if (settings.skybox) {
-    settings.skybox->setColor("_SkyTint", Color::hex(0x6aa6dc));
-    settings.skybox->setColor("_GroundColor", Color::hex(0x5f8f45));
+    settings.skybox->setColor("skyTint", Color::hex(0x6aa6dc));
+    settings.skybox->setColor("groundColor", Color::hex(0x5f8f45));
   }
   settings.fog = true;
   settings.fogColor = Color::hex(0xcfdde6);

@@ -107,7 +107,7 @@ ef::AudioSource* soundObject(ef::World& w, const std::string& name, ef::ClipPtr 
                              bool loop = false);
 // The kept background music object "AudioSource".
 void backgroundMusic(ef::World& w);
-// A camera object tagged "MainCamera".
+// A main camera object.
 ef::GameObject* camera(ef::World& w, const std::string& name, const Vec3& pos, const Vec3& euler, float fov = 60);
 // Sunlight and ambient light for an outdoor-ish warm look.
 void warmLighting(ef::World& w, const Vec3& sunEuler = {50, -30, 0});

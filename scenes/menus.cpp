@@ -56,7 +56,7 @@ void buildMainMenu(ef::World& w) {
   // Settings popup with the sound switch.
   ef::GameObject* settings = ui::popup(c, "settingPopup", 820, 760, "Settings");
   ef::GameObject& sBody = settings->transform().find("Body")->gameObject();
-  ui::panel(sBody, "SoundBack", {0, 10, 280, 280}, Palette::ember, "circle")->raycastTarget = false;
+  ui::panel(sBody, "SoundBack", {0, 10, 280, 280}, Palette::ember, "circle")->takesPresses = false;
   ef::Image* soundImg = ui::panel(sBody, "soundButton", {0, 10, 220, 220}, Palette::cream, "sound_on");
   soundImg->gameObject().addComponent<ef::Button>()->bind(menu, "BtnSoundHandle");
   ui::label(sBody, "SoundLabel", "Sound", {0, -200, 400, 80}, 52, Palette::ink, true);
@@ -122,10 +122,10 @@ void buildModeSelection(ef::World& w) {
   auto modeCard = [&](const std::string& name, int mode, float x, const std::string& icon, const std::string& caption,
                       const std::string& outlineName) {
     ef::Image* outline = ui::panel(c, outlineName, {x, 330, 460, 520}, Palette::gold, "rounded");
-    outline->raycastTarget = false;
+    outline->takesPresses = false;
     ef::Button* b =
         ui::button(c, name, sel, "BtnMode", std::to_string(mode), {x, 330, 420, 480}, Palette::woodDark, "", "", 56);
-    ui::panel(b->gameObject(), "Picture", {0, 50, 260, 260}, Palette::cream, icon)->raycastTarget = false;
+    ui::panel(b->gameObject(), "Picture", {0, 50, 260, 260}, Palette::cream, icon)->takesPresses = false;
     ui::label(b->gameObject(), "Caption", caption, {0, -170, 400, 90}, 56, Palette::cream, true);
     return &outline->gameObject();
   };
@@ -184,11 +184,11 @@ void buildLevelSelection(ef::World& w) {
     float y = 500.0f - float(row) * 240.0f;
     std::string n = std::to_string(level);
     ef::Image* outline = ui::panel(c, "LevelOutline" + n, {x, y, 420, 230}, Palette::gold, "rounded");
-    outline->raycastTarget = false;
+    outline->takesPresses = false;
     ef::Button* b =
         ui::button(c, "LevelButton" + n, sel, "BtnLevel", n, {x, y, 380, 196}, Palette::woodDark, "Level " + n);
     ef::Image* lock = ui::panel(b->gameObject(), "Lock" + n, {150, 60, 90, 90}, Palette::gold, "lock");
-    lock->raycastTarget = false;
+    lock->takesPresses = false;
     outline->gameObject().setActive(false);
     locks.emplace_back(&lock->gameObject());
     outlines.emplace_back(&outline->gameObject());

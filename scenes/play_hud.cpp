@@ -37,7 +37,7 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
   ef::AudioSource* click = soundObject(w, "Click", ef::clips::click(), 0.8f);
 
   // The controller sits on the heads-up canvas itself.
-  ef::Canvas* canvas = ef::uiCreateCanvas(w, "Canvas", ef::RenderMode::ScreenSpaceOverlay, 0);
+  ef::Canvas* canvas = ef::uiCreateCanvas(w, "Canvas", ef::CanvasSpace::Screen, 0);
   ef::GameObject& c = canvas->gameObject();
   auto* gp = c.addComponent<GamePlayScript>();
   gp->click = click;
@@ -121,8 +121,8 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
     popups[8] = shop;
 
     ui::panel(h, "CoinBack", {190, -100, 320, 120, 0.0f, 1.0f}, Color{0.1f, 0.07f, 0.05f, 0.6f}, "bar")
-        ->raycastTarget = false;
-    ui::panel(h, "CoinIcon", {80, -100, 90, 90, 0.0f, 1.0f}, Palette::gold, "coin")->raycastTarget = false;
+        ->takesPresses = false;
+    ui::panel(h, "CoinIcon", {80, -100, 90, 90, 0.0f, 1.0f}, Palette::gold, "coin")->takesPresses = false;
     gp->coinsText = ui::label(h, "coinsText", "0", {230, -100, 220, 100, 0.0f, 1.0f}, 60, Palette::cream, true,
                               ef::TextAlign::MiddleLeft);
     ui::button(h, "HelpButton", gp, "BtnHelp", "", {-270, -100, 140, 140, 1.0f, 1.0f}, Palette::slate, "", "book");
@@ -141,14 +141,14 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
   gp->loading = loading;
 
   // A separate canvas above the interface: the transparent swallower and the fade cover.
-  ef::Canvas* top = ef::uiCreateCanvas(w, "OverlayCanvas", ef::RenderMode::ScreenSpaceOverlay, 10);
+  ef::Canvas* top = ef::uiCreateCanvas(w, "OverlayCanvas", ef::CanvasSpace::Screen, 10);
   ef::Image* zero = ui::panel(top->gameObject(), "ZeroAlphaImage", ui::fill(), Color{0, 0, 0, 0}, "");
   zero->gameObject().setActive(false);
   gp->ZeroAlphaImage = &zero->gameObject();
   ef::Image* cover = ui::panel(top->gameObject(), "FadeCover", ui::fill(), Palette::night, "");
   auto* group = cover->gameObject().addComponent<ef::CanvasGroup>();
   group->alpha = 0;
-  group->blocksRaycasts = false;
+  group->blocksInput = false;
   auto* fade = top->gameObject().addComponent<FadeScript>();
   fade->fadeImg = &cover->gameObject();
   hud.fade = fade;

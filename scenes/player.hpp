@@ -5,7 +5,7 @@
 namespace scenes {
 struct PlayerRig {
   ef::GameObject* player = nullptr;  // pivot at its feet
-  ef::GameObject* camera = nullptr;  // the main camera, tagged "MainCamera"
+  ef::GameObject* camera = nullptr;  // the main camera
 };
 PlayerRig buildPlayer(ef::World& w, const ef::Vec3& position, const ef::Vec3& euler);
 }  // namespace scenes

@@ -232,7 +232,7 @@ std::vector<ef::GameObject*> landedStones(ef::World& w) {
   for (ef::GameObject* s : w.findAllWithTag("StoneParent")) {
     if (s->getComponent<ef::Rigidbody>()) continue;  // still falling
     bool shell = false;
-    for (ef::Transform* c : s->transform().children()) shell = shell || c->gameObject().compareTag("Stone");
+    for (ef::Transform* c : s->transform().children()) shell = shell || c->gameObject().hasTag("Stone");
     if (shell || s->transform().childCount() > 0) out.push_back(s);
   }
   return out;

@@ -214,7 +214,7 @@ int ScriptRunner::call(const Step& s) {
     for (auto& c : g->components()) {
       const ef::OperationTable* t = c->operations();
       if (!t || !t->find(op) || c->destroying()) continue;
-      if (c->isActiveAndEnabled()) {
+      if (c->liveAndEnabled()) {
         target = c.get();
         break;
       }

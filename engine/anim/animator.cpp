@@ -290,7 +290,7 @@ void Animator::fireEvents(const AnimState& s, float from, float to) {
       std::vector<Ref<Component>> comps;
       for (const auto& c : gameObject().components()) comps.emplace_back(c.get());
       for (auto& r : comps)
-        if (Component* c = r.get(); c && c->isActiveAndEnabled()) c->invokeOperation(op);
+        if (Component* c = r.get(); c && c->liveAndEnabled()) c->invokeOperation(op);
       if (current_ != index || states_.size() != stateCount || time_ != to) return false;
     }
     return true;
@@ -402,14 +402,14 @@ void Animator::update(float dt) {
   std::vector<AnimatorIKListener*>& ls = listenerBuf_;
   ls.clear();
   for (const auto& c : gameObject().components())
-    if (c->isActiveAndEnabled() && !c->destroying())
+    if (c->liveAndEnabled() && !c->destroying())
       if (auto* l = dynamic_cast<AnimatorIKListener*>(c.get())) ls.push_back(l);
   // Listeners set goals; they may not add or remove components of this object meanwhile.
   for (size_t i = 0; i < ls.size(); ++i) ls[i]->onAnimatorIK(*this);
   solveLimbs();
 }
 
-void Animator::awake() {
+void Animator::wake() {
   if (current_ < 0 && !states_.empty()) enter(0, 0);
 }
 
@@ -455,7 +455,7 @@ void AnimatorSystem::afterUpdate() {
   float realDt = std::min(time.realDeltaTime(), Time::kMaxDeltaTime);
   for (size_t i = 0; i < animators_.size(); ++i) {
     Animator* a = animators_[i].get();
-    if (!a || !a->isActiveAndEnabled() || a->destroying()) continue;
+    if (!a || !a->liveAndEnabled() || a->destroying()) continue;
     float dt = a->updateMode == AnimatorUpdateMode::RealTime ? realDt : gameDt;
     // Nothing moves while the game stands still.
     if (dt <= 0) continue;

@@ -177,7 +177,7 @@ class Animator : public Component {
 
   void update(float dt);
 
-  void awake() override;
+  void wake() override;
   void onEnable() override;
   void onDisable() override;
 

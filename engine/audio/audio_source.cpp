@@ -14,7 +14,7 @@ void AudioSource::play() {
     log::warn("AUDIO", "\"", name(), "\" has no clip to play");
     return;
   }
-  if (!isActiveAndEnabled()) {
+  if (!liveAndEnabled()) {
     log::warn("AUDIO", "\"", name(), "\" cannot play while switched off");
     return;
   }
@@ -51,7 +51,7 @@ double AudioSource::time() const {
 }
 
 void AudioSource::onEnable() {
-  if (playOnAwake && clip) play();
+  if (playWhenEnabled && clip) play();
 }
 
 void AudioSource::onDisable() { stop(); }

@@ -2,7 +2,7 @@
 // AudioSource: a component that plays a clip. The scene sets the public fields; changes to
 // volume and loop reach a sounding voice by the next frame.
 //
-//   src->clip = clips::click();  src->volume = 0.5f;  src->loop = true;  src->playOnAwake = true;
+//   src->clip = clips::click();  src->volume = 0.5f;  src->loop = true;  src->playWhenEnabled = true;
 //   play()        from the start (restarts a sounding clip); ignored while the source is
 //                 switched off or has no clip
 //   stop()
@@ -11,7 +11,7 @@
 //                 played to its end, after stop(), and while paused by pause()
 //   isPaused(), time() (seconds into the clip)
 //
-// playOnAwake plays each time the source is enabled (first when it wakes). Switching the source
+// playWhenEnabled plays each time the source is enabled (first when it wakes). Switching the source
 // or its object off stops it; destroying it frees its voice.
 
 #include "engine/audio/audio_backend.hpp"
@@ -26,7 +26,7 @@ class AudioSource : public Component {
   ClipPtr clip;
   float volume = 1;
   bool loop = false;
-  bool playOnAwake = false;
+  bool playWhenEnabled = false;
 
   void play();
   void stop();

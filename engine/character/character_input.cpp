@@ -12,7 +12,7 @@ void CharacterInput::setMobileInputMode(bool on) {
   if (GameObject* ui = mobileUi.get()) ui->setActive(on);
 }
 
-void CharacterInput::awake() {
+void CharacterInput::wake() {
   setMobileInputMode(flag());
   motor_ = getComponent<CharacterMotor>();
   if (!motor_) log::warn("CHARACTER", "'", name(), "' has input but no motor to drive");

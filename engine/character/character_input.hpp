@@ -12,7 +12,7 @@
 //   flag false:  the keyboard alone (the stick's virtual values are ignored)
 // While inputEnabled is false the motor gets zero axes.
 //
-//   in->mobileControls, horizontalAxis ("Horizontal"), verticalAxis ("Vertical"), mobileUi
+//   in->mobileControls, horizontalAxis ("Move X"), verticalAxis ("Move Y"), mobileUi
 //   in->mobileInputMode() / setMobileInputMode(on)
 //   in->axes()      what was handed to the motor last frame
 
@@ -29,15 +29,15 @@ class CharacterMotor;
 class CharacterInput : public Component {
  public:
   std::function<bool()> mobileControls;
-  std::string horizontalAxis = "Horizontal";
-  std::string verticalAxis = "Vertical";
+  std::string horizontalAxis = "Move X";
+  std::string verticalAxis = "Move Y";
   Ref<GameObject> mobileUi;
 
   [[nodiscard]] bool mobileInputMode() const { return mobileMode_; }
   void setMobileInputMode(bool on);
   [[nodiscard]] Vec2 axes() const { return axes_; }
 
-  void awake() override;
+  void wake() override;
   void update() override;
 
  private:

@@ -23,7 +23,7 @@ Vec3 CharacterMotor::currentVelocity() const {
   return rb ? rb->velocity() : Vec3(0);
 }
 
-void CharacterMotor::awake() {
+void CharacterMotor::wake() {
   Rigidbody* rb = getComponent<Rigidbody>();
   if (!rb) {
     log::warn("CHARACTER", "'", name(), "' has no rigid body; it gets one");
@@ -66,7 +66,7 @@ void CharacterMotor::probeGround() {
   groundNormal_ = grounded_ ? hit.normal : kUp;
 }
 
-void CharacterMotor::fixedUpdate() {
+void CharacterMotor::fixedStep() {
   Rigidbody* rb = body_.get();
   if (!rb || rb->isKinematic()) {
     direction_ = Vec3(0);

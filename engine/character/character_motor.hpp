@@ -50,8 +50,8 @@ class CharacterMotor : public Component {
   [[nodiscard]] Vec3 groundNormal() const { return groundNormal_; }
   [[nodiscard]] Vec3 moveDirection() const { return direction_; }
 
-  void awake() override;
-  void fixedUpdate() override;
+  void wake() override;
+  void fixedStep() override;
 
  private:
   [[nodiscard]] Vec3 wantedDirection() const;

@@ -187,9 +187,8 @@ GameObject* buildHumanoid(World& w, const HumanoidLook& look) {
 
 GameObject* buildFollowCamera(World& w, GameObject* target) {
   w.beginBuild();
-  GameObject* cam = w.createObject("Main Camera");
-  cam->setTag("MainCamera");
-  cam->addComponent<Camera>();
+  GameObject* cam = w.createObject("Camera");
+  cam->addComponent<Camera>()->isMain = true;
   auto* follow = cam->addComponent<FollowCamera>();
   follow->target = target;
   if (target) {

@@ -21,7 +21,7 @@
 //   addHumanoidStates(animator, height)  the three states and their transitions, on any rig
 //                                        with the humanoid's bone names
 //   humanoidBones()                      the bone names, root to tips
-//   buildFollowCamera(world, target)     "Main Camera" (tag "MainCamera") with a Camera and a
+//   buildFollowCamera(world, target)     "Camera" (the main camera) with a Camera and a
 //                                        FollowCamera on target, placed behind it
 
 #include <array>

@@ -32,7 +32,7 @@ GameObject* Turret::fire() {
   Quat rot = from.rotation();
   GameObject* shot = nullptr;
   if (projectile) {
-    shot = world().instantiate(projectile, pos, rot);
+    shot = world().spawn(projectile, pos, rot);
   } else {
     if (!material_) {
       material_ = Material::create("TurretShot", ShaderKind::Lit, projectileColor);
@@ -88,7 +88,7 @@ void Turret::update() {
 
 void TurretProjectile::start() { world().destroy(&gameObject(), std::max(lifetime, 0.001f)); }
 
-void TurretProjectile::fixedUpdate() {
+void TurretProjectile::fixedStep() {
   if (hit_) return;
   float dt = world().time().fixedDeltaTime();
   float speed = glm::length(velocity);

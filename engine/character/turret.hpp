@@ -79,7 +79,7 @@ class TurretProjectile : public Component {
   [[nodiscard]] bool hasHit() const { return hit_; }
 
   void start() override;
-  void fixedUpdate() override;
+  void fixedStep() override;
 
  private:
   bool hit_ = false;

@@ -8,9 +8,9 @@ Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
 const std::string& Component::name() const { return owner_->name(); }
 const std::string& Component::tag() const { return owner_->tag(); }
-bool Component::compareTag(std::string_view t) const { return owner_->compareTag(t); }
+bool Component::hasTag(std::string_view t) const { return owner_->hasTag(t); }
 
-bool Component::isActiveAndEnabled() const {
+bool Component::liveAndEnabled() const {
   return enabled_ && owner_ && owner_->activeInHierarchy() && owner_->live();
 }
 
@@ -42,13 +42,13 @@ RoutineId Component::startRoutine(Routine routine) { return world().startRoutine
 void Component::stopRoutine(RoutineId id) { world().stopRoutine(id); }
 void Component::stopAllRoutines() { world().stopRoutines(*this); }
 
-void Component::invoke(std::string name, float delay, std::function<void()> fn) {
-  world().invoke(*this, std::move(name), delay, 0, std::move(fn));
+void Component::callLater(std::string name, float delay, std::function<void()> fn) {
+  world().callLater(*this, std::move(name), delay, 0, std::move(fn));
 }
-void Component::invokeRepeating(std::string name, float delay, float rate, std::function<void()> fn) {
-  world().invoke(*this, std::move(name), delay, rate, std::move(fn));
+void Component::repeatCall(std::string name, float delay, float rate, std::function<void()> fn) {
+  world().callLater(*this, std::move(name), delay, rate, std::move(fn));
 }
-void Component::cancelInvoke(std::string_view name) { world().cancelInvoke(*this, name); }
-bool Component::isInvoking(std::string_view name) const { return world().isInvoking(*this, name); }
+void Component::cancelCall(std::string_view name) { world().cancelCall(*this, name); }
+bool Component::callPending(std::string_view name) const { return world().callPending(*this, name); }
 
 }  // namespace ef

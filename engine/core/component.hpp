@@ -1,16 +1,16 @@
 #pragma once
 // Component: a piece of behaviour attached to a GameObject.
 //
-// Lifecycle, in order: awake (once, the first time its object is active in a live scene),
-// onEnable, start (once, before its first update), then each frame fixedUpdate (per physics
+// Lifecycle, in order: wake (once, the first time its object is active in a live scene),
+// onEnable, start (once, before its first update), then each frame fixedStep (per physics
 // step), update, lateUpdate; onDisable when it or its object is switched off; onDestroy when
 // it is removed. Physics and pointer events arrive through the other hooks.
 //
 //   gameObject(), transform(), world()
-//   enabled() / setEnabled(b) / isActiveAndEnabled()
+//   enabled() / setEnabled(b) / liveAndEnabled()
 //   startRoutine(r) / stopRoutine(id) / stopAllRoutines()
-//   invoke(name, delay, fn) / invokeRepeating(name, delay, rate, fn) / cancelInvoke(name) /
-//   isInvoking(name): delayed calls by name, in game time
+//   callLater(name, delay, fn) / repeatCall(name, delay, rate, fn) / cancelCall(name) /
+//   callPending(name): delayed calls by name, in game time
 //   operations() / invokeOperation(name, arg): named operations (see operations.hpp)
 
 #include <functional>
@@ -27,7 +27,7 @@ class GameObject;
 class Transform;
 class World;
 class Collider;
-struct Collision;
+struct Contact;
 
 class Component : public Object {
  public:
@@ -39,11 +39,11 @@ class Component : public Object {
   World& world() const;
   const std::string& name() const;
   const std::string& tag() const;
-  bool compareTag(std::string_view t) const;
+  bool hasTag(std::string_view t) const;
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
-  bool isActiveAndEnabled() const;
+  bool liveAndEnabled() const;
 
   template <class T>
   T* getComponent() const;
@@ -52,10 +52,10 @@ class Component : public Object {
   RoutineId startRoutine(Routine routine);
   void stopRoutine(RoutineId id);
   void stopAllRoutines();
-  void invoke(std::string name, float delay, std::function<void()> fn);
-  void invokeRepeating(std::string name, float delay, float rate, std::function<void()> fn);
-  void cancelInvoke(std::string_view name = {});
-  [[nodiscard]] bool isInvoking(std::string_view name = {}) const;
+  void callLater(std::string name, float delay, std::function<void()> fn);
+  void repeatCall(std::string name, float delay, float rate, std::function<void()> fn);
+  void cancelCall(std::string_view name = {});
+  [[nodiscard]] bool callPending(std::string_view name = {}) const;
 
   // Named operations (buttons and scenario scripts reach a component through these).
   virtual const OperationTable* operations() const { return nullptr; }
@@ -63,10 +63,10 @@ class Component : public Object {
   bool invokeOperation(std::string_view op, std::string_view arg = {});
 
   // ---- hooks (called by the engine) ----
-  virtual void awake() {}
+  virtual void wake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void fixedUpdate() {}
+  virtual void fixedStep() {}
   virtual void update() {}
   virtual void lateUpdate() {}
   virtual void onDisable() {}
@@ -75,9 +75,9 @@ class Component : public Object {
   // Physics events after each step; `other` is the collider met.
   virtual void onTriggerEnter(Collider& other) {}
   virtual void onTriggerExit(Collider& other) {}
-  virtual void onCollisionEnter(const Collision& c) {}
-  virtual void onCollisionStay(const Collision& c) {}
-  virtual void onCollisionExit(const Collision& c) {}
+  virtual void onContactEnter(const Contact& c) {}
+  virtual void onContactStay(const Contact& c) {}
+  virtual void onContactExit(const Contact& c) {}
 
   // Pointer on this object's collider: press, every frame while held, release (wherever).
   virtual void onPointerDown() {}

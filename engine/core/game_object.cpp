@@ -49,7 +49,7 @@ void GameObject::activate() {
     if (!c || c->destroying() || !activeInHierarchy_) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
-      c->awake();
+      c->wake();
       if (!r || !activeInHierarchy_) continue;
     }
     if (c->enabled_ && !c->enableHookActive_) {
@@ -90,7 +90,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   if (live_ && activeInHierarchy_) {
     raw->awoken_ = true;
     Ref<Component> r(raw);
-    raw->awake();
+    raw->wake();
     if (!r || raw->destroying()) return;
     if (raw->enabled_ && activeInHierarchy_ && !raw->enableHookActive_) {
       raw->enableHookActive_ = true;
@@ -118,15 +118,15 @@ bool GameObject::removeComponent(Component* c) {
 GameObject* GameObject::create(std::string name) { return World::current()->createObject(std::move(name)); }
 GameObject* GameObject::find(std::string_view name) { return World::current()->find(name); }
 GameObject* GameObject::findWithTag(std::string_view tag) { return World::current()->findWithTag(tag); }
-std::vector<GameObject*> GameObject::findGameObjectsWithTag(std::string_view tag) {
+std::vector<GameObject*> GameObject::findAllWithTag(std::string_view tag) {
   return World::current()->findAllWithTag(tag);
 }
-GameObject* GameObject::instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+GameObject* GameObject::spawn(const Prefab& prefab, const Vec3& position, const Quat& rotation,
                                     Transform* parent) {
-  return World::current()->instantiate(prefab, position, rotation, parent);
+  return World::current()->spawn(prefab, position, rotation, parent);
 }
 void GameObject::destroy(GameObject* obj, float delay) { World::current()->destroy(obj, delay); }
 void GameObject::destroy(Component* c, float delay) { World::current()->destroy(c, delay); }
-void GameObject::dontDestroyOnLoad(GameObject* obj) { World::current()->keepOnLoad(obj); }
+void GameObject::keepAcrossLoads(GameObject* obj) { World::current()->keepAcrossLoads(obj); }
 
 }  // namespace ef

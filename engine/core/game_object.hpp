@@ -1,7 +1,7 @@
 #pragma once
 // GameObject: a named, tagged scene object with a transform and components.
 //
-//   name()/setName, tag()/setTag/compareTag (default tag "Untagged")
+//   name()/setName, tag()/setTag/hasTag (default tag "Untagged")
 //   activeSelf(), activeInHierarchy(), setActive(b)
 //   addComponent<T>(args...)     wakes and enables at once when the object is active and live
 //   getComponent<T>()            first of type T on this object
@@ -11,11 +11,11 @@
 //
 //   GameObject::find(name)               an active object by name
 //   GameObject::findWithTag(tag)          the first active object with a tag
-//   GameObject::findGameObjectsWithTag(t) every active object with a tag
-//   GameObject::instantiate(prefab, pos, rot, parent)
+//   GameObject::findAllWithTag(t) every active object with a tag
+//   GameObject::spawn(prefab, pos, rot, parent)
 //   GameObject::destroy(obj, delay)       deferred to the end of the frame (or after delay)
 //   GameObject::destroy(component, delay)
-//   GameObject::dontDestroyOnLoad(obj)    keeps obj's root across scene loads
+//   GameObject::keepAcrossLoads(obj)    keeps obj's root across scene loads
 //   These statics act on World::current().
 
 #include <memory>
@@ -42,7 +42,7 @@ class GameObject : public Object {
   void setName(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
   void setTag(std::string t) { tag_ = std::move(t); }
-  bool compareTag(std::string_view t) const { return tag_ == t; }
+  bool hasTag(std::string_view t) const { return tag_ == t; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -118,12 +118,12 @@ class GameObject : public Object {
   static GameObject* create(std::string name);
   static GameObject* find(std::string_view name);
   static GameObject* findWithTag(std::string_view tag);
-  static std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag);
-  static GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+  static std::vector<GameObject*> findAllWithTag(std::string_view tag);
+  static GameObject* spawn(const Prefab& prefab, const Vec3& position, const Quat& rotation,
                                  Transform* parent = nullptr);
   static void destroy(GameObject* obj, float delay = 0);
   static void destroy(Component* c, float delay = 0);
-  static void dontDestroyOnLoad(GameObject* obj);
+  static void keepAcrossLoads(GameObject* obj);
 
  private:
   friend class World;

@@ -45,8 +45,8 @@ Quat Transform::rotation() const {
   return parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_;
 }
 
-Vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+Vec3 Transform::worldScale() const {
+  return parent_ ? parent_->worldScale() * localScale_ : localScale_;
 }
 
 void Transform::setPosition(const Vec3& p) {
@@ -127,14 +127,14 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
   }
   Vec3 wp = position();
   Quat wr = rotation();
-  Vec3 ws = lossyScale();
+  Vec3 ws = worldScale();
   detachFromParent();
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPose) {
     setPosition(wp);
     setRotation(wr);
-    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
+    Vec3 ps = parent_ ? parent_->worldScale() : Vec3(1);
     auto safeDiv = [](float a, float b) { return std::abs(b) < 1e-9f ? a : a / b; };
     localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
   }

@@ -45,7 +45,7 @@ class Transform {
   Vec3 position() const;
   Quat rotation() const;
   Vec3 eulerAngles() const { return quatToEuler(rotation()); }
-  Vec3 lossyScale() const;
+  Vec3 worldScale() const;
   void setPosition(const Vec3& p);
   void setRotation(const Quat& q);
   void setEulerAngles(const Vec3& e) { setRotation(eulerToQuat(e)); }

@@ -28,7 +28,7 @@ struct World::RoutineEntry {
   bool dead = false;
 };
 
-struct World::InvokeEntry {
+struct World::DelayedCall {
   Ref<Component> owner;
   const Component* ownerKey = nullptr;
   std::string name;
@@ -50,7 +50,7 @@ World::~World() {
   for (auto& r : routines_)
     if (r->handle) r->handle.destroy();
   routines_.clear();
-  invokes_.clear();
+  delayedCalls_.clear();
   objects_.clear();
   components_.clear();
   for (auto it = subsystems_.rbegin(); it != subsystems_.rend(); ++it) it->reset();
@@ -86,7 +86,7 @@ void World::frame(float realDt) {
   runPendingStarts();
   runUpdates(1);
   runRoutines(false);
-  runInvokes();
+  runDelayedCalls();
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->afterUpdate();
   runUpdates(2);
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->lateUpdate();
@@ -126,7 +126,7 @@ void World::runUpdates(int phase) {
     Component* c = components_[i];
     if (!c || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
     switch (phase) {
-      case 0: c->fixedUpdate(); break;
+      case 0: c->fixedStep(); break;
       case 1: c->update(); break;
       default: c->lateUpdate(); break;
     }
@@ -144,7 +144,7 @@ void World::runPendingStarts() {
     Component* c = pendingStart_[i].get();
     if (!c) continue;
     c->startQueued_ = false;
-    if (c->started_ || c->destroying() || !c->isActiveAndEnabled()) continue;
+    if (c->started_ || c->destroying() || !c->liveAndEnabled()) continue;
     c->started_ = true;
     c->start();
   }
@@ -260,10 +260,10 @@ std::vector<GameObject*> World::allObjects() const {
   return out;
 }
 
-GameObject* World::instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+GameObject* World::spawn(const Prefab& prefab, const Vec3& position, const Quat& rotation,
                                Transform* parent) {
   if (!prefab.build) {
-    log::error("CORE", "instantiate: empty prefab '", prefab.name, "'");
+    log::error("CORE", "spawn: empty prefab '", prefab.name, "'");
     return nullptr;
   }
   beginBuild();
@@ -273,15 +273,15 @@ GameObject* World::instantiate(const Prefab& prefab, const Vec3& position, const
     root->transform().setPosition(position);
     root->transform().setRotation(rotation);
   } else {
-    log::error("CORE", "instantiate: prefab '", prefab.name, "' built nothing");
+    log::error("CORE", "spawn: prefab '", prefab.name, "' built nothing");
   }
   endBuild();
   return root;
 }
 
-void World::keepOnLoad(GameObject* obj) {
+void World::keepAcrossLoads(GameObject* obj) {
   if (!obj) {
-    log::warn("CORE", "keepOnLoad: no object");
+    log::warn("CORE", "keepAcrossLoads: no object");
     return;
   }
   GameObject& root = obj->transform().root().gameObject();
@@ -380,7 +380,7 @@ void World::destroyComponentNow(Component* c) {
   if (r && c->awoken_) c->onDestroy();
   if (!r) return;
   stopRoutines(*c);
-  cancelInvoke(*c, {});
+  cancelCall(*c, {});
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->componentDestroyed(*c);
   auto itc = std::find(components_.begin(), components_.end(), c);
   if (itc != components_.end()) {
@@ -429,7 +429,7 @@ void World::destroyObjectNow(GameObject* obj) {
     if (!g) continue;
     stopRoutines(*g);
     for (auto& c : g->components_) {
-      cancelInvoke(*c, {});
+      cancelCall(*c, {});
       for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->componentDestroyed(*c);
       auto itc = std::find(components_.begin(), components_.end(), c.get());
       if (itc != components_.end()) *itc = nullptr;
@@ -479,9 +479,9 @@ void World::compactLists() {
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                  [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->running; }),
                   routines_.end());
-  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
-                                [](const std::unique_ptr<InvokeEntry>& e) { return e->dead; }),
-                 invokes_.end());
+  delayedCalls_.erase(std::remove_if(delayedCalls_.begin(), delayedCalls_.end(),
+                                [](const std::unique_ptr<DelayedCall>& e) { return e->dead; }),
+                 delayedCalls_.end());
 }
 
 // ---------------------------------------------------------------- routines
@@ -597,32 +597,32 @@ size_t World::routineCount() const {
   return n;
 }
 
-void World::invoke(Component& owner, std::string name, float delay, float repeatRate, std::function<void()> fn) {
-  auto e = std::make_unique<InvokeEntry>();
+void World::callLater(Component& owner, std::string name, float delay, float repeatRate, std::function<void()> fn) {
+  auto e = std::make_unique<DelayedCall>();
   e->owner = Ref<Component>(&owner);
   e->ownerKey = &owner;
   e->name = std::move(name);
   e->at = time_.time_ + std::max(0.0f, delay);
   e->rate = repeatRate;
   e->fn = std::move(fn);
-  invokes_.push_back(std::move(e));
+  delayedCalls_.push_back(std::move(e));
 }
 
-void World::cancelInvoke(const Component& owner, std::string_view name) {
-  for (auto& e : invokes_)
+void World::cancelCall(const Component& owner, std::string_view name) {
+  for (auto& e : delayedCalls_)
     if (e->ownerKey == &owner && (name.empty() || e->name == name)) e->dead = true;
 }
 
-bool World::isInvoking(const Component& owner, std::string_view name) const {
-  for (auto& e : invokes_)
+bool World::callPending(const Component& owner, std::string_view name) const {
+  for (auto& e : delayedCalls_)
     if (!e->dead && e->ownerKey == &owner && (name.empty() || e->name == name)) return true;
   return false;
 }
 
-void World::runInvokes() {
-  size_t n = invokes_.size();
-  for (size_t i = 0; i < n && i < invokes_.size(); ++i) {
-    InvokeEntry* e = invokes_[i].get();
+void World::runDelayedCalls() {
+  size_t n = delayedCalls_.size();
+  for (size_t i = 0; i < n && i < delayedCalls_.size(); ++i) {
+    DelayedCall* e = delayedCalls_[i].get();
     if (e->dead) continue;
     if (!e->owner) {
       e->dead = true;

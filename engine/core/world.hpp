@@ -3,7 +3,7 @@
 // loop a front end drives. One call of frame(dt) runs one whole frame of real length dt:
 //
 //   1. clocks advance; background loads progress; pending starts run
-//   2. physics steps (each: component fixedUpdate, then subsystems' fixedStep)
+//   2. physics steps (each: component fixedStep, then subsystems' fixedStep)
 //   3. input (subsystems), then calls posted from other threads, then pending starts
 //   4. component update
 //   5. routines and delayed calls (game-time and real-time waits, next-frame waits)
@@ -14,7 +14,7 @@
 //
 //   World w;  w.scenes().setBuildList(...);  w.scenes().loadNow("0_MainMenu");  w.frame(1/60.f);
 //   w.createObject(name), w.find(name), w.findWithTag(tag), w.findAllWithTag(tag)
-//   w.instantiate(prefab, pos, rot, parent), w.destroy(obj, delay), w.keepOnLoad(obj)
+//   w.spawn(prefab, pos, rot, parent), w.destroy(obj, delay), w.keepAcrossLoads(obj)
 //   w.time(), w.random(), w.service<T>() (created on first use), w.post(fn) (thread-safe)
 
 #include <functional>
@@ -64,11 +64,11 @@ class World {
   GameObject* find(std::string_view name) const;
   GameObject* findWithTag(std::string_view tag) const;
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
-  GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+  GameObject* spawn(const Prefab& prefab, const Vec3& position, const Quat& rotation,
                           Transform* parent = nullptr);
   void destroy(GameObject* obj, float delay = 0);
   void destroy(Component* c, float delay = 0);
-  void keepOnLoad(GameObject* obj);
+  void keepAcrossLoads(GameObject* obj);
   // Every object alive (including inactive ones), in creation order.
   std::vector<GameObject*> allObjects() const;
   size_t objectCount() const { return objects_.size(); }
@@ -83,10 +83,10 @@ class World {
   void stopRoutine(RoutineId id);
   void stopRoutines(const Component& owner);
   void stopRoutines(const GameObject& owner);
-  void invoke(Component& owner, std::string name, float delay, float repeatRate,
+  void callLater(Component& owner, std::string name, float delay, float repeatRate,
               std::function<void()> fn);
-  void cancelInvoke(const Component& owner, std::string_view name);
-  [[nodiscard]] bool isInvoking(const Component& owner, std::string_view name) const;
+  void cancelCall(const Component& owner, std::string_view name);
+  [[nodiscard]] bool callPending(const Component& owner, std::string_view name) const;
   [[nodiscard]] size_t routineCount() const;
 
   // Runs fn on the main thread during the next frame (safe from any thread).
@@ -131,7 +131,7 @@ class World {
   void setRootSiblingIndex(GameObject& obj, int index);
 
   struct RoutineEntry;
-  struct InvokeEntry;
+  struct DelayedCall;
   struct TimedDestroy {
     Ref<Object> target;
     GameObject* obj = nullptr;
@@ -146,7 +146,7 @@ class World {
   void runFixedSteps();
   void runUpdates(int phase);
   void runRoutines(bool endOfFramePass);
-  void runInvokes();
+  void runDelayedCalls();
   void runPosted();
   void runTimedDestroys();
   void flushDestroys();
@@ -172,7 +172,7 @@ class World {
   bool componentsDirty_ = false;
 
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
-  std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+  std::vector<std::unique_ptr<DelayedCall>> delayedCalls_;
   RoutineId nextRoutineId_ = 1;
 
   std::mutex postMutex_;

@@ -48,8 +48,8 @@ float Input::keyboardAxis(std::string_view name) const {
     if (keys_[int(pos1)] || keys_[int(pos2)]) v += 1;
     return v;
   };
-  if (name == "Horizontal") return pair(Key::Left, Key::A, Key::Right, Key::D);
-  if (name == "Vertical") return pair(Key::Down, Key::S, Key::Up, Key::W);
+  if (name == "Move X") return pair(Key::Left, Key::A, Key::Right, Key::D);
+  if (name == "Move Y") return pair(Key::Down, Key::S, Key::Up, Key::W);
   return 0;
 }
 

@@ -13,7 +13,7 @@
 // pressed object's components get onPointerDown, onPointerDrag every later frame while held
 // (moved or not) and onPointerUp wherever the pointer is released.
 //
-// Axes: "Horizontal" and "Vertical" are fed by the arrow keys and WASD and by any virtual value
+// Axes: "Move X" and "Move Y" are fed by the arrow keys and WASD and by any virtual value
 // of the same name; other names ("Camera X", "Camera Y") only by virtual values. A read is the
 // sum, clamped to [-1, 1].
 //

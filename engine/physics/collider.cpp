@@ -8,12 +8,12 @@
 
 namespace ef {
 
-const std::string& Collision::tag() const {
+const std::string& Contact::tag() const {
   static const std::string kNone;
   return gameObject ? gameObject->tag() : kNone;
 }
 
-Transform& Collision::transform() const { return gameObject->transform(); }
+Transform& Contact::transform() const { return gameObject->transform(); }
 
 void Collider::setTrigger(bool trigger) {
   if (trigger_ == trigger) return;

@@ -19,7 +19,7 @@
 // Events, after each physics step, reach every enabled component of the collider's object and,
 // when different, of the object carrying its rigid body:
 //   onTriggerEnter(Collider& other) / onTriggerExit(Collider& other)
-//   onCollisionEnter / onCollisionStay (every later step) / onCollisionExit (const Collision&)
+//   onContactEnter / onContactStay (every later step) / onContactExit (const Contact&)
 // A pair whose collider is switched off or whose object is deactivated ends with an exit to the
 // side still taking part; a pair whose collider or object is destroyed ends silently.
 
@@ -44,7 +44,7 @@ struct ContactPoint {
 };
 
 // What a contact event hands to the components of one side.
-struct Collision {
+struct Contact {
   Collider* collider = nullptr;       // the other collider
   GameObject* gameObject = nullptr;   // its object
   Rigidbody* rigidbody = nullptr;     // its body, null when it is static

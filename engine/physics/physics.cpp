@@ -28,7 +28,7 @@ namespace {
 
 // ---------------------------------------------------------------- Bullet glue
 
-// Collision groups. Static and kinematic solids never meet each other (neither would move);
+// Contact groups. Static and kinematic solids never meet each other (neither would move);
 // triggers meet everything, static ones included.
 constexpr int kGroupDynamic = 1;
 constexpr int kGroupStatic = 2;
@@ -455,7 +455,7 @@ void Physics::Impl::bind(int i, int body) {
   e.body = body;
   e.bodySerial = body >= 0 ? bodies[size_t(body)].serial : 0;
   e.live = true;
-  Vec3 scale = t.lossyScale();
+  Vec3 scale = t.worldScale();
   if (!e.shape || e.shapeDirty || scale != e.builtScale) buildShape(i, scale);
   if (e.trigger || body < 0) {
     e.own = true;
@@ -538,7 +538,7 @@ void Physics::Impl::rebuildBody(int b) {
   auto compound = std::make_unique<btCompoundShape>(true, int(e.solids.size()));
   for (int s : e.solids) {
     ColliderEntry& c = colliders[size_t(s)];
-    if (!c.shape || c.shapeDirty) buildShape(s, c.c->transform().lossyScale());
+    if (!c.shape || c.shapeDirty) buildShape(s, c.c->transform().worldScale());
     compound->addChildShape(partPose(*c.c, bt), c.shape.get());
     c.version = chainVersion(&c.c->transform(), &bt);
   }
@@ -732,8 +732,8 @@ void Physics::Impl::sync(bool always) {
       bind(i, owner);
       continue;
     }
-    if (e.shapeDirty || ((moved || bodyMoved) && t.lossyScale() != e.builtScale)) {
-      buildShape(i, t.lossyScale());
+    if (e.shapeDirty || ((moved || bodyMoved) && t.worldScale() != e.builtScale)) {
+      buildShape(i, t.worldScale());
       if (e.own) {
         btCollisionObject& o = *e.object;
         world->removeCollisionObject(&o);
@@ -976,7 +976,7 @@ void Physics::Impl::deliver(GameObject& obj, const Event& e) {
   size_t base = deliverBuf.size();
   for (const auto& c : obj.components()) deliverBuf.emplace_back(c.get());
   size_t end = deliverBuf.size();
-  Collision col;
+  Contact col;
   if (e.type == EventType::CollisionEnter || e.type == EventType::CollisionStay ||
       e.type == EventType::CollisionExit) {
     Collider* other = e.other.get();
@@ -990,15 +990,15 @@ void Physics::Impl::deliver(GameObject& obj, const Event& e) {
   }
   for (size_t k = base; k < end; ++k) {
     Component* c = deliverBuf[k].get();
-    if (!c || c->destroying() || !c->isActiveAndEnabled()) continue;
+    if (!c || c->destroying() || !c->liveAndEnabled()) continue;
     Collider* other = e.other.get();
     if (!other) break;
     switch (e.type) {
       case EventType::TriggerEnter: c->onTriggerEnter(*other); break;
       case EventType::TriggerExit: c->onTriggerExit(*other); break;
-      case EventType::CollisionEnter: c->onCollisionEnter(col); break;
-      case EventType::CollisionStay: c->onCollisionStay(col); break;
-      case EventType::CollisionExit: c->onCollisionExit(col); break;
+      case EventType::CollisionEnter: c->onContactEnter(col); break;
+      case EventType::CollisionStay: c->onContactStay(col); break;
+      case EventType::CollisionExit: c->onContactExit(col); break;
     }
   }
   deliverBuf.resize(base);

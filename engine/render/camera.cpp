@@ -38,9 +38,9 @@ Camera* Camera::main() {
 
 Camera* Camera::main(const World& world) {
   for (Camera* c : registry()) {
-    if (&c->world() != &world || !c->isActiveAndEnabled() || c->destroying() || c->gameObject().destroying())
+    if (&c->world() != &world || !c->liveAndEnabled() || c->destroying() || c->gameObject().destroying())
       continue;
-    if (c->compareTag("MainCamera")) return c;
+    if (c->isMain) return c;
   }
   return nullptr;
 }
@@ -53,7 +53,7 @@ std::vector<Camera*> Camera::allCameras() {
 std::vector<Camera*> Camera::allCameras(const World& world) {
   std::vector<Camera*> out;
   for (Camera* c : registry())
-    if (&c->world() == &world && c->isActiveAndEnabled() && !c->destroying()) out.push_back(c);
+    if (&c->world() == &world && c->liveAndEnabled() && !c->destroying()) out.push_back(c);
   return out;
 }
 

@@ -4,7 +4,7 @@
 // from the bottom-left corner, y up, with z the depth in world units in front of the camera.
 //
 //   fieldOfView (vertical degrees, 60), nearClip (0.3), farClip (1000), depth (draw order)
-//   Camera::main()                  first enabled camera on an active object tagged "MainCamera"
+//   Camera::main()                  first enabled camera marked isMain, on an active object
 //   Camera::allCameras()            every enabled camera on an active object, in enable order
 //   aspect()                        screen width / height
 //   viewMatrix(), projectionMatrix()  world -> view (left-handed), view -> clip (GL depth -1..1)
@@ -35,6 +35,8 @@ class Camera : public Component {
   float farClip = 1000.0f;
   float depth = 0.0f;
   Vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+  // The camera presses and screen conversions go through (the player's view).
+  bool isMain = false;
 
   [[nodiscard]] static Camera* main();
   [[nodiscard]] static Camera* main(const World& world);

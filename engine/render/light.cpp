@@ -7,6 +7,6 @@ namespace ef {
 
 Vec3 Light::direction() const { return transform().forward(); }
 
-void Light::awake() { world().service<RenderWorld>().add(this); }
+void Light::wake() { world().service<RenderWorld>().add(this); }
 
 }  // namespace ef

@@ -21,7 +21,7 @@ class Light : public Component {
   bool shadows = true;
 
   [[nodiscard]] Vec3 direction() const;
-  void awake() override;
+  void wake() override;
 };
 
 }  // namespace ef

@@ -5,8 +5,8 @@
 //
 //   auto m = Material::create("Iron", ShaderKind::Lit, Color::hex(0x8a8f96));
 //   m->clone()                               an independent copy named "<name> (Instance)"
-//   m->color() / setColor(c)                 main colour ("_Color")
-//   m->emissionColor() / setEmissionColor(c) ("_EmissionColor"); drawn only with "_EMISSION" on
+//   m->color() / setColor(c)                 main colour ("color")
+//   m->emissionColor() / setEmissionColor(c) ("emissionColor"); drawn only with "_EMISSION" on
 //   m->enableKeyword(k) / disableKeyword(k) / isKeywordEnabled(k) / keywords()
 //   m->emits()                               "_EMISSION" is on
 //   m->setFloat(name, v) / getFloat(name, fallback) / hasFloat(name)   ("_Rotation", ...)
@@ -32,7 +32,7 @@ namespace ef {
 enum class ShaderKind {
   Lit,       // lit by the scene's lights and ambient colour; honours "_EMISSION"
   Unlit,     // flat colour (and texture), no lighting
-  Sky,       // the procedural sky: "_SkyTint", "_GroundColor", "_Exposure", "_Rotation" (degrees)
+  Sky,       // the procedural sky: "skyTint", "groundColor", "exposure", "_Rotation" (degrees)
   Particle,  // camera-facing particle quads, usually additive or transparent
 };
 
@@ -47,8 +47,8 @@ class Material {
  public:
   static constexpr std::string_view kEmission = "_EMISSION";
   static constexpr std::string_view kMainTex = "_MainTex";
-  static constexpr std::string_view kColor = "_Color";
-  static constexpr std::string_view kEmissionColor = "_EmissionColor";
+  static constexpr std::string_view kColor = "color";
+  static constexpr std::string_view kEmissionColor = "emissionColor";
 
   Material(std::string name, ShaderKind shader, Color color);
   static std::shared_ptr<Material> create(std::string name, ShaderKind shader = ShaderKind::Lit,

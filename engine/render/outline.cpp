@@ -5,6 +5,6 @@
 
 namespace ef {
 
-void Outline::awake() { world().service<RenderWorld>().add(this); }
+void Outline::wake() { world().service<RenderWorld>().add(this); }
 
 }  // namespace ef

@@ -16,7 +16,7 @@ class Outline : public Component {
   Color color{1.0f, 0.85f, 0.25f, 1.0f};
   float width = 4;  // screen pixels at the reference size
 
-  void awake() override;
+  void wake() override;
 };
 
 }  // namespace ef

@@ -14,10 +14,10 @@ constexpr float kGravity = 9.81f;
 constexpr float kMinDuration = 1e-3f;
 }  // namespace
 
-void ParticleSystem::awake() { world().service<RenderWorld>().add(this); }
+void ParticleSystem::wake() { world().service<RenderWorld>().add(this); }
 
 void ParticleSystem::onEnable() {
-  if (playOnAwake) play();
+  if (playWhenEnabled) play();
 }
 
 void ParticleSystem::onDisable() { stop(true); }
@@ -104,7 +104,7 @@ void ParticleSystem::spawn(int count) {
 }
 
 void ParticleSystem::emitWindow(float from, float to) {
-  rateCarry_ += std::max(0.0f, rateOverTime) * (to - from);
+  rateCarry_ += std::max(0.0f, emitRate) * (to - from);
   int n = int(std::floor(rateCarry_));
   rateCarry_ -= float(n);
   for (const ParticleBurst& b : bursts)
@@ -118,7 +118,7 @@ void ParticleSystem::emitWindow(float from, float to) {
 void ParticleSystem::simulate(float dt) {
   if (dt <= 0 || paused_) return;
 
-  Vec3 gravity(0, -kGravity * gravityModifier, 0);
+  Vec3 gravity(0, -kGravity * gravityScale, 0);
   if (simulationSpace == SimulationSpace::Local) gravity = transform().inverseTransformDirection(gravity);
   for (Particle& p : particles_) {
     p.age += dt;

@@ -3,12 +3,12 @@
 // 0), drawn later as camera-facing quads. The render world advances every active system once a
 // frame, after the late updates.
 //
-// Emission: `rateOverTime` particles per second plus `bursts` at fixed times of each cycle of
+// Emission: `emitRate` particles per second plus `bursts` at fixed times of each cycle of
 // `duration` seconds; a looping system starts a new cycle when one ends, a one-shot system stops
 // emitting at the end of its cycle and stops playing once its last particle has died.
 // New particles leave the shape along its +z axis (cone: spread by `shapeAngle`; sphere and
 // hemisphere: outward; box: +z) at `startSpeed`, live `startLifetime` seconds, fall with
-// `gravityModifier` times 9.81 m/s², and fade their colour and size toward `colorAtEnd` and
+// `gravityScale` times 9.81 m/s², and fade their colour and size toward `colorAtEnd` and
 // `sizeAtEnd` (multipliers) over their life.
 //
 //   ps->play()            start (from the cycle's beginning when stopped or finished; resumes
@@ -23,7 +23,7 @@
 //   ps->worldPosition(p)  a particle's position in world space, whatever the simulation space
 //   ps->sortingOrder, ps->material     how the drawing orders and draws it
 //
-// A system with `playOnAwake` plays whenever its object is switched on; switching it off stops
+// A system with `playWhenEnabled` plays whenever its object is switched on; switching it off stops
 // it and clears its particles.
 
 #include <cstdint>
@@ -82,17 +82,17 @@ class ParticleSystem : public Component {
   // Main.
   float duration = 5;
   bool looping = true;
-  bool playOnAwake = true;
+  bool playWhenEnabled = true;
   MinMax startLifetime{5};
   MinMax startSpeed{5};
   MinMax startSize{1};
   MinMax startRotation{0};
   MinMaxColor startColor{kWhite};
-  float gravityModifier = 0;
+  float gravityScale = 0;
   SimulationSpace simulationSpace = SimulationSpace::Local;
   int maxParticles = 1000;
   // Emission.
-  float rateOverTime = 10;
+  float emitRate = 10;
   std::vector<ParticleBurst> bursts;
   // Shape (in the object's local frame).
   ParticleShape shape = ParticleShape::Cone;
@@ -124,7 +124,7 @@ class ParticleSystem : public Component {
   [[nodiscard]] float time() const { return time_; }
   [[nodiscard]] Vec3 worldPosition(const Particle& p) const;
 
-  void awake() override;
+  void wake() override;
   void onEnable() override;
   void onDisable() override;
 

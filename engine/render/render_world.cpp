@@ -14,7 +14,7 @@ namespace ef {
 
 namespace {
 
-bool shown(const Component* c) { return c->isActiveAndEnabled() && !c->destroying(); }
+bool shown(const Component* c) { return c->liveAndEnabled() && !c->destroying(); }
 
 template <class T>
 std::vector<T*> shownOf(const std::vector<T*>& all) {
@@ -41,9 +41,9 @@ void dropOne(std::vector<T*>& list, const Component& c) {
 RenderSettings defaultRenderSettings() {
   RenderSettings s;
   s.skybox = Material::create("Sky", ShaderKind::Sky, kWhite);
-  s.skybox->setColor("_SkyTint", Color::hex(0x6fa8dc));
-  s.skybox->setColor("_GroundColor", Color::hex(0x5b4a3a));
-  s.skybox->setFloat("_Exposure", 1.0f);
+  s.skybox->setColor("skyTint", Color::hex(0x6fa8dc));
+  s.skybox->setColor("groundColor", Color::hex(0x5b4a3a));
+  s.skybox->setFloat("exposure", 1.0f);
   s.skybox->setFloat("_Rotation", 0.0f);
   return s;
 }

@@ -10,7 +10,7 @@ namespace ef {
 
 // ---------------------------------------------------------------- Renderer
 
-void Renderer::awake() { world().service<RenderWorld>().add(this); }
+void Renderer::wake() { world().service<RenderWorld>().add(this); }
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const { return slots_.empty() ? nullptr : slots_[0]; }
 

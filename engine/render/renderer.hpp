@@ -53,7 +53,7 @@ class Renderer : public Component {
   [[nodiscard]] bool ownsMaterial(size_t slot) const { return slot < owned_.size() && owned_[slot]; }
   [[nodiscard]] size_t materialCount() const { return slots_.size(); }
 
-  void awake() override;
+  void wake() override;
 
  private:
   std::shared_ptr<Material> ownSlot(size_t slot);

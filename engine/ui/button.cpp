@@ -6,7 +6,7 @@
 
 namespace ef {
 
-void Button::awake() {
+void Button::wake() {
   if (!targetGraphic) targetGraphic = getComponent<Image>();
 }
 
@@ -47,7 +47,7 @@ void Button::uiRelease(const UiPointerEvent& e, bool overSelf) {
 }
 
 void Button::click() {
-  if (!isInteractable() || !isActiveAndEnabled()) return;
+  if (!isInteractable() || !liveAndEnabled()) return;
   // The operation may tear the scene down (a synchronous load); stop if it took us with it.
   Ref<Button> self(this);
   if (!operation.empty()) {

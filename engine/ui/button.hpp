@@ -49,7 +49,7 @@ class Button : public PointerTarget {
   [[nodiscard]] Color tint() const;
   void click();
 
-  void awake() override;
+  void wake() override;
   void onDisable() override;
   void onPointerEnter() override { hovered_ = true; }
   void onPointerExit() override { hovered_ = false; }

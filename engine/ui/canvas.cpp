@@ -27,12 +27,12 @@ float canvasScaleFactor(const Screen& screen) {
 
 float Canvas::scaleFactor() const {
   const Canvas* root = rootOf(*this);
-  return root->renderMode == RenderMode::WorldSpace ? 1.0f : canvasScaleFactor(world().screen());
+  return root->space == CanvasSpace::World ? 1.0f : canvasScaleFactor(world().screen());
 }
 
 Vec2 Canvas::size() const {
   const Canvas* root = rootOf(*this);
-  if (root->renderMode == RenderMode::WorldSpace) {
+  if (root->space == CanvasSpace::World) {
     const RectTransform* rt = root->getComponent<RectTransform>();
     return rt ? rt->sizeDelta : Vec2(100, 100);
   }
@@ -44,14 +44,14 @@ Vec2 Canvas::size() const {
 bool Canvas::isRoot() const { return rootOf(*this) == this; }
 
 bool Canvas::shown() const {
-  if (!isActiveAndEnabled() || destroying()) return false;
+  if (!liveAndEnabled() || destroying()) return false;
   for (const Transform* t = transform().parent(); t; t = t->parent())
     for (const Canvas* c : t->gameObject().getComponents<Canvas>())
       if (!c->enabled()) return false;
   return true;
 }
 
-void Canvas::awake() { world().service<UiSystem>().addCanvas(this); }
+void Canvas::wake() { world().service<UiSystem>().addCanvas(this); }
 
 GroupState groupStateOf(const GameObject& obj) {
   GroupState s;
@@ -60,7 +60,7 @@ GroupState groupStateOf(const GameObject& obj) {
       if (!g->enabled() || g->destroying()) continue;
       s.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
       s.interactable = s.interactable && g->interactable;
-      s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+      s.blocksInput = s.blocksInput && g->blocksInput;
     }
   return s;
 }

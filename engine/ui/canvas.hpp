@@ -14,7 +14,7 @@
 // Canvas below another canvas only hides its own subtree (layout, drawing order and sorting
 // stay with the root canvas).
 //
-//   canvas->renderMode, sortingOrder (higher draws later, on top), worldCamera
+//   canvas->space, sortingOrder (higher draws later, on top), worldCamera
 //   canvas->scaleFactor()    real pixels per canvas unit (1 for world canvases)
 //   canvas->size()           the root rect's size in canvas units
 //   canvas->isRoot()         no canvas above it
@@ -22,7 +22,7 @@
 //   canvasScaleFactor(screen)  the screen canvas rule above
 //
 //   group->alpha (0..1; nested groups multiply), interactable (buttons below take clicks),
-//   blocksRaycasts (off: presses pass through the whole subtree as if it were not there)
+//   blocksInput (off: presses pass through the whole subtree as if it were not there)
 //   groupStateOf(obj)        the combined groups on obj and above it
 
 #include "engine/core/component.hpp"
@@ -33,7 +33,7 @@ namespace ef {
 
 class Camera;  // engine/render/camera.hpp
 
-enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+enum class CanvasSpace { Screen, World };
 
 inline constexpr float kReferenceWidth = 1080;
 inline constexpr float kReferenceHeight = 1920;
@@ -42,7 +42,7 @@ inline constexpr float kReferenceHeight = 1920;
 
 class Canvas : public Component {
  public:
-  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  CanvasSpace space = CanvasSpace::Screen;
   int sortingOrder = 0;
   Ref<Camera> worldCamera;  // the camera a world canvas is meant to be seen from
 
@@ -51,20 +51,20 @@ class Canvas : public Component {
   [[nodiscard]] bool isRoot() const;
   [[nodiscard]] bool shown() const;
 
-  void awake() override;
+  void wake() override;
 };
 
 class CanvasGroup : public Component {
  public:
   float alpha = 1;
   bool interactable = true;
-  bool blocksRaycasts = true;
+  bool blocksInput = true;
 };
 
 struct GroupState {
   float alpha = 1;
   bool interactable = true;
-  bool blocksRaycasts = true;
+  bool blocksInput = true;
 };
 
 // Enabled groups on obj and its ancestors: alphas multiply, the switches all have to be on.

@@ -8,10 +8,10 @@
 //   img->setFillAmount(f) / fillAmount()   kept within [0, 1] (NaN reads 0)
 //   img->type = ImageType::Filled; fillMethod (horizontal, vertical, radial); fillOrigin
 //   img->filledRect(r)     the visible part of rect r for a horizontal or vertical fill
-//   img->raycastTarget     takes presses (on by default): the topmost one under the pointer
+//   img->takesPresses     takes presses (on by default): the topmost one under the pointer
 //                          swallows the press, even when fully transparent
 // Text: text, fontSize (reference pixels), colour, alignment, bold, wrap. Labels take no
-// presses unless raycastTarget is switched on.
+// presses unless takesPresses is switched on.
 
 #include <string>
 #include <string_view>
@@ -29,7 +29,7 @@ namespace ef {
 class Graphic : public Component {
  public:
   Color color = kWhite;
-  bool raycastTarget = true;
+  bool takesPresses = true;
 };
 
 enum class ImageType { Simple, Filled };
@@ -58,8 +58,8 @@ enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCen
 
 class Text : public Graphic {
  public:
-  Text() { raycastTarget = false; }
-  explicit Text(std::string s) : text(std::move(s)) { raycastTarget = false; }
+  Text() { takesPresses = false; }
+  explicit Text(std::string s) : text(std::move(s)) { takesPresses = false; }
 
   std::string text;
   float fontSize = 40;

@@ -3,7 +3,7 @@
 //
 // Joystick: a stick centred in its rect. While held, the finger's offset from the centre,
 // divided by the stick's radius (half the rect's shorter side) and kept within the unit
-// circle, is written to the "Horizontal" and "Vertical" virtual axes; on release (or when the
+// circle, is written to the "Move X" and "Move Y" virtual axes; on release (or when the
 // stick is switched off) both go back to 0. The optional knob follows the finger.
 //   stick->value(), held(), horizontalAxis / verticalAxis names, handleRange, deadZone, handle
 //
@@ -24,8 +24,8 @@ namespace ef {
 
 class Joystick : public PointerTarget {
  public:
-  std::string horizontalAxis = "Horizontal";
-  std::string verticalAxis = "Vertical";
+  std::string horizontalAxis = "Move X";
+  std::string verticalAxis = "Move Y";
   float handleRange = 1;  // knob travel as a share of the radius
   float deadZone = 0;     // offsets shorter than this (share of the radius) read 0
   Ref<RectTransform> handle;

@@ -54,7 +54,7 @@ UiLayout uiCanvasLayout(const Canvas& canvas) {
   UiLayout l;
   l.canvas = &canvas;
   Vec2 size = canvas.size();
-  if (canvas.renderMode == RenderMode::ScreenSpaceOverlay) {
+  if (canvas.space == CanvasSpace::Screen) {
     float s = canvas.scaleFactor();
     l.rect = {0, 0, size.x, size.y};
     l.toOutput = glm::scale(Mat4(1), Vec3(s, s, 1));

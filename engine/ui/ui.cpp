@@ -4,11 +4,11 @@
 
 namespace ef {
 
-Canvas* uiCreateCanvas(World& world, std::string name, RenderMode mode, int sortingOrder) {
+Canvas* uiCreateCanvas(World& world, std::string name, CanvasSpace mode, int sortingOrder) {
   GameObject* obj = world.createObject(std::move(name));
   obj->addComponent<RectTransform>();
   Canvas* c = obj->addComponent<Canvas>();
-  c->renderMode = mode;
+  c->space = mode;
   c->sortingOrder = sortingOrder;
   return c;
 }

@@ -26,7 +26,7 @@ std::vector<int> hierarchyKey(const GameObject& obj) {
 bool takesPresses(const GameObject& obj) {
   for (const auto& c : obj.components()) {
     if (!live(c.get())) continue;
-    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget) return true;
+    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->takesPresses) return true;
     if (auto* t = dynamic_cast<const PointerTarget*>(c.get()); t && t->takesPressesItself()) return true;
   }
   return false;
@@ -41,7 +41,7 @@ bool canvasSwitchedOff(const GameObject& obj) {
 
 bool letsPressesThrough(const GameObject& obj) {
   for (const CanvasGroup* g : obj.getComponents<CanvasGroup>())
-    if (live(g) && !g->blocksRaycasts) return true;
+    if (live(g) && !g->blocksInput) return true;
   return false;
 }
 
@@ -145,10 +145,10 @@ void UiSystem::sceneUnloading() {
   hovered_.clear();
 }
 
-std::vector<Canvas*> UiSystem::canvases(RenderMode mode) const {
+std::vector<Canvas*> UiSystem::canvases(CanvasSpace mode) const {
   std::vector<std::pair<Canvas*, std::vector<int>>> keyed;
   for (Canvas* c : canvases_)
-    if (c->isRoot() && c->renderMode == mode && c->shown()) keyed.emplace_back(c, hierarchyKey(c->gameObject()));
+    if (c->isRoot() && c->space == mode && c->shown()) keyed.emplace_back(c, hierarchyKey(c->gameObject()));
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
     if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
     return a.second < b.second;
@@ -173,7 +173,7 @@ void UiSystem::walkHits(const GameObject& obj, const UiLayout& layout, Vec2 p, b
 }
 
 GameObject* UiSystem::hitTest(Vec2 p) const {
-  std::vector<Canvas*> order = canvases(RenderMode::ScreenSpaceOverlay);
+  std::vector<Canvas*> order = canvases(CanvasSpace::Screen);
   // From the topmost canvas down; inside one, the last hit in drawing order is on top.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     GameObject* best = nullptr;
@@ -205,7 +205,7 @@ void UiSystem::pointerHeld(Vec2 p) {
   if (!press_.active) return;
   PointerTarget* t = press_.target.get();
   if (!t) return;
-  if (!t->isActiveAndEnabled() || t->destroying()) {
+  if (!t->liveAndEnabled() || t->destroying()) {
     // Switched off under the finger: the press is over for it.
     press_.target.reset();
     t->uiCancel();
@@ -221,7 +221,7 @@ void UiSystem::pointerUp(Vec2 p) {
   Press done = press_;
   press_ = {};
   PointerTarget* t = done.target.get();
-  if (!t || !t->isActiveAndEnabled() || t->destroying()) {
+  if (!t || !t->liveAndEnabled() || t->destroying()) {
     if (t) t->uiCancel();
     return;
   }
@@ -269,7 +269,7 @@ std::vector<Button*> UiSystem::buttonsBoundTo(std::string_view op, std::string_v
   return out;
 }
 
-std::vector<UiDrawItem> UiSystem::drawList(RenderMode mode) const {
+std::vector<UiDrawItem> UiSystem::drawList(CanvasSpace mode) const {
   std::vector<UiDrawItem> out;
   for (Canvas* c : canvases(mode)) {
     DrawWalk walk{out, c, c->scaleFactor(), {}};

@@ -7,9 +7,9 @@
 // Drawing order: shown screen canvases by sortingOrder, ties in hierarchy order; inside a
 // canvas, hierarchy order (a parent before its children, later siblings on top).
 // Hit testing, screen canvases only: the topmost element under the pointer that takes presses
-// (an enabled Graphic with raycastTarget, or a Joystick / LookArea) wins, whether or not anything
+// (an enabled Graphic with takesPresses, or a Joystick / LookArea) wins, whether or not anything
 // above it handles presses, so a transparent full-screen image or an input-blocking cover
-// swallows every press. Subtrees under an enabled CanvasGroup with blocksRaycasts off, inactive
+// swallows every press. Subtrees under an enabled CanvasGroup with blocksInput off, inactive
 // objects and disabled canvases are passed over. The press goes to the nearest enabled
 // PointerTarget (Button, Joystick, LookArea) at or above the element hit; with none, it is
 // simply swallowed.
@@ -69,8 +69,8 @@ class UiSystem : public Subsystem, public UiPointerHandler {
   [[nodiscard]] std::vector<GameObject*> hovered() const;
   [[nodiscard]] Button* findButton(std::string_view op, std::string_view arg = {}) const;
   [[nodiscard]] std::vector<Button*> buttonsBoundTo(std::string_view op, std::string_view arg = {}) const;
-  [[nodiscard]] std::vector<Canvas*> canvases(RenderMode mode = RenderMode::ScreenSpaceOverlay) const;
-  [[nodiscard]] std::vector<UiDrawItem> drawList(RenderMode mode = RenderMode::ScreenSpaceOverlay) const;
+  [[nodiscard]] std::vector<Canvas*> canvases(CanvasSpace mode = CanvasSpace::Screen) const;
+  [[nodiscard]] std::vector<UiDrawItem> drawList(CanvasSpace mode = CanvasSpace::Screen) const;
 
   // UiPointerHandler (called by Input in its phase of the frame).
   bool pointerDown(Vec2 p) override;

@@ -45,7 +45,7 @@ void BendSword::update() {
 // ---------------------------------------------------------------- HitSword
 
 void HitSword::onTriggerEnter(ef::Collider& other) {
-  if (!other.compareTag("BendSword")) return;
+  if (!other.hasTag("BendSword")) return;
   if (part)
     part->play();
   else
@@ -98,7 +98,7 @@ void HitSword::finish() {
   } else {
     // Without a sword to show the run must still end.
     ef::log::error(kLog, "HitSword: no sword to show");
-    invoke("ShowStep", kShowSeconds, [this] { showStep(); });
+    callLater("ShowStep", kShowSeconds, [this] { showStep(); });
   }
 }
 
@@ -113,7 +113,7 @@ void HitSword::showStep() {
         .speedBased()
         .ease(ef::Ease::Linear)
         .loops(-1, ef::LoopType::Restart);
-  invoke("StopForge", kStopAfter, [] {
+  callLater("StopForge", kStopAfter, [] {
     if (ForgeHandler::Static)
       ForgeHandler::Static->StopForge();
     else

@@ -56,7 +56,7 @@ int32_t addCoins(int32_t balance, int32_t price) {
 ForgeHandler* ForgeHandler::Static = nullptr;
 
 // Published at wake as well, so rack swords and the hammering can reach it whatever starts first.
-void ForgeHandler::awake() { Static = this; }
+void ForgeHandler::wake() { Static = this; }
 
 void ForgeHandler::start() {
   Static = this;
@@ -163,8 +163,8 @@ const ef::OperationTable* ForgeHandler::operations() const {
 
 // ---------------------------------------------------------------- PopulateSwords
 
-void PopulateSwords::awake() {
-  if (_PlayerPrefs::GetSwordsTotalNumber() > 0) invoke("Populate", 0.5f, [this] { Populate(); });
+void PopulateSwords::wake() {
+  if (_PlayerPrefs::GetSwordsTotalNumber() > 0) callLater("Populate", 0.5f, [this] { Populate(); });
 }
 
 void PopulateSwords::Populate() {
@@ -184,7 +184,7 @@ void PopulateSwords::Populate() {
       continue;
     }
     ef::Vec3 at = postions[size_t(place - 1)]->transform().position();
-    ef::GameObject* clone = world().instantiate(swords[size_t(dye - 1)], at, ef::identityQuat());
+    ef::GameObject* clone = world().spawn(swords[size_t(dye - 1)], at, ef::identityQuat());
     if (!clone) continue;
     clone->transform().setParent(&transform(), true);
     clone->setName("RackSword" + std::to_string(place));

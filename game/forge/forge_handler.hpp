@@ -37,7 +37,7 @@ class ForgeHandler : public ef::Component {
   ef::Ref<ef::Text> priceText;
   int32_t swordSellPrice = 0;
 
-  void awake() override;
+  void wake() override;
   void start() override;
   void onDestroy() override;
 
@@ -54,7 +54,7 @@ class PopulateSwords : public ef::Component {
   std::vector<ef::Prefab> swords;                 // rack templates, one per mould (index dye - 1)
   std::vector<ef::Ref<ef::GameObject>> postions;  // rack places, one per slot (index slot - 1)
 
-  void awake() override;
+  void wake() override;
   void Populate();
 
   const ef::OperationTable* operations() const override;

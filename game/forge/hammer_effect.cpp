@@ -43,7 +43,7 @@ void HammerEffect1::onDisable() { stopSwing(*this, {20, 270, 0}); }
 
 void Hammer::onEnable() {
   swing = ef::tween::rotate(transform(), {0, 0, 0}, 1).loops(-1, ef::LoopType::Restart);
-  invokeRepeating("Burst", 1, 1, [this] {
+  repeatCall("Burst", 1, 1, [this] {
     if (parti)
       parti->play();
     else
@@ -54,5 +54,5 @@ void Hammer::onEnable() {
 void Hammer::onDisable() {
   // Each switch-on starts its own swing and bursts; an old pair must not keep running beside it.
   swing.kill();
-  cancelInvoke("Burst");
+  cancelCall("Burst");
 }

@@ -22,7 +22,7 @@ void CountMinerals::start() {
 
 void CountMinerals::onTriggerEnter(ef::Collider& other) {
   ef::GameObject& mineral = other.gameObject();
-  if (!mineral.compareTag("Mineral")) return;
+  if (!mineral.hasTag("Mineral")) return;
   ++count;
   game::playSound("Metal");
   if (count > 3) return;
@@ -63,7 +63,7 @@ void CountMinerals::decideGrade() {
     ef::log::error("FORGE", "CountMinerals: no label for the grade");
 
   stoneCompletion();
-  invoke("MoveCameraToMinerals", 0.5f, [this] { moveCameraToMinerals(); });
+  callLater("MoveCameraToMinerals", 0.5f, [this] { moveCameraToMinerals(); });
 }
 
 void CountMinerals::stoneCompletion() {

@@ -6,7 +6,7 @@ void PlayerRaycaster::update() {
   ef::RaycastHit hit;
   bool any = ef::physics::raycast(transform().position(), transform().forward(), Range, hit);
   if (any) {
-    if (once || !hit.gameObject || !hit.gameObject->compareTag("Plane")) return;
+    if (once || !hit.gameObject || !hit.gameObject->hasTag("Plane")) return;
     once = true;
     if (forge)
       forge->setActive(true);

@@ -47,7 +47,7 @@ void StoneMaker::update() {
     return;
   }
   ef::Vec3 at = positions[size_t(indexPosition)]->transform().position();
-  if (ef::GameObject* stone = world().instantiate(Objectman[size_t(indexSpawn)], at, ef::identityQuat()))
+  if (ef::GameObject* stone = world().spawn(Objectman[size_t(indexSpawn)], at, ef::identityQuat()))
     stone->setTag(Tag);
   drawNext();
   ++Count;
@@ -56,7 +56,7 @@ void StoneMaker::update() {
 // ---------------------------------------------------------------- StoneTrigger
 
 void StoneTrigger::onTriggerEnter(ef::Collider& other) {
-  if (!other.gameObject().compareTag("Plane") || once) return;
+  if (!other.gameObject().hasTag("Plane") || once) return;
   once = true;
   // Without its body and its falling sphere the stone stays where it met the table.
   if (auto* rb = gameObject().getComponent<ef::Rigidbody>()) gameObject().removeComponent(rb);
@@ -71,18 +71,18 @@ void StoneTrigger::update() {
 
 void StoneCrusher::onTriggerEnter(ef::Collider& other) {
   ef::GameObject& hit = other.gameObject();
-  if (hit.compareTag("Stone") && GameManager::Instance().isHammerPicked) {
+  if (hit.hasTag("Stone") && GameManager::Instance().isHammerPicked) {
     game::vibration().vibrate(kCrushVibrationMs);
     game::playSound("StoneBreaker");
     ef::Vec3 pos = hit.transform().position();
     ef::Quat rot = hit.transform().rotation();
     ef::GameObject::destroy(&hit);
     if (stoneParticles)
-      world().instantiate(stoneParticles, pos, rot);
+      world().spawn(stoneParticles, pos, rot);
     else
       ef::log::error("FORGE", "StoneCrusher: no burst template set");
   }
-  if (hit.compareTag("Mineral") && !hit.getComponent<ef::Rigidbody>()) {
+  if (hit.hasTag("Mineral") && !hit.getComponent<ef::Rigidbody>()) {
     game::vibration().vibrate(kCrushVibrationMs);
     game::playSound("StoneBreaker");
     ReleaseMineral(hit);
@@ -110,7 +110,7 @@ void RayCast::update() {
   ef::Vec3 down = -transform().up();
   ef::RaycastHit hit;
   if (!ef::physics::raycast(transform().position(), down, Range, hit)) return;
-  if (!hit.gameObject || !hit.gameObject->compareTag("Plane")) return;
+  if (!hit.gameObject || !hit.gameObject->hasTag("Plane")) return;
   once = true;
   StoneCrusher::ReleaseMineral(gameObject());
 }
@@ -119,7 +119,7 @@ void RayCast::update() {
 
 void UpdateRotation::start() { count = 0; }
 
-void UpdateRotation::fixedUpdate() {
+void UpdateRotation::fixedStep() {
   if (destroying()) return;  // released this frame: physics owns the rotation now
   ++count;
   if (count % 5 == 0) transform().setLocalEulerAngles(ef::Vec3(0));

@@ -89,7 +89,7 @@ class RayCast : public ef::Component {
 class UpdateRotation : public ef::Component {
  public:
   void start() override;
-  void fixedUpdate() override;
+  void fixedStep() override;
 
   [[nodiscard]] int32_t stepCount() const { return count; }
 

@@ -433,7 +433,7 @@ std::optional<SwordData> SaveData::LoadSword(int num) {
 
 Sword* Sword::Static = nullptr;
 
-void Sword::awake() { Static = this; }
+void Sword::wake() { Static = this; }
 
 void Sword::onDestroy() {
   if (Static == this) Static = nullptr;

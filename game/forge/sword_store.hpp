@@ -91,7 +91,7 @@ class Sword : public ef::Component {
   std::optional<std::string> swordType;
   int32_t swordPrice = 0;
 
-  void awake() override;
+  void wake() override;
   void onDestroy() override;
 
   bool Save(int num);

@@ -2,12 +2,12 @@
 
 ef::Ref<BgSoundController> BgSoundController::instance;
 
-void BgSoundController::awake() {
+void BgSoundController::wake() {
   BgSoundController* live = instance.get();
   if (live && live != this) {
     world().destroy(&gameObject());
     return;
   }
   instance = this;
-  world().keepOnLoad(&gameObject());
+  world().keepAcrossLoads(&gameObject());
 }

@@ -10,7 +10,7 @@ class BgSoundController : public ef::Component {
  public:
   static BgSoundController* Instance() { return instance.get(); }
 
-  void awake() override;
+  void wake() override;
 
  private:
   // A destroyed keeper reads empty, so a new one can take over.

@@ -7,7 +7,7 @@ void DestroyObject::onEnable() { world().destroy(&gameObject(), time); }
 void DestroyObject::onDisable() { world().destroy(&gameObject()); }
 
 void DisableObject::onEnable() {
-  invoke("Disable", time, [this] { Disable(); });
+  callLater("Disable", time, [this] { Disable(); });
 }
 
 void DisableObject::Disable() {

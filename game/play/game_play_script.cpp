@@ -10,7 +10,7 @@ GamePlayScript* GamePlayScript::Static = nullptr;
 // The advertising configuration value the scene keeps with the controller.
 GamePlayScript::GamePlayScript() : rewardedAdID("rewarded-default") {}
 
-void GamePlayScript::awake() {
+void GamePlayScript::wake() {
   Static = this;
   world().time().setTimeScale(1);
   game::setBackgroundVolume(0);
@@ -203,7 +203,7 @@ void GamePlayScript::RewardSuccessfull() {
 void GamePlayScript::RewardFailed() {
   showPopup(7, true);
   world().time().setTimeScale(1);
-  invoke("SetPopupFalse", 1.0f, [this] { SetPopupFalse(); });
+  callLater("SetPopupFalse", 1.0f, [this] { SetPopupFalse(); });
 }
 
 void GamePlayScript::SetPopupFalse() {

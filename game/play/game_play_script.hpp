@@ -31,7 +31,7 @@ class GamePlayScript : public ef::Component {
 
   GamePlayScript();
 
-  void awake() override;
+  void wake() override;
   void start() override;
   void update() override;
   void onDestroy() override;

@@ -7,7 +7,7 @@
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
-void ResetVariables::awake() {
+void ResetVariables::wake() {
   GameManager& gm = GameManager::Instance();
   gm.gameover = false;
   gm.win = false;
@@ -45,7 +45,7 @@ ef::GameObject* levelEntry(const std::vector<ef::Ref<ef::GameObject>>& list, con
 }
 }  // namespace
 
-void Game_Controller::awake() {
+void Game_Controller::wake() {
   Static = this;
   if (GameManager::Instance().Mode != 2) return;
   if (ef::GameObject* marker = levelEntry(levelPositions, "start marker"))
@@ -63,7 +63,7 @@ void Game_Controller::start() {
   if (ef::GameObject* layout = levelEntry(LPlay, "layout")) layout->setActive(true);
 }
 
-void Game_Controller::fixedUpdate() {
+void Game_Controller::fixedStep() {
   if (GameManager::Instance().Mode != 2) return;
   auto& sky = world().service<ef::RenderWorld>().settings().skybox;
   if (sky) sky->setFloat("_Rotation", float(world().time().time()));
@@ -92,7 +92,7 @@ static void setFadeAlpha(float a) {
 void CheckLevelCompletion::SetCutScene() {
   setControllerCanvas(false);
   if (cutScene) cutScene->setActive(true);
-  invoke("GameWin", 14.0f, [this] { GameWin(); });
+  callLater("GameWin", 14.0f, [this] { GameWin(); });
 }
 
 void CheckLevelCompletion::SetFade() { setFadeAlpha(1); }

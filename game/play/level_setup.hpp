@@ -14,7 +14,7 @@
 
 class ResetVariables : public ef::Component {
  public:
-  void awake() override;
+  void wake() override;
 };
 
 class Game_Controller : public ef::Component {
@@ -27,9 +27,9 @@ class Game_Controller : public ef::Component {
   ef::Ref<ef::GameObject> mainCamera;
   ef::Ref<ef::GameObject> forgeCamera;
 
-  void awake() override;
+  void wake() override;
   void start() override;
-  void fixedUpdate() override;
+  void fixedStep() override;
   void onDestroy() override;
 
  private:

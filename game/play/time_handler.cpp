@@ -21,7 +21,7 @@ std::string formatCountdown(float count) {
   return twoDigits(minutes) + ":" + twoDigits(seconds);
 }
 
-void TimeHandler::awake() { Static = this; }
+void TimeHandler::wake() { Static = this; }
 
 void TimeHandler::onDestroy() {
   if (Static == this) Static = nullptr;

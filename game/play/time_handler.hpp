@@ -15,7 +15,7 @@ class TimeHandler : public ef::Component {
   bool startTime = false;
   bool timeover = false;
 
-  void awake() override;
+  void wake() override;
   void start() override;
   void update() override;
   void onDestroy() override;

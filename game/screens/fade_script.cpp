@@ -7,7 +7,7 @@
 
 FadeScript* FadeScript::Static = nullptr;
 
-void FadeScript::awake() { Static = this; }
+void FadeScript::wake() { Static = this; }
 
 void FadeScript::onDestroy() {
   if (Static == this) Static = nullptr;
@@ -18,7 +18,7 @@ ef::CanvasGroup* FadeScript::group() const { return fadeImg ? fadeImg->getCompon
 void FadeScript::FadeIn() {
   ef::CanvasGroup* cg = group();
   if (!cg) return;
-  cg->blocksRaycasts = true;
+  cg->blocksInput = true;
   cg->alpha = 0;
   startRoutine(FadeCanvasGroup(cg, cg->alpha, 1, 3));
 }
@@ -47,9 +47,9 @@ ef::Routine FadeScript::FadeCanvasGroup(ef::CanvasGroup* cg, float start, float 
   GameManager& gm = GameManager::Instance();
   if (gm.Fade) {
     gm.Fade = false;
-    invoke("FadeOut", 1.5f, [this] { FadeOut(); });
+    callLater("FadeOut", 1.5f, [this] { FadeOut(); });
   } else if (ef::CanvasGroup* own = group()) {
-    own->blocksRaycasts = false;
+    own->blocksInput = false;
   }
 }
 

@@ -15,7 +15,7 @@ class FadeScript : public ef::Component {
 
   ef::Ref<ef::GameObject> fadeImg;  // carries the CanvasGroup and the cover Image
 
-  void awake() override;
+  void wake() override;
   void onDestroy() override;
 
   void FadeIn();

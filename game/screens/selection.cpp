@@ -138,8 +138,8 @@ void LevelSelection::BtnStart() {
   playClick();
   _PlayerPrefs::SetM2CurrentLevelNumber(levelNum);
   loading->setActive(true);
-  invoke("AdCall", 1.5f, [this] { AdCall(); });
-  invoke("LoadLevel", 3.0f, [this] { LoadLevel(); });
+  callLater("AdCall", 1.5f, [this] { AdCall(); });
+  callLater("LoadLevel", 3.0f, [this] { LoadLevel(); });
 }
 
 void LevelSelection::AdCall() { game::ads().showInterstitial(); }

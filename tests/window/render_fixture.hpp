@@ -154,11 +154,12 @@ inline bool renderWorld(ef::World& world, int width, int height, RenderedImage& 
 // ---- scene helpers ----
 
 inline ef::Camera* addCamera(ef::World& world, ef::Vec3 position, ef::Vec3 lookAt, bool main = true) {
-  ef::GameObject* obj = world.createObject(main ? "Main Camera" : "Camera");
-  if (main) obj->setTag("MainCamera");
+  ef::GameObject* obj = world.createObject(main ? "Camera" : "SideCamera");
   obj->transform().setPosition(position);
   obj->transform().lookAt(lookAt);
-  return obj->addComponent<ef::Camera>();
+  auto* cam = obj->addComponent<ef::Camera>();
+  cam->isMain = main;
+  return cam;
 }
 
 inline ef::Light* addSun(ef::World& world, ef::Vec3 euler = {50, -30, 0}) {

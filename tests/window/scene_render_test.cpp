@@ -151,7 +151,7 @@ TEST_F(SceneRender, ParticlesFaceTheCameraInSortingOrder) {
     GameObject* g = world.createObject(name);
     g->transform().setPosition({0, 1, 0});
     auto* ps = g->addComponent<ParticleSystem>();
-    ps->rateOverTime = 0;
+    ps->emitRate = 0;
     ps->startSpeed = 0;
     ps->startLifetime = 100;
     ps->startSize = 1.5f;
@@ -260,14 +260,14 @@ TEST_F(SceneRender, MainCameraDrawsLastWhateverItsDepth) {
   EXPECT_LT(c.r, 50);
   EXPECT_EQ(window_testing::renderer().stats().cameras, 2);
   // Without a main camera, the deepest camera is on top.
-  cam->gameObject().setTag("Untagged");
+  cam->isMain = false;
   c = render(kW, kH).meanIn(around({kW / 2.0f, kH / 2.0f}, 10));
   EXPECT_GT(c.r, 200);
 }
 
 TEST_F(SceneRender, WorldCanvasBarIsDrawnInTheScene) {
   buildRoom();
-  Canvas* c = uiCreateCanvas(world, "HealthBar", RenderMode::WorldSpace);
+  Canvas* c = uiCreateCanvas(world, "HealthBar", CanvasSpace::World);
   auto* rt = c->getComponent<RectTransform>();
   rt->sizeDelta = {100, 16};
   c->transform().setPosition({0, 1.5f, 0});

@@ -250,9 +250,9 @@ TEST_F(UiRender, LongTextWrapsInsideItsRect) {
 TEST_F(UiRender, LaterSiblingsAndHigherCanvasesDrawOnTop) {
   image("Under", {400, 960}, {300, 300}, Color(1, 0, 0, 1));
   image("Over", {500, 960}, {300, 300}, Color(0, 0, 1, 1));
-  Canvas* popup = uiCreateCanvas(world, "Popup", RenderMode::ScreenSpaceOverlay, 5);
+  Canvas* popup = uiCreateCanvas(world, "Popup", CanvasSpace::Screen, 5);
   // Made later but sorted below: a lower sorting order.
-  Canvas* hud = uiCreateCanvas(world, "Hud", RenderMode::ScreenSpaceOverlay, -5);
+  Canvas* hud = uiCreateCanvas(world, "Hud", CanvasSpace::Screen, -5);
   image(popup->gameObject(), "Card", {700, 400}, {300, 300}, Color(0, 1, 0, 1));
   image(hud->gameObject(), "Hint", {800, 400}, {300, 300}, Color(1, 1, 0, 1));
   RenderedImage img = render(kW, kH);

@@ -151,8 +151,8 @@ void fillInstance(Instance& in, const Mat4& model, const Material* m) {
     in.tex[3] = m->shader() == ShaderKind::Lit ? 1.0f : 0.0f;
     in.surface[0] = scale.x;
     in.surface[1] = scale.y;
-    in.surface[2] = std::clamp(m->getFloat("_Metallic", 0.0f), 0.0f, 1.0f);
-    in.surface[3] = std::clamp(m->getFloat("_Glossiness", m->getFloat("_Smoothness", 0.3f)), 0.0f, 1.0f);
+    in.surface[2] = std::clamp(m->getFloat("metallic", 0.0f), 0.0f, 1.0f);
+    in.surface[3] = std::clamp(m->getFloat("smoothness", m->getFloat("smoothness", 0.3f)), 0.0f, 1.0f);
   } else {
     in.tex[3] = 1;
     in.surface[0] = in.surface[1] = 1;
@@ -503,7 +503,7 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
   gatherLighting(rw);
   // Wrapped so that drifting textures keep float precision in long sessions.
   time = float(std::fmod(world.time().time(), 3600.0));
-  if (auto* uiSys = world.findService<UiSystem>()) uiWorld.build(uiSys->drawList(RenderMode::WorldSpace), fonts);
+  if (auto* uiSys = world.findService<UiSystem>()) uiWorld.build(uiSys->drawList(CanvasSpace::World), fonts);
   else uiWorld.build({}, fonts);
   blobVerts.clear();
   if (!rw) return;
@@ -669,9 +669,9 @@ void GlRenderer::Impl::drawMeshes(const std::vector<MeshDraw>& list, size_t base
 void GlRenderer::Impl::drawSky(RenderWorld* rw, const Mat4& view, const Mat4& proj) {
   if (!rw || !rw->settings().skybox) return;
   const Material& m = *rw->settings().skybox;
-  float exposure = std::max(0.0f, m.getFloat("_Exposure", 1.0f));
-  Vec3 top = linear(m.getColor("_SkyTint", Color::hex(0x6fa8dc))) * exposure;
-  Vec3 ground = linear(m.getColor("_GroundColor", Color::hex(0x5b4a3a))) * exposure;
+  float exposure = std::max(0.0f, m.getFloat("exposure", 1.0f));
+  Vec3 top = linear(m.getColor("skyTint", Color::hex(0x6fa8dc))) * exposure;
+  Vec3 ground = linear(m.getColor("groundColor", Color::hex(0x5b4a3a))) * exposure;
   Vec3 horizon = glm::mix(top, Vec3(0.95f, 0.93f, 0.88f) * exposure, 0.6f);
   Mat4 rotOnly = view;
   rotOnly[3] = Vec4(0, 0, 0, 1);
@@ -859,8 +859,8 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
       // clear to it rather than shading a whole screen of sky behind the scene.
       float highest = highestViewElevation(view, proj);
       if (highest < -0.03f) {
-        float exposure = std::max(0.0f, skyMat->getFloat("_Exposure", 1.0f));
-        Vec3 ground = linear(skyMat->getColor("_GroundColor", Color::hex(0x5b4a3a))) * exposure;
+        float exposure = std::max(0.0f, skyMat->getFloat("exposure", 1.0f));
+        Vec3 ground = linear(skyMat->getColor("groundColor", Color::hex(0x5b4a3a))) * exposure;
         Vec3 c = glm::sqrt(glm::clamp(ground * (1.0f - 0.3f * std::clamp(-highest * 3.0f, 0.0f, 1.0f)), 0.0f, 1.0f));
         bg = Vec4(c, 1);
       } else {
@@ -1106,7 +1106,7 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   for (size_t i = 0; i < cams.size(); ++i) m.drawCamera(rw, *cams[i], i == 0, fbh);
 
   if (auto* uiSys = world.findService<UiSystem>()) {
-    m.uiScreen.build(uiSys->drawList(RenderMode::ScreenSpaceOverlay), m.fonts);
+    m.uiScreen.build(uiSys->drawList(CanvasSpace::Screen), m.fonts);
     m.stats.uiQuads = int(m.uiScreen.quadCount() + m.uiWorld.quadCount());
     Mat4 ortho = glm::ortho(0.0f, float(fbw), 0.0f, float(fbh), -1.0f, 1.0f);
     m.drawUi(m.uiScreen, ortho, false);

@@ -1,5 +1,5 @@
 // Audio sources on the silent back end: playing in real time, the global and per-source pause,
-// play-on-awake, volumes, and what survives a scene load.
+// play-when-enabled, volumes, and what survives a scene load.
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.hpp"
@@ -122,10 +122,10 @@ TEST_F(AudioTest, PlayRestartsFromTheBeginningAndVolumesReachTheVoice) {
   EXPECT_EQ(audio.playCount("Victory"), 2);
 }
 
-TEST_F(AudioTest, PlayOnAwakeSwitchedOffSourcesAndMissingClips) {
+TEST_F(AudioTest, PlayWhenEnabledSwitchedOffSourcesAndMissingClips) {
   world.beginBuild();
   auto* music = source("AudioSource", clips::musicLoop(), true);
-  music->playOnAwake = true;
+  music->playWhenEnabled = true;
   auto* idle = source("Pour", clips::pour());
   world.endBuild();
   EXPECT_TRUE(music->isPlaying()) << "plays when it wakes";
@@ -153,7 +153,7 @@ TEST_F(AudioTest, SceneLoadsKeepThePauseAndTheKeptMusicAndFreeTheRest) {
                                   music = m->addComponent<AudioSource>();
                                   music->clip = clips::musicLoop();
                                   music->loop = true;
-                                  w.keepOnLoad(m);
+                                  w.keepAcrossLoads(m);
                                   sfx = w.createObject("Metal")->addComponent<AudioSource>();
                                   sfx->clip = clips::metalRing();
                                 }},

@@ -58,8 +58,8 @@ class CharacterTest : public testing_support::WorldTest {
   void hold(Key k) { input().keyEvent(k, true); }
   void letGo(Key k) { input().keyEvent(k, false); }
   void stick(float h, float v) {
-    input().setVirtualAxis("Horizontal", h);
-    input().setVirtualAxis("Vertical", v);
+    input().setVirtualAxis("Move X", h);
+    input().setVirtualAxis("Move Y", v);
   }
 };
 

@@ -29,8 +29,8 @@ class TurretTest : public CharacterTest {
     GameObject* muzzle = world.createObject("Muzzle", &head->transform());
     muzzle->transform().setLocalPosition({0, 0, 0.4f});
     flash = muzzle->addComponent<ParticleSystem>();
-    flash->playOnAwake = false;
-    flash->rateOverTime = 0;
+    flash->playWhenEnabled = false;
+    flash->emitRate = 0;
     turret = base->addComponent<Turret>();
     turret->target = guy;
     turret->head = head;

@@ -13,10 +13,10 @@ namespace {
 class Probe : public Component {
  public:
   Probe(Recorder& r, std::string label) : r_(r), label_(std::move(label)) {}
-  void awake() override { r_.add(label_ + ".awake"); }
+  void wake() override { r_.add(label_ + ".wake"); }
   void onEnable() override { r_.add(label_ + ".enable"); }
   void start() override { r_.add(label_ + ".start"); }
-  void fixedUpdate() override {
+  void fixedStep() override {
     if (logFixed) r_.add(label_ + ".fixed");
   }
   void update() override { r_.add(label_ + ".update"); }
@@ -51,7 +51,7 @@ TEST_F(LifecycleTest, SceneObjectsAllWakeBeforeAnyStartsThenFrameOrder) {
   world.scenes().loadNow("S");
   for (auto* o : world.allObjects())
     for (auto* p : o->getComponents<Probe>()) p->logFixed = true;
-  EXPECT_EQ(rec.events, (Events{"a1.awake", "a1.enable", "a2.awake", "a2.enable", "c.awake", "c.enable"}));
+  EXPECT_EQ(rec.events, (Events{"a1.wake", "a1.enable", "a2.wake", "a2.enable", "c.wake", "c.enable"}));
   rec.clear();
   // 0.02 s: exactly one physics step in this frame.
   world.frame(0.02f);
@@ -88,7 +88,7 @@ TEST_F(LifecycleTest, ObjectStartingInactiveWakesOnFirstActivation) {
   EXPECT_TRUE(rec.events.empty());
   EXPECT_EQ(world.find("A"), nullptr) << "inactive objects are not found by name";
   for (auto* o : world.allObjects()) o->setActive(true);
-  EXPECT_EQ(rec.events, (Events{"a.awake", "a.enable"}));
+  EXPECT_EQ(rec.events, (Events{"a.wake", "a.enable"}));
   rec.clear();
   frames(1);
   EXPECT_EQ(rec.events, (Events{"a.start", "a.update", "a.late"}));
@@ -97,7 +97,7 @@ TEST_F(LifecycleTest, ObjectStartingInactiveWakesOnFirstActivation) {
 TEST_F(LifecycleTest, ComponentAddedAtRunTimeWakesAtOnceAndStartsBeforeNextUpdate) {
   auto* a = world.createObject("A");
   a->addComponent<Probe>(rec, "p");
-  EXPECT_EQ(rec.events, (Events{"p.awake", "p.enable"}));
+  EXPECT_EQ(rec.events, (Events{"p.wake", "p.enable"}));
   rec.clear();
   frames(1);
   EXPECT_EQ(rec.events, (Events{"p.start", "p.update", "p.late"}));
@@ -107,7 +107,7 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoUpdatesAndStartsWhenEnabled) {
   auto* a = world.createObject("A");
   auto* p = a->addComponent<Probe>(rec, "p");
   p->setEnabled(false);
-  EXPECT_EQ(rec.events, (Events{"p.awake", "p.enable", "p.disable"}));
+  EXPECT_EQ(rec.events, (Events{"p.wake", "p.enable", "p.disable"}));
   rec.clear();
   frames(1);
   EXPECT_TRUE(rec.events.empty());
@@ -121,9 +121,9 @@ TEST_F(LifecycleTest, PrefabCloneGetsItsOwnWakeAndStartAtItsFinalPose) {
   struct PoseProbe : Component {
     Vec3* out;
     Recorder* r;
-    void awake() override {
+    void wake() override {
       *out = transform().position();
-      r->add("clone.awake");
+      r->add("clone.wake");
     }
     void start() override { r->add("clone.start"); }
   };
@@ -137,15 +137,15 @@ TEST_F(LifecycleTest, PrefabCloneGetsItsOwnWakeAndStartAtItsFinalPose) {
                 }};
   auto* parent = world.createObject("Parent");
   parent->transform().setPosition({10, 0, 0});
-  GameObject* a = world.instantiate(prefab, {1, 2, 3}, eulerToQuat({0, 90, 0}), &parent->transform());
-  GameObject* b = world.instantiate(prefab, {4, 5, 6}, identityQuat());
+  GameObject* a = world.spawn(prefab, {1, 2, 3}, eulerToQuat({0, 90, 0}), &parent->transform());
+  GameObject* b = world.spawn(prefab, {4, 5, 6}, identityQuat());
   ASSERT_NE(a, nullptr);
   ASSERT_NE(a, b);
   EXPECT_TRUE(nearlyEqual(seenAtWake, {4, 5, 6}));
   EXPECT_TRUE(nearlyEqual(a->transform().position(), {1, 2, 3}));
   EXPECT_TRUE(nearlyEqual(a->transform().localPosition(), {-9, 2, 3}));
   EXPECT_EQ(a->transform().childCount(), 1);
-  EXPECT_EQ(rec.events, (Events{"clone.awake", "clone.awake"}));
+  EXPECT_EQ(rec.events, (Events{"clone.wake", "clone.wake"}));
   frames(1);
-  EXPECT_EQ(rec.events, (Events{"clone.awake", "clone.awake", "clone.start", "clone.start"}));
+  EXPECT_EQ(rec.events, (Events{"clone.wake", "clone.wake", "clone.start", "clone.start"}));
 }

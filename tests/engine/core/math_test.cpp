@@ -91,7 +91,7 @@ TEST(TransformMath, WorldPoseComposesThroughParents) {
   c->transform().setLocalPosition({0, 0, 1});
   EXPECT_TRUE(nearlyEqual(c->transform().position(), {2, 1, 0}));
   EXPECT_TRUE(nearlyEqual(c->transform().forward(), {1, 0, 0}));
-  EXPECT_TRUE(nearlyEqual(c->transform().lossyScale(), {2, 2, 2}));
+  EXPECT_TRUE(nearlyEqual(c->transform().worldScale(), {2, 2, 2}));
   c->transform().setPosition({0, 1, 4});
   EXPECT_TRUE(nearlyEqual(c->transform().localPosition(), {-2, 0, 0}));
   EXPECT_TRUE(nearlyEqual(p->transform().inverseTransformPoint({0, 1, 4}), {-2, 0, 0}));

@@ -82,7 +82,7 @@ TEST_F(ObjectsTest, FindSeesOnlyActiveObjectsAndTagsCanBeRewritten) {
   a->setTag("StoneParent");
   EXPECT_EQ(world.findAllWithTag("Enemy"), (std::vector<GameObject*>{b}));
   EXPECT_EQ(world.findWithTag("StoneParent"), a);
-  EXPECT_TRUE(a->compareTag("StoneParent"));
+  EXPECT_TRUE(a->hasTag("StoneParent"));
   EXPECT_EQ(world.findWithTag("Nothing"), nullptr);
 }
 

@@ -108,26 +108,26 @@ TEST_F(RoutineTest, RoutinesEndWithTheirObjectsDestruction) {
   EXPECT_EQ(world.routineCount(), 0u);
 }
 
-TEST_F(RoutineTest, InvokeRunsOnceAfterItsDelayAndCanBeCancelled) {
+TEST_F(RoutineTest, DelayedCallRunsOnceAfterItsDelayAndCanBeCancelled) {
   int fired = 0, cancelled = 0;
-  host->invoke("Fire", 1.0f, [&] { ++fired; });
-  host->invoke("Never", 1.0f, [&] { ++cancelled; });
-  EXPECT_TRUE(host->isInvoking("Fire"));
-  host->cancelInvoke("Never");
-  EXPECT_FALSE(host->isInvoking("Never"));
+  host->callLater("Fire", 1.0f, [&] { ++fired; });
+  host->callLater("Never", 1.0f, [&] { ++cancelled; });
+  EXPECT_TRUE(host->callPending("Fire"));
+  host->cancelCall("Never");
+  EXPECT_FALSE(host->callPending("Never"));
   seconds(0.9);
   EXPECT_EQ(fired, 0);
   seconds(0.2);
   EXPECT_EQ(fired, 1);
-  EXPECT_FALSE(host->isInvoking("Fire"));
+  EXPECT_FALSE(host->callPending("Fire"));
   seconds(2);
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(cancelled, 0);
 }
 
-TEST_F(RoutineTest, RepeatingInvokeKeepsItsRateAndHoldsWhileFrozen) {
+TEST_F(RoutineTest, RepeatedCallKeepsItsRateAndHoldsWhileFrozen) {
   int n = 0;
-  host->invokeRepeating("Tick", 1.0f, 1.0f, [&] { ++n; });
+  host->repeatCall("Tick", 1.0f, 1.0f, [&] { ++n; });
   seconds(3.05);
   EXPECT_EQ(n, 3);
   world.time().setTimeScale(0);

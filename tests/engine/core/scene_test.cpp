@@ -13,7 +13,7 @@ namespace {
 struct Tracker : Component {
   Recorder* rec = nullptr;
   std::string label;
-  void awake() override { rec->add(label + ".awake"); }
+  void wake() override { rec->add(label + ".wake"); }
   void start() override { rec->add(label + ".start"); }
   void onDisable() override { rec->add(label + ".disable"); }
   void onDestroy() override { rec->add(label + ".destroy"); }
@@ -47,7 +47,7 @@ TEST_F(SceneTest, LoadSwitchesAtTheEndOfTheFrameDestroyingTheOldScene) {
   frames(1);
   EXPECT_EQ(world.scenes().activeName(), "Second");
   EXPECT_EQ(world.scenes().activeIndex(), 1);
-  EXPECT_EQ(rec.events, (std::vector<std::string>{"first.disable", "first.destroy", "second.awake"}));
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"first.disable", "first.destroy", "second.wake"}));
   EXPECT_EQ(world.find("first"), nullptr);
   frames(1);
   EXPECT_EQ(rec.events.back(), "second.start");
@@ -56,7 +56,7 @@ TEST_F(SceneTest, LoadSwitchesAtTheEndOfTheFrameDestroyingTheOldScene) {
 TEST_F(SceneTest, KeptObjectSurvivesLoadsAndReloadOfSameSceneMakesFreshObjects) {
   world.scenes().loadNow("First");
   auto* keeper = world.createObject("Music");
-  world.keepOnLoad(keeper);
+  world.keepAcrossLoads(keeper);
   GameObject* before = world.find("first");
   world.scenes().load(0);
   frames(1);

@@ -14,12 +14,13 @@ namespace {
 
 class CameraTest : public WorldTest {
  protected:
-  Camera* camera(std::string name, Vec3 pos, Vec3 euler, std::string tag = "MainCamera") {
+  Camera* camera(std::string name, Vec3 pos, Vec3 euler, bool isMain = true) {
     GameObject* o = world.createObject(std::move(name));
-    o->setTag(std::move(tag));
     o->transform().setPosition(pos);
     o->transform().setEulerAngles(euler);
-    return o->addComponent<Camera>();
+    auto* cam = o->addComponent<Camera>();
+    cam->isMain = isMain;
+    return cam;
   }
 };
 
@@ -97,9 +98,9 @@ TEST_F(CameraTest, RayThroughAPixelStartsOnTheNearPlane) {
   EXPECT_TRUE(nearlyEqual(centre.direction, cam->transform().forward(), 1e-5f));
 }
 
-TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
+TEST_F(CameraTest, MainIsTheFirstEnabledCameraMarkedMain) {
   EXPECT_EQ(Camera::main(), nullptr);
-  Camera* side = camera("Side", {}, {}, "Untagged");
+  Camera* side = camera("Side", {}, {}, false);
   EXPECT_EQ(Camera::main(), nullptr);
   Camera* a = camera("A", {}, {});
   Camera* b = camera("B", {}, {});
@@ -114,7 +115,7 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
   // A camera of another world is never this world's main camera.
   {
     World other;
-    other.createObject("Other")->addComponent<Camera>()->gameObject().setTag("MainCamera");
+    other.createObject("Other")->addComponent<Camera>()->isMain = true;
     EXPECT_EQ(Camera::main(world), a);
   }
   world.makeCurrent();

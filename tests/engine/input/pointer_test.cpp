@@ -39,10 +39,10 @@ class PointerTest : public WorldTest {
   Camera* cam = nullptr;
 
   void SetUp() override {
-    GameObject* c = world.createObject("Main Camera");
-    c->setTag("MainCamera");
+    GameObject* c = world.createObject("Camera");
     c->transform().setPosition({0, 0, -10});
     cam = c->addComponent<Camera>();
+    cam->isMain = true;
   }
 
   GameObject* target(std::string name, Vec3 pos) {
@@ -104,7 +104,7 @@ TEST_F(PointerTest, TheNearestColliderUnderThePointerWinsTriggersIncluded) {
   // Without a main camera nothing is picked.
   back->transform().setPosition({0, 0, 5});
   ASSERT_EQ(pickObject(world, p), back);
-  cam->gameObject().setTag("Untagged");
+  cam->isMain = false;
   EXPECT_EQ(pickObject(world, p), nullptr);
 }
 
@@ -183,20 +183,20 @@ TEST_F(PointerTest, NamedAxesSumKeysAndOnScreenControls) {
   input.keyEvent(Key::D, true);
   input.keyEvent(Key::Up, true);
   world.frame(kFrame);
-  EXPECT_EQ(input.axis("Horizontal"), 1.0f);
-  EXPECT_EQ(input.axis("Vertical"), 1.0f);
-  input.setVirtualAxis("Horizontal", -0.25f);
-  EXPECT_EQ(input.axis("Horizontal"), 0.75f);
-  input.setVirtualAxis("Vertical", 0.5f);
-  EXPECT_EQ(input.axis("Vertical"), 1.0f);  // clamped
+  EXPECT_EQ(input.axis("Move X"), 1.0f);
+  EXPECT_EQ(input.axis("Move Y"), 1.0f);
+  input.setVirtualAxis("Move X", -0.25f);
+  EXPECT_EQ(input.axis("Move X"), 0.75f);
+  input.setVirtualAxis("Move Y", 0.5f);
+  EXPECT_EQ(input.axis("Move Y"), 1.0f);  // clamped
   input.keyEvent(Key::A, true);             // left and right together cancel
   world.frame(kFrame);
-  EXPECT_EQ(input.axis("Horizontal"), -0.25f);
+  EXPECT_EQ(input.axis("Move X"), -0.25f);
   input.setVirtualAxis("Camera X", 0.4f);
   EXPECT_EQ(input.axis("Camera X"), 0.4f);
   EXPECT_EQ(input.axis("Camera Y"), 0.0f);
   input.releaseAll();
   world.frame(kFrame);
-  EXPECT_EQ(input.axis("Horizontal"), 0.0f);
+  EXPECT_EQ(input.axis("Move X"), 0.0f);
   EXPECT_EQ(input.axis("Camera X"), 0.0f);
 }

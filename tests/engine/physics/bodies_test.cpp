@@ -90,7 +90,7 @@ TEST_F(BodiesTest, LandingHandlerRemovesBodyAndStoneStaysWhereItMetThePlane) {
   Listener* heard = listen(stone);
   int landings = 0;
   heard->onEnterTrigger = [&](Listener& self, Collider& other) {
-    if (!other.gameObject().compareTag("Plane") || landings++) return;
+    if (!other.gameObject().hasTag("Plane") || landings++) return;
     world.destroy(self.getComponent<Rigidbody>());
     world.destroy(self.getComponent<SphereCollider>());
   };

@@ -30,7 +30,7 @@ TEST_F(EventsTest, DroppedSphereEntersOnceThenStaysWhileResting) {
 
   // The other side hears the same, and the event names the other collider, object and tag.
   EXPECT_EQ(floor->count("enter Ball"), 1);
-  const Collision& c = heard->lastContact;
+  const Contact& c = heard->lastContact;
   EXPECT_EQ(c.gameObject, g);
   EXPECT_EQ(c.collider, g->getComponent<BoxCollider>());
   EXPECT_EQ(c.tag(), "Floor");
@@ -179,7 +179,7 @@ TEST_F(EventsTest, HandlersMayDestroyAddAndSwitchOffDuringDelivery) {
   for (int i = 0; i < 3; ++i) heard[i] = listen(balls[i]);
   bool acted = false;
   for (int i = 0; i < 3; ++i) {
-    heard[i]->onEnterContact = [&, i](Listener&, const Collision&) {
+    heard[i]->onEnterContact = [&, i](Listener&, const Contact&) {
       if (acted) return;
       acted = true;
       world.destroy(balls[(i + 1) % 3]);

@@ -31,26 +31,26 @@ using namespace ef;
 class Listener : public Component {
  public:
   std::vector<std::string> events;
-  Collision lastContact;
+  Contact lastContact;
   // Optional reactions, to test what handlers may do.
   std::function<void(Listener&, Collider&)> onEnterTrigger;
-  std::function<void(Listener&, const Collision&)> onEnterContact;
+  std::function<void(Listener&, const Contact&)> onEnterContact;
 
   void onTriggerEnter(Collider& o) override {
     events.push_back("trigger-enter " + o.gameObject().name());
     if (onEnterTrigger) onEnterTrigger(*this, o);
   }
   void onTriggerExit(Collider& o) override { events.push_back("trigger-exit " + o.gameObject().name()); }
-  void onCollisionEnter(const Collision& c) override {
+  void onContactEnter(const Contact& c) override {
     events.push_back("enter " + c.gameObject->name());
     lastContact = c;
     if (onEnterContact) onEnterContact(*this, c);
   }
-  void onCollisionStay(const Collision& c) override {
+  void onContactStay(const Contact& c) override {
     events.push_back("stay " + c.gameObject->name());
     lastContact = c;
   }
-  void onCollisionExit(const Collision& c) override { events.push_back("exit " + c.gameObject->name()); }
+  void onContactExit(const Contact& c) override { events.push_back("exit " + c.gameObject->name()); }
 
   [[nodiscard]] int count(const std::string& e) const { return int(std::count(events.begin(), events.end(), e)); }
 };

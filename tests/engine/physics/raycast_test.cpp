@@ -16,7 +16,7 @@ TEST_F(RaycastTest, DownwardRayHitsTriggerTaggedPlaneAboveTheFloor) {
   ASSERT_TRUE(physics().raycast({0.5f, 3, 0}, {0, -1, 0}, 5, hit));
   EXPECT_EQ(hit.collider, zone);
   EXPECT_EQ(hit.gameObject, plane);
-  EXPECT_TRUE(hit.gameObject->compareTag("Plane"));
+  EXPECT_TRUE(hit.gameObject->hasTag("Plane"));
   EXPECT_NEAR(hit.distance, 1.9f, 1e-3f);
   EXPECT_TRUE(nearlyEqual(hit.point, Vec3(0.5f, 1.1f, 0), 1e-3f));
   EXPECT_TRUE(nearlyEqual(hit.normal, Vec3(0, 1, 0), 1e-3f));

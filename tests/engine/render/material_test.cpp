@@ -87,7 +87,7 @@ TEST_F(MaterialTest, MaterialListsReplaceEverySlot) {
 TEST(Material, PropertiesReadTheirDefaultsUntilSet) {
   auto sky = Material::create("Sky", ShaderKind::Sky);
   EXPECT_EQ(sky->getFloat("_Rotation"), 0.0f);
-  EXPECT_EQ(sky->getFloat("_Exposure", 1.3f), 1.3f);
+  EXPECT_EQ(sky->getFloat("exposure", 1.3f), 1.3f);
   EXPECT_FALSE(sky->hasFloat("_Rotation"));
   EXPECT_EQ(sky->textureScale("_MainTex"), Vec2(1, 1));
   EXPECT_EQ(sky->emissionColor(), kBlack);
@@ -99,7 +99,7 @@ TEST(Material, PropertiesReadTheirDefaultsUntilSet) {
   sky->enableKeyword("_EMISSION");
   sky->enableKeyword("_EMISSION");
   EXPECT_EQ(sky->keywords().size(), 1u);
-  sky->disableKeyword("_FOG");
+  sky->disableKeyword("fog");
   EXPECT_GT(sky->version(), v) << "changes are visible to a drawing cache";
 
   auto copy = sky->clone();

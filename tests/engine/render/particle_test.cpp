@@ -16,7 +16,7 @@ class ParticleTest : public WorldTest {
   ParticleSystem* ps = obj->addComponent<ParticleSystem>();
 
   void SetUp() override {
-    ps->rateOverTime = 0;
+    ps->emitRate = 0;
     ps->startSpeed = 0;
     ps->randomSeed = 7;
   }
@@ -65,7 +65,7 @@ TEST_F(ParticleTest, BurstsFireOncePerCycleOfALoopingSystem) {
 }
 
 TEST_F(ParticleTest, RateOverTimeCarriesFractionsAcrossFrames) {
-  ps->rateOverTime = 10;
+  ps->emitRate = 10;
   ps->startLifetime = 100;
   seconds(2);
   EXPECT_NEAR(double(ps->particleCount()), 20.0, 1.0);
@@ -134,7 +134,7 @@ TEST_F(ParticleTest, SwitchingOffClearsAndSwitchingOnPlaysAgain) {
   frames(1);
   EXPECT_EQ(ps->particleCount(), 6u);
 
-  ps->playOnAwake = false;
+  ps->playWhenEnabled = false;
   obj->setActive(false);
   obj->setActive(true);
   frames(1);
@@ -154,17 +154,17 @@ TEST_F(ParticleTest, ShapeGravityAndSimulationSpace) {
 
   ps->clear();
   ps->startSpeed = 0;
-  ps->gravityModifier = 1;
+  ps->gravityScale = 1;
   ps->emit(1);
   frames(60);
   EXPECT_NEAR(ps->particles()[0].velocity.y, -9.81f, 1e-3f);
 
   // World-space particles stay behind when the system moves; local ones go with it.
   ps->clear();
-  ps->gravityModifier = 0;
+  ps->gravityScale = 0;
   ps->emit(1);
   ParticleSystem* local = world.createObject("Local")->addComponent<ParticleSystem>();
-  local->rateOverTime = 0;
+  local->emitRate = 0;
   local->startSpeed = 0;
   local->shapeRadius = 0;
   local->emit(1);

@@ -27,32 +27,32 @@ class ControlsTest : public UiTest {
 
 TEST_F(ControlsTest, StickFollowsTheFingerWithinItsRadiusAndCentresOnRelease) {
   press(centre + Vec2(75, 0));
-  EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0.5f);
-  EXPECT_FLOAT_EQ(input.axis("Vertical"), 0.0f);
+  EXPECT_FLOAT_EQ(input.axis("Move X"), 0.5f);
+  EXPECT_FLOAT_EQ(input.axis("Move Y"), 0.0f);
   EXPECT_TRUE(stick->held());
 
   moveTo(centre + Vec2(0, 600));
-  EXPECT_NEAR(input.axis("Vertical"), 1.0f, 1e-5f) << "beyond the rim the value stays on the unit circle";
-  EXPECT_NEAR(input.axis("Horizontal"), 0.0f, 1e-5f);
+  EXPECT_NEAR(input.axis("Move Y"), 1.0f, 1e-5f) << "beyond the rim the value stays on the unit circle";
+  EXPECT_NEAR(input.axis("Move X"), 0.0f, 1e-5f);
   EXPECT_NEAR(knob->anchoredPosition.y, 150.0f, 1e-3f);
 
   moveTo(centre + Vec2(-300, -300));
   EXPECT_NEAR(glm::length(stick->value()), 1.0f, 1e-5f);
-  EXPECT_LT(input.axis("Horizontal"), -0.7f);
+  EXPECT_LT(input.axis("Move X"), -0.7f);
 
   release();
-  EXPECT_EQ(input.axis("Horizontal"), 0.0f);
-  EXPECT_EQ(input.axis("Vertical"), 0.0f);
+  EXPECT_EQ(input.axis("Move X"), 0.0f);
+  EXPECT_EQ(input.axis("Move Y"), 0.0f);
   EXPECT_EQ(knob->anchoredPosition, Vec2(0));
 }
 
 TEST_F(ControlsTest, StickSwitchedOffWhileHeldLetsGo) {
   press(centre + Vec2(0, 150));
-  EXPECT_FLOAT_EQ(input.axis("Vertical"), 1.0f);
+  EXPECT_FLOAT_EQ(input.axis("Move Y"), 1.0f);
   stick->gameObject().setActive(false);
-  EXPECT_EQ(input.axis("Vertical"), 0.0f);
+  EXPECT_EQ(input.axis("Move Y"), 0.0f);
   moveTo(centre + Vec2(0, 100));
-  EXPECT_EQ(input.axis("Vertical"), 0.0f) << "a hidden stick ignores the finger";
+  EXPECT_EQ(input.axis("Move Y"), 0.0f) << "a hidden stick ignores the finger";
   release();
 }
 

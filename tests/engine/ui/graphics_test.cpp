@@ -59,10 +59,10 @@ TEST_F(UiTest, DrawListFollowsHierarchyOrderAndMultipliesGroupAlpha) {
   RectTransform* off = box("Off", {0, 0}, {10, 10});
   image(off)->setEnabled(false);
 
-  Canvas* top = uiCreateCanvas(world, "Top", RenderMode::ScreenSpaceOverlay, 5);
+  Canvas* top = uiCreateCanvas(world, "Top", CanvasSpace::Screen, 5);
   image(box(top->gameObject(), "Toast", {540, 200}, {300, 80}));
   // Made after, sorted before.
-  Canvas* bottom = uiCreateCanvas(world, "Bottom", RenderMode::ScreenSpaceOverlay, -5);
+  Canvas* bottom = uiCreateCanvas(world, "Bottom", CanvasSpace::Screen, -5);
   image(box(bottom->gameObject(), "Floor", {540, 200}, {300, 80}));
 
   std::vector<std::string> names;

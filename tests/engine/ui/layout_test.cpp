@@ -85,7 +85,7 @@ TEST_F(UiTest, ScaleAndRotationActAboutThePivot) {
 }
 
 TEST_F(UiTest, WorldCanvasLaysOutInItsOwnUnitsOnItsTransform) {
-  Canvas* bar = uiCreateCanvas(world, "HealthBar", RenderMode::WorldSpace);
+  Canvas* bar = uiCreateCanvas(world, "HealthBar", CanvasSpace::World);
   bar->getComponent<RectTransform>()->sizeDelta = {200, 40};
   bar->transform().setPosition({0, 2, 5});
   bar->transform().setLocalScale({0.01f, 0.01f, 0.01f});
@@ -102,5 +102,5 @@ TEST_F(UiTest, WorldCanvasLaysOutInItsOwnUnitsOnItsTransform) {
   c = fill->worldCorners();
   EXPECT_TRUE(nearlyEqual(c[0], {1, 1.8f, 5}));
   EXPECT_EQ(ui.hitTest(Vec2(540, 960)), nullptr);
-  EXPECT_TRUE(ui.canvases(RenderMode::WorldSpace) == std::vector<Canvas*>{bar});
+  EXPECT_TRUE(ui.canvases(CanvasSpace::World) == std::vector<Canvas*>{bar});
 }

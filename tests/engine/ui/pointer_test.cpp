@@ -51,13 +51,13 @@ TEST_F(UiTest, PanelAboveButtonBlocksUnlessItsGroupLetsPressesThrough) {
   };
   const Case cases[] = {{true, 1, 0}, {true, 0, 0}, {false, 1, 1}, {false, 0, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE("blocksRaycasts " + std::to_string(c.blocks) + " alpha " + std::to_string(c.alpha));
+    SCOPED_TRACE("blocksInput " + std::to_string(c.blocks) + " alpha " + std::to_string(c.alpha));
     int clicks = 0;
     Button* b = button("Buy", kCentre, {300, 120}, clicks);
     RectTransform* panel = fullScreen("Panel");
     image(panel)->color = Color(0, 0, 0, 0.6f);
     auto* group = panel->gameObject().addComponent<CanvasGroup>();
-    group->blocksRaycasts = c.blocks;
+    group->blocksInput = c.blocks;
     group->alpha = c.alpha;
     // A button of the panel itself must not take a press that passes through.
     int panelClicks = 0;
@@ -119,7 +119,7 @@ TEST_F(UiTest, WorldObjectBehindUiGetsNoPress) {
   EXPECT_TRUE(input.uiHandler()->blocksPointer(kAside));
 
   // Images that do not take presses, and text labels, let it through.
-  cover->gameObject().getComponent<Image>()->raycastTarget = false;
+  cover->gameObject().getComponent<Image>()->takesPresses = false;
   cover->gameObject().addComponent<Text>("Coins: 40");
   tap(kAside);
   EXPECT_EQ(probe->downs, 2);
@@ -159,7 +159,7 @@ TEST_F(UiTest, LaterSiblingAndHigherSortingOrderAreOnTop) {
   EXPECT_EQ(a, 1);
 
   // A second canvas made later but sorted below the first one stays underneath.
-  Canvas* under = uiCreateCanvas(world, "Under", RenderMode::ScreenSpaceOverlay, -1);
+  Canvas* under = uiCreateCanvas(world, "Under", CanvasSpace::Screen, -1);
   int c = 0;
   RectTransform* rt = box(under->gameObject(), "C", kCentre, {300, 300});
   image(rt);

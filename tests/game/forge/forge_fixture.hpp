@@ -46,9 +46,9 @@ class ForgeTest : public testing_support::WorldTest {
     GameManager::resetForTests();
     world.addService<ef::Settings>(data.path());
     (void)ef::Physics::of(world);
-    GameObject* c = world.createObject("Main Camera");
-    c->setTag("MainCamera");
+    GameObject* c = world.createObject("Camera");
     cam = c->addComponent<ef::Camera>();
+    cam->isMain = true;
   }
 
   void steps(int n) { frames(n, 0.02f); }

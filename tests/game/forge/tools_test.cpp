@@ -219,10 +219,10 @@ TEST_F(ForgeTest, SelfRunningHammerSwingsFromItsFirstPoseAndBurstsEverySecondUnt
   GameObject* h = make("ShowHammer");
   h->transform().setEulerAngles({0, 90, 0});
   auto* ps = make("Sparks")->addComponent<ef::ParticleSystem>();
-  ps->playOnAwake = false;
+  ps->playWhenEnabled = false;
   ps->looping = false;
   ps->duration = 0.1f;
-  ps->rateOverTime = 0;
+  ps->emitRate = 0;
   ps->bursts = {{0, 1}};
   ps->startLifetime = 30;
   ps->startSpeed = 0;

@@ -101,7 +101,7 @@ TEST_F(FadeTest, FadeOutIsHalfwayAfterHalfItsTimeAndStandsStillWhileFrozen) {
   EXPECT_GT(group->alpha, 0.0f);
   frames(2);
   EXPECT_FLOAT_EQ(group->alpha, 0.0f);
-  EXPECT_FALSE(group->blocksRaycasts);
+  EXPECT_FALSE(group->blocksInput);
 }
 
 TEST_F(FadeTest, FadeInBlocksInputWhileItRunsAndReleasesItAtTheEnd) {
@@ -109,11 +109,11 @@ TEST_F(FadeTest, FadeInBlocksInputWhileItRunsAndReleasesItAtTheEnd) {
   frames(1);
   auto* group = FadeScript::Static->fadeImg->getComponent<ef::CanvasGroup>();
   FadeScript::Static->FadeIn();
-  EXPECT_TRUE(group->blocksRaycasts);
+  EXPECT_TRUE(group->blocksInput);
   EXPECT_FLOAT_EQ(group->alpha, 0.0f);
   frames(181);
   EXPECT_FLOAT_EQ(group->alpha, 1.0f);
-  EXPECT_FALSE(group->blocksRaycasts);
+  EXPECT_FALSE(group->blocksInput);
 }
 
 class MusicKeeperTest : public GameTest {};

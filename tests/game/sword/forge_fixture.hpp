@@ -165,7 +165,7 @@ class ForgeTest : public testing_support::WorldTest {
 
     auto* gc = w.createObject("LevelSetup")->addComponent<Game_Controller>();
     gc->player = w.createObject("Player");
-    gc->mainCamera = w.createObject("Main Camera");
+    gc->mainCamera = w.createObject("Camera");
     gc->forgeCamera = w.createObject("Forge Camera");
 
     w.createObject("SwordStore")->addComponent<Sword>();
@@ -181,7 +181,7 @@ class ForgeTest : public testing_support::WorldTest {
       h->addComponent<ef::BoxCollider>(ef::Vec3(0.2f))->setTrigger(true);
       auto* hit = h->addComponent<HitSword>();
       hit->part = h->addComponent<ef::ParticleSystem>();
-      hit->part->playOnAwake = false;
+      hit->part->playWhenEnabled = false;
       h->setActive(d == mould);
       tools->anvilHammers.push_back(h);
       tools->dyes.push_back(w.createObject("Dye" + std::to_string(d), &station->transform()));

@@ -166,7 +166,7 @@ TEST_F(RackTest, WithSlotsOneToThreeFullAndTwoSoldTheNextRunGoesToSlotTwo) {
   GameManager& gm = GameManager::Instance();
   EXPECT_EQ(gm.currentSwordNumber, 2);
   EXPECT_TRUE(any("Forge")->activeSelf());
-  for (const char* hidden : {"ForgeButton", "Joystick", "Player", "Main Camera"})
+  for (const char* hidden : {"ForgeButton", "Joystick", "Player", "Camera"})
     EXPECT_FALSE(any(hidden)->activeSelf()) << hidden;
   EXPECT_TRUE(StoneMaker::Static->Enabled);
   EXPECT_FLOAT_EQ(any("FadeImage")->getComponent<ef::CanvasGroup>()->alpha, 1) << "the cover turns opaque at once";
