@@ -332,7 +332,7 @@ int ScriptRunner::expect(const Step& s) {
       return got == want ? 0 : fail(s, "button " + op + " " + want, got);
     }
     case ExpectKind::Popup: {
-      GamePlayScript* gp = GamePlayScript::Static;
+      GamePlayScript* gp = GamePlayScript::Static.in(world_);
       if (!gp) return unknown(s, "this scene has no gameplay controller");
       size_t n = size_t(s.number);
       if (n >= gp->popups.size() || !gp->popups[n]) return unknown(s, "no panel " + a[0]);

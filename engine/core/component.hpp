@@ -28,6 +28,7 @@ class Transform;
 class World;
 class Collider;
 struct Contact;
+class Instances;
 
 class Component : public Object {
  public:
@@ -91,6 +92,11 @@ class Component : public Object {
   // components such as renderers and colliders that never update).
   bool started() const { return started_; }
   bool awoken() const { return awoken_; }
+
+ protected:
+  // Scene singletons (engine/core/singleton.hpp) enter their world's registry here: the engine
+  // calls it just before the wake hook (on) and just after the destroy hook (off).
+  virtual void publishInstance(Instances& registry, bool on) {}
 
  private:
   friend class GameObject;

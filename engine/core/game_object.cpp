@@ -49,6 +49,7 @@ void GameObject::activate() {
     if (!c || c->destroying() || !activeInHierarchy_) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
+      c->publishInstance(world_->instances(), true);
       c->wake();
       if (!r || !activeInHierarchy_) continue;
     }
@@ -90,6 +91,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   if (live_ && activeInHierarchy_) {
     raw->awoken_ = true;
     Ref<Component> r(raw);
+    raw->publishInstance(world_->instances(), true);
     raw->wake();
     if (!r || raw->destroying()) return;
     if (raw->enabled_ && activeInHierarchy_ && !raw->enableHookActive_) {
@@ -115,18 +117,5 @@ bool GameObject::removeComponent(Component* c) {
   return true;
 }
 
-GameObject* GameObject::create(std::string name) { return World::current()->createObject(std::move(name)); }
-GameObject* GameObject::find(std::string_view name) { return World::current()->find(name); }
-GameObject* GameObject::findWithTag(std::string_view tag) { return World::current()->findWithTag(tag); }
-std::vector<GameObject*> GameObject::findAllWithTag(std::string_view tag) {
-  return World::current()->findAllWithTag(tag);
-}
-GameObject* GameObject::spawn(const Prefab& prefab, const Vec3& position, const Quat& rotation,
-                                    Transform* parent) {
-  return World::current()->spawn(prefab, position, rotation, parent);
-}
-void GameObject::destroy(GameObject* obj, float delay) { World::current()->destroy(obj, delay); }
-void GameObject::destroy(Component* c, float delay) { World::current()->destroy(c, delay); }
-void GameObject::keepAcrossLoads(GameObject* obj) { World::current()->keepAcrossLoads(obj); }
 
 }  // namespace ef

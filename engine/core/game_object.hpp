@@ -9,14 +9,7 @@
 //   getComponents<T>(), getComponentsInChildren<T>(includeInactive)
 //   removeComponent(c)           deferred to the end of the frame, like destroy
 //
-//   GameObject::find(name)               an active object by name
-//   GameObject::findWithTag(tag)          the first active object with a tag
-//   GameObject::findAllWithTag(t) every active object with a tag
-//   GameObject::spawn(prefab, pos, rot, parent)
-//   GameObject::destroy(obj, delay)       deferred to the end of the frame (or after delay)
-//   GameObject::destroy(component, delay)
-//   GameObject::keepAcrossLoads(obj)    keeps obj's root across scene loads
-//   These statics act on World::current().
+// Finding, spawning, destroying and keeping objects are the world's (world.hpp).
 
 #include <memory>
 #include <string>
@@ -114,16 +107,6 @@ class GameObject : public Object {
     return removeComponent(getComponent<T>());
   }
 
-  // ---- statics on the current world ----
-  static GameObject* create(std::string name);
-  static GameObject* find(std::string_view name);
-  static GameObject* findWithTag(std::string_view tag);
-  static std::vector<GameObject*> findAllWithTag(std::string_view tag);
-  static GameObject* spawn(const Prefab& prefab, const Vec3& position, const Quat& rotation,
-                                 Transform* parent = nullptr);
-  static void destroy(GameObject* obj, float delay = 0);
-  static void destroy(Component* c, float delay = 0);
-  static void keepAcrossLoads(GameObject* obj);
 
  private:
   friend class World;

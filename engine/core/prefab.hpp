@@ -1,6 +1,6 @@
 #pragma once
 // Prefab: an object template, a function that builds a fresh object tree and returns its root.
-// GameObject::spawn runs it, places the root, and only then lets the tree wake, so a
+// World::spawn runs it, places the root, and only then lets the tree wake, so a
 // template sees its final pose in its wake hooks.
 //
 //   Prefab stone{"Stone", [](World& w) { auto* root = w.createObject("Stone"); ...; return root; }};

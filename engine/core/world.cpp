@@ -7,12 +7,10 @@
 namespace ef {
 
 namespace {
-World* g_current = nullptr;
+// Per thread: each thread that runs a world sees only its own.
+thread_local World* g_current = nullptr;
 // Waits compare clocks with a microsecond of slack, so that 240 frames of 1/60 s count as 4 s.
 constexpr double kTimeEpsilon = 1e-6;
-// Set while the end-of-frame pass resumes routines: an end-of-frame wait begun there belongs to
-// the next frame.
-bool g_inEndPass = false;
 }  // namespace
 
 struct World::RoutineEntry {
@@ -377,7 +375,10 @@ void World::destroyComponentNow(Component* c) {
     c->enableHookActive_ = false;
     c->onDisable();
   }
-  if (r && c->awoken_) c->onDestroy();
+  if (r && c->awoken_) {
+    c->onDestroy();
+    if (r) c->publishInstance(instances_, false);
+  }
   if (!r) return;
   stopRoutines(*c);
   cancelCall(*c, {});
@@ -419,7 +420,10 @@ void World::destroyObjectNow(GameObject* obj) {
     }
     for (auto& rc : comps) {
       Component* c = rc.get();
-      if (c && c->awoken_) c->onDestroy();
+      if (c && c->awoken_) {
+        c->onDestroy();
+        if (rc) c->publishInstance(instances_, false);
+      }
     }
   }
   if (!refs.front()) return;
@@ -522,13 +526,13 @@ void World::resumeRoutine(RoutineEntry& e) {
   switch (e.wait.kind) {
     case WaitKind::GameTime: e.deadline = time_.time_ + e.wait.seconds; break;
     case WaitKind::RealTime: e.deadline = time_.realTime_ + e.wait.seconds; break;
-    case WaitKind::EndOfFrame: e.frame = time_.frameCount_ + (g_inEndPass ? 1 : 0); break;
+    case WaitKind::EndOfFrame: e.frame = time_.frameCount_ + (inEndPass_ ? 1 : 0); break;
     default: e.frame = time_.frameCount_; break;
   }
 }
 
 void World::runRoutines(bool endPass) {
-  g_inEndPass = endPass;
+  inEndPass_ = endPass;
   size_t n = routines_.size();
   for (size_t i = 0; i < n && i < routines_.size(); ++i) {
     RoutineEntry& e = *routines_[i];
@@ -554,7 +558,7 @@ void World::runRoutines(bool endPass) {
     }
     if (ready) resumeRoutine(e);
   }
-  g_inEndPass = false;
+  inEndPass_ = false;
 }
 
 void World::stopRoutine(RoutineId id) {

@@ -28,6 +28,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/instances.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/routine.hpp"
@@ -58,6 +59,9 @@ class World {
   Random& random() { return random_; }
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
+  // The scene singletons of this world (engine/core/instances.hpp).
+  Instances& instances() { return instances_; }
+  const Instances& instances() const { return instances_; }
 
   // ---- objects ----
   GameObject* createObject(std::string name, Transform* parent = nullptr);
@@ -157,6 +161,7 @@ class World {
   void compactLists();
 
   Time time_;
+  Instances instances_;
   SceneManager scenes_;
   Random random_;
   Screen screen_;
@@ -169,6 +174,9 @@ class World {
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<GameObject*> buildList_;
   int buildDepth_ = 0;
+  // Set while the end-of-frame pass resumes routines: an end-of-frame wait begun there belongs
+  // to the next frame.
+  bool inEndPass_ = false;
   bool componentsDirty_ = false;
 
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
@@ -182,6 +190,11 @@ class World {
   std::unordered_map<std::type_index, Subsystem*> services_;
   std::function<void()> afterFrame_;
 };
+
+template <class T>
+T* InstanceOf<T>::in(const World& w) const {
+  return w.instances().get<T>();
+}
 
 // Shorthands for game code, on the current world.
 inline World& world() { return *World::current(); }

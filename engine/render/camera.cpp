@@ -10,21 +10,26 @@
 namespace ef {
 
 namespace {
-// Enabled cameras of every world, in the order they were switched on; each camera removes itself
-// when it is switched off or destroyed.
-std::vector<Camera*>& registry() {
-  static std::vector<Camera*> cams;
-  return cams;
+// The enabled cameras of one world, in the order they were switched on; each camera removes
+// itself when it is switched off or destroyed.
+struct CameraList : Subsystem {
+  std::vector<Camera*> cams;
+};
+
+const std::vector<Camera*>& camerasOf(const World& world) {
+  static const std::vector<Camera*> none;
+  const CameraList* list = world.findService<CameraList>();
+  return list ? list->cams : none;
 }
 
 void unregister(Camera* c) {
-  auto& r = registry();
-  r.erase(std::remove(r.begin(), r.end(), c), r.end());
+  if (CameraList* list = c->world().findService<CameraList>())
+    list->cams.erase(std::remove(list->cams.begin(), list->cams.end(), c), list->cams.end());
 }
 }  // namespace
 
 void Camera::onEnable() {
-  auto& r = registry();
+  auto& r = world().service<CameraList>().cams;
   if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
 
@@ -37,8 +42,8 @@ Camera* Camera::main() {
 }
 
 Camera* Camera::main(const World& world) {
-  for (Camera* c : registry()) {
-    if (&c->world() != &world || !c->liveAndEnabled() || c->destroying() || c->gameObject().destroying())
+  for (Camera* c : camerasOf(world)) {
+    if (!c->liveAndEnabled() || c->destroying() || c->gameObject().destroying())
       continue;
     if (c->isMain) return c;
   }
@@ -52,8 +57,8 @@ std::vector<Camera*> Camera::allCameras() {
 
 std::vector<Camera*> Camera::allCameras(const World& world) {
   std::vector<Camera*> out;
-  for (Camera* c : registry())
-    if (&c->world() == &world && c->liveAndEnabled() && !c->destroying()) out.push_back(c);
+  for (Camera* c : camerasOf(world))
+    if (c->liveAndEnabled() && !c->destroying()) out.push_back(c);
   return out;
 }
 

@@ -5,8 +5,6 @@
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
-DyeObjects* DyeObjects::Static = nullptr;
-
 namespace {
 
 bool hasOutline(const ef::GameObject& obj) {
@@ -58,8 +56,4 @@ void DyeSelection::outline(int mould) {
 
 // ---------------------------------------------------------------- DyeObjects
 
-void DyeObjects::start() { Static = this; }
 
-void DyeObjects::onDestroy() {
-  if (Static == this) Static = nullptr;
-}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/singleton.hpp"
 
 class DyeSelection : public ef::Component {
  public:
@@ -25,10 +26,6 @@ class DyeSelection : public ef::Component {
   void outline(int mould);
 };
 
-class DyeObjects : public ef::Component {
+class DyeObjects : public ef::Singleton<DyeObjects> {
  public:
-  static DyeObjects* Static;
-
-  void start() override;
-  void onDestroy() override;
 };

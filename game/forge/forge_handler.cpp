@@ -53,13 +53,8 @@ int32_t addCoins(int32_t balance, int32_t price) {
 
 // ---------------------------------------------------------------- ForgeHandler
 
-ForgeHandler* ForgeHandler::Static = nullptr;
-
-// Published at wake as well, so rack swords and the hammering can reach it whatever starts first.
-void ForgeHandler::wake() { Static = this; }
 
 void ForgeHandler::start() {
-  Static = this;
   swordSellPrice = 0;
   if (_PlayerPrefs::GetGameStartInt() != 0) return;
   Sword* store = slots();
@@ -83,9 +78,6 @@ void ForgeHandler::start() {
   _PlayerPrefs::SetGameStartInt(1);
 }
 
-void ForgeHandler::onDestroy() {
-  if (Static == this) Static = nullptr;
-}
 
 void ForgeHandler::StartForge() {
   ClosePopup();

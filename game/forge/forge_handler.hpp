@@ -20,12 +20,11 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/singleton.hpp"
 #include "engine/ui/graphic.hpp"
 
-class ForgeHandler : public ef::Component {
+class ForgeHandler : public ef::Singleton<ForgeHandler> {
  public:
-  static ForgeHandler* Static;
-
   ef::Ref<ef::GameObject> forge;
   ef::Ref<ef::GameObject> forgeButton;
   ef::Ref<ef::GameObject> joystick;
@@ -37,9 +36,7 @@ class ForgeHandler : public ef::Component {
   ef::Ref<ef::Text> priceText;
   int32_t swordSellPrice = 0;
 
-  void wake() override;
   void start() override;
-  void onDestroy() override;
 
   void StartForge();
   void StopForge();

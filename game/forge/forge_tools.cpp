@@ -2,9 +2,6 @@
 
 #include "game/state/player_prefs.hpp"
 
-ToolsHandler* ToolsHandler::Static = nullptr;
-SwordObjects* SwordObjects::Static = nullptr;
-
 namespace {
 // Entry (mould - 1) of a per-mould list, or null (logged) when the scene has none there.
 ef::GameObject* mouldEntry(const std::vector<ef::Ref<ef::GameObject>>& list, int mould, const char* what) {
@@ -19,23 +16,15 @@ ef::GameObject* mouldEntry(const std::vector<ef::Ref<ef::GameObject>>& list, int
 // ---------------------------------------------------------------- ToolsHandler
 
 void ToolsHandler::onEnable() {
-  Static = this;
   int mould = _PlayerPrefs::GetDyeNumber();
   if (ef::GameObject* h = mouldEntry(anvilHammers, mould, "anvil hammer")) h->setActive(true);
   if (ef::GameObject* d = mouldEntry(dyes, mould, "mould")) d->setActive(true);
 }
 
-void ToolsHandler::onDestroy() {
-  if (Static == this) Static = nullptr;
-}
 
 // ---------------------------------------------------------------- SwordObjects
 
-void SwordObjects::start() { Static = this; }
 
-void SwordObjects::onDestroy() {
-  if (Static == this) Static = nullptr;
-}
 
 void SwordObjects::EnableColliders() {
   for (size_t i = 0; i < colliders.size(); ++i) {

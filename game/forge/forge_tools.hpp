@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/singleton.hpp"
 
-class ToolsHandler : public ef::Component {
+class ToolsHandler : public ef::Singleton<ToolsHandler> {
  public:
-  static ToolsHandler* Static;
-
   ef::Ref<ef::GameObject> table;
   ef::Ref<ef::GameObject> hammer;  // the stone hammer
   ef::Ref<ef::GameObject> burner;
@@ -29,20 +28,15 @@ class ToolsHandler : public ef::Component {
   ef::Ref<ef::GameObject> popup;                      // shown when the sword is finished
 
   void onEnable() override;
-  void onDestroy() override;
 };
 
-class SwordObjects : public ef::Component {
+class SwordObjects : public ef::Singleton<SwordObjects> {
  public:
-  static SwordObjects* Static;
-
   ef::Ref<ef::GameObject> sword;
   ef::Ref<ef::GameObject> riggedBlade;
   ef::Ref<ef::GameObject> blade;
   std::vector<ef::Ref<ef::GameObject>> colliders;  // the bend points
 
-  void start() override;
-  void onDestroy() override;
   void EnableColliders();
 
   const ef::OperationTable* operations() const override;

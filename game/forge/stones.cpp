@@ -6,8 +6,6 @@
 #include "game/services.hpp"
 #include "game/state/game_manager.hpp"
 
-StoneMaker* StoneMaker::Static = nullptr;
-
 namespace {
 constexpr int kCrushVibrationMs = 30;
 }  // namespace
@@ -15,14 +13,10 @@ constexpr int kCrushVibrationMs = 30;
 // ---------------------------------------------------------------- StoneMaker
 
 void StoneMaker::start() {
-  Static = this;
   drawNext();
   timetemp = float(world().time().time());
 }
 
-void StoneMaker::onDestroy() {
-  if (Static == this) Static = nullptr;
-}
 
 void StoneMaker::drawNext() {
   indexSpawn = world().random().range(int(Objectman.size()));
@@ -64,7 +58,7 @@ void StoneTrigger::onTriggerEnter(ef::Collider& other) {
 }
 
 void StoneTrigger::update() {
-  if (transform().childCount() == 0 && !gameObject().destroying()) ef::GameObject::destroy(&gameObject());
+  if (transform().childCount() == 0 && !gameObject().destroying()) world().destroy(&gameObject());
 }
 
 // ---------------------------------------------------------------- StoneCrusher
@@ -76,7 +70,7 @@ void StoneCrusher::onTriggerEnter(ef::Collider& other) {
     game::playSound("StoneBreaker");
     ef::Vec3 pos = hit.transform().position();
     ef::Quat rot = hit.transform().rotation();
-    ef::GameObject::destroy(&hit);
+    world().destroy(&hit);
     if (stoneParticles)
       world().spawn(stoneParticles, pos, rot);
     else

@@ -19,15 +19,14 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/singleton.hpp"
 
 namespace ef {
 class Collider;
 }
 
-class StoneMaker : public ef::Component {
+class StoneMaker : public ef::Singleton<StoneMaker> {
  public:
-  static StoneMaker* Static;
-
   bool Enabled = true;
   std::vector<ef::Prefab> Objectman;             // the stone templates
   std::vector<ef::Ref<ef::GameObject>> positions;  // spawn points
@@ -37,7 +36,6 @@ class StoneMaker : public ef::Component {
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   int spawnedCount() const { return Count; }
 

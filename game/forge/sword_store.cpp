@@ -431,13 +431,7 @@ std::optional<SwordData> SaveData::LoadSword(int num) {
 
 // ---------------------------------------------------------------- Sword
 
-Sword* Sword::Static = nullptr;
 
-void Sword::wake() { Static = this; }
-
-void Sword::onDestroy() {
-  if (Static == this) Static = nullptr;
-}
 
 bool Sword::Save(int num) {
   GameManager& gm = GameManager::Instance();

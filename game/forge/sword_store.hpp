@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/singleton.hpp"
 
 class Sword;
 
@@ -80,10 +81,8 @@ class SaveData {
   [[nodiscard]] static std::string slotPath(int num);
 };
 
-class Sword : public ef::Component {
+class Sword : public ef::Singleton<Sword> {
  public:
-  static Sword* Static;
-
   int32_t id = 0;
   bool swordBool = false;
   int32_t swordDye = 0;
@@ -91,8 +90,6 @@ class Sword : public ef::Component {
   std::optional<std::string> swordType;
   int32_t swordPrice = 0;
 
-  void wake() override;
-  void onDestroy() override;
 
   bool Save(int num);
   bool SaveDummyData(int num);

@@ -1,13 +1,19 @@
 #include "game/fx/bg_sound_controller.hpp"
 
-ef::Ref<BgSoundController> BgSoundController::instance;
+BgSoundController* BgSoundController::Instance() {
+  ef::Instances* registry = ef::currentInstances();
+  return registry ? registry->get<BgSoundController>() : nullptr;
+}
 
 void BgSoundController::wake() {
-  BgSoundController* live = instance.get();
+  // Not a plain scene singleton: the first keeper wins, not the newest.
+  BgSoundController* live = world().instances().get<BgSoundController>();
   if (live && live != this) {
     world().destroy(&gameObject());
     return;
   }
-  instance = this;
+  world().instances().publish(this);
   world().keepAcrossLoads(&gameObject());
 }
+
+void BgSoundController::onDestroy() { world().instances().forget(this); }

@@ -1,18 +1,16 @@
 #pragma once
 // BgSoundController: keeps exactly one background-music object alive across scene loads. The
-// first keeper to wake stays for the rest of the process; every later copy removes its object.
+// first keeper to wake in a world stays for the rest of that world; every later copy removes
+// its object.
 //
-//   BgSoundController::Instance()   the surviving keeper, or null before any woke
+//   BgSoundController::Instance()   the running world's surviving keeper, or null before any woke
 
 #include "engine/core/engine.hpp"
 
 class BgSoundController : public ef::Component {
  public:
-  static BgSoundController* Instance() { return instance.get(); }
+  static BgSoundController* Instance();
 
   void wake() override;
-
- private:
-  // A destroyed keeper reads empty, so a new one can take over.
-  static ef::Ref<BgSoundController> instance;
+  void onDestroy() override;
 };

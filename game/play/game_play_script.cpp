@@ -5,20 +5,14 @@
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
-GamePlayScript* GamePlayScript::Static = nullptr;
-
 // The advertising configuration value the scene keeps with the controller.
 GamePlayScript::GamePlayScript() : rewardedAdID("rewarded-default") {}
 
 void GamePlayScript::wake() {
-  Static = this;
   world().time().setTimeScale(1);
   game::setBackgroundVolume(0);
 }
 
-void GamePlayScript::onDestroy() {
-  if (Static == this) Static = nullptr;
-}
 
 void GamePlayScript::start() {
   game::unPauseIfSoundOn();

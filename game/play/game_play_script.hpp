@@ -14,12 +14,11 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/core/singleton.hpp"
 #include "engine/ui/graphic.hpp"
 
-class GamePlayScript : public ef::Component {
+class GamePlayScript : public ef::Singleton<GamePlayScript> {
  public:
-  static GamePlayScript* Static;
-
   std::vector<ef::Ref<ef::GameObject>> popups;
   ef::Ref<ef::GameObject> canvas;          // the heads-up canvas; win and fail switch it on
   ef::Ref<ef::GameObject> loading;
@@ -34,7 +33,6 @@ class GamePlayScript : public ef::Component {
   void wake() override;
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   void LevelWin();
   void LevelFail();

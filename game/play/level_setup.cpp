@@ -31,8 +31,6 @@ void ResetVariables::wake() {
 
 // ---------------------------------------------------------------- Game_Controller
 
-Game_Controller* Game_Controller::Static = nullptr;
-
 namespace {
 // The chosen training level's entry of a per-level array, or null (logged) when out of range.
 ef::GameObject* levelEntry(const std::vector<ef::Ref<ef::GameObject>>& list, const char* what) {
@@ -46,7 +44,6 @@ ef::GameObject* levelEntry(const std::vector<ef::Ref<ef::GameObject>>& list, con
 }  // namespace
 
 void Game_Controller::wake() {
-  Static = this;
   if (GameManager::Instance().Mode != 2) return;
   if (ef::GameObject* marker = levelEntry(levelPositions, "start marker"))
     MovePlayer(player.get(), marker->transform().localPosition(), marker->transform().localEulerAngles());
@@ -69,9 +66,6 @@ void Game_Controller::fixedStep() {
   if (sky) sky->setFloat("_Rotation", float(world().time().time()));
 }
 
-void Game_Controller::onDestroy() {
-  if (Static == this) Static = nullptr;
-}
 
 // ---------------------------------------------------------------- CheckLevelCompletion
 

@@ -11,16 +11,15 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/singleton.hpp"
 
 class ResetVariables : public ef::Component {
  public:
   void wake() override;
 };
 
-class Game_Controller : public ef::Component {
+class Game_Controller : public ef::Singleton<Game_Controller> {
  public:
-  static Game_Controller* Static;
-
   std::vector<ef::Ref<ef::GameObject>> LPlay;           // one layout per level
   std::vector<ef::Ref<ef::GameObject>> levelPositions;  // one start marker per level
   ef::Ref<ef::GameObject> player;
@@ -30,7 +29,6 @@ class Game_Controller : public ef::Component {
   void wake() override;
   void start() override;
   void fixedStep() override;
-  void onDestroy() override;
 
  private:
   void MovePlayer(ef::GameObject* obj, const ef::Vec3& pos, const ef::Vec3& rot);

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-TimeHandler* TimeHandler::Static = nullptr;
-
 namespace {
 // "00" custom format: at least two digits, the sign in front of the padded digits.
 std::string twoDigits(int v) {
@@ -21,11 +19,7 @@ std::string formatCountdown(float count) {
   return twoDigits(minutes) + ":" + twoDigits(seconds);
 }
 
-void TimeHandler::wake() { Static = this; }
 
-void TimeHandler::onDestroy() {
-  if (Static == this) Static = nullptr;
-}
 
 void TimeHandler::start() {
   startTime = false;

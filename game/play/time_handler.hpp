@@ -4,21 +4,18 @@
 // second is left, raising its own timeover flag (not the game state record's).
 
 #include "engine/core/engine.hpp"
+#include "engine/core/singleton.hpp"
 #include "engine/ui/graphic.hpp"
 
-class TimeHandler : public ef::Component {
+class TimeHandler : public ef::Singleton<TimeHandler> {
  public:
-  static TimeHandler* Static;
-
   ef::Ref<ef::GameObject> timerPopup;
   ef::Ref<ef::Text> timer;
   bool startTime = false;
   bool timeover = false;
 
-  void wake() override;
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   float countForTests() const { return count; }
   void setCountForTests(float c) { count = c; }

@@ -5,13 +5,7 @@
 #include "engine/ui/graphic.hpp"
 #include "game/state/game_manager.hpp"
 
-FadeScript* FadeScript::Static = nullptr;
 
-void FadeScript::wake() { Static = this; }
-
-void FadeScript::onDestroy() {
-  if (Static == this) Static = nullptr;
-}
 
 ef::CanvasGroup* FadeScript::group() const { return fadeImg ? fadeImg->getComponent<ef::CanvasGroup>() : nullptr; }
 

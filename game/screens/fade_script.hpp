@@ -7,16 +7,13 @@
 //   FadeCanvasGroup(cg, start, end, lerpTime)   the routine; the caller starts it
 
 #include "engine/core/engine.hpp"
+#include "engine/core/singleton.hpp"
 #include "engine/ui/canvas.hpp"
 
-class FadeScript : public ef::Component {
+class FadeScript : public ef::Singleton<FadeScript> {
  public:
-  static FadeScript* Static;
-
   ef::Ref<ef::GameObject> fadeImg;  // carries the CanvasGroup and the cover Image
 
-  void wake() override;
-  void onDestroy() override;
 
   void FadeIn();
   void FadeOut();

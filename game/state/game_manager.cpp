@@ -107,5 +107,3 @@ bool GameManager::setField(std::string_view name, std::string_view text) {
     field = std::string(text);
   return true;
 }
-
-void GameManager::resetForTests() { Instance() = GameManager(); }

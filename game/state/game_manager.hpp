@@ -12,8 +12,8 @@
 //                                           for an absent text; nullopt for an unknown field
 //   GameManager::Instance().setField(name, text)   false for an unknown field or a bad value
 //
-//   GameManager::resetForTests()            back to the initial values; tests only, game code
-//                                           never calls it (the record has no reset)
+// The record is a process-wide instance (engine/core/instances.hpp): tests start a fresh
+// process with ef::processInstances().reset(); game code never resets it.
 
 #include <cstdint>
 #include <optional>
@@ -21,11 +21,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/instances.hpp"
+
 class GameManager {
  public:
   static GameManager& Instance() {
-    if (!instance) instance = new GameManager();  // lives until the process ends
-    return *instance;
+    return ef::processInstances().obtain<GameManager>([] { return new GameManager(); });
   }
 
   bool gameover = false;
@@ -69,14 +70,11 @@ class GameManager {
   [[nodiscard]] std::optional<std::string> getField(std::string_view name) const;
   bool setField(std::string_view name, std::string_view text);
 
-  static void resetForTests();
-
   GameManager(const GameManager&) = delete;
   GameManager& operator=(const GameManager&) = delete;
+  // Only the process record's reset uses it (a fresh record moved over the old one).
+  GameManager& operator=(GameManager&&) = default;
 
  private:
   GameManager() = default;
-  GameManager& operator=(GameManager&&) = default;
-
-  static inline GameManager* instance = nullptr;
 };

@@ -15,7 +15,7 @@ void GameTest::TearDown() {
 void GameTest::boot(const std::string& scene) {
   runner.reset();
   world.reset();
-  GameManager::resetForTests();
+  ef::processInstances().reset();
   world = std::make_unique<ef::World>();
   app::Options opts;
   opts.headless = true;

@@ -43,7 +43,7 @@ class ForgeTest : public testing_support::WorldTest {
   ef::Camera* cam = nullptr;
 
   void SetUp() override {
-    GameManager::resetForTests();
+    ef::processInstances().reset();
     world.addService<ef::Settings>(data.path());
     (void)ef::Physics::of(world);
     GameObject* c = world.createObject("Camera");

@@ -86,7 +86,7 @@ TEST_F(TallyTest, FirstThreeMineralsDecideGradeAndPrice) {
   };
   float x = 0;
   for (const Case& c : cases) {
-    GameManager::resetForTests();
+    ef::processInstances().reset();
     GameManager::Instance().SwordPrice = c.priceBefore;
     Bowl b = bowl({x += 20, 0, 10});
     std::string names;

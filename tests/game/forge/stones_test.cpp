@@ -75,7 +75,7 @@ TEST_F(StoneMakerTest, TenLiveStonesHoldItUntilOneHasGoneThenTheNextComesAtOnce)
   // Empty one stone: it removes itself, and the spawner, long past its 3 s, fills the gap on
   // the first frame it counts nine.
   ef::Ref<GameObject> victim = world.findWithTag("StoneParent");
-  GameObject::destroy(&victim->transform().child(0)->gameObject());
+  world.destroy(&victim->transform().child(0)->gameObject());
   for (int i = 0; i < 5 && victim; ++i) {
     frames(1);
     EXPECT_EQ(maker->spawnedCount(), 10);

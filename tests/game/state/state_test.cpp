@@ -14,8 +14,8 @@ namespace {
 
 class GameManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { GameManager::resetForTests(); }
-  void TearDown() override { GameManager::resetForTests(); }
+  void SetUp() override { ef::processInstances().reset(); }
+  void TearDown() override { ef::processInstances().reset(); }
 };
 
 }  // namespace
@@ -66,7 +66,7 @@ TEST_F(GameManagerTest, InstanceIsOneObjectAndWritesShowThroughEveryCall) {
   }
   EXPECT_EQ(&GameManager::Instance(), &a);
   EXPECT_EQ(GameManager::Instance().Mode, 2);
-  GameManager::resetForTests();
+  ef::processInstances().reset();
   EXPECT_EQ(&GameManager::Instance(), &a) << "the test reset keeps the one object";
   EXPECT_EQ(a.Mode, 1);
   EXPECT_FALSE(a.SwordType.has_value());

@@ -75,19 +75,11 @@ class ForgeTest : public testing_support::WorldTest {
   int mould = 3;
 
   void SetUp() override {
-    GameManager::resetForTests();
+    ef::processInstances().reset();
     world.makeCurrent();
     world.service<ef::Platform>().dataFolder = data.str();
     world.scenes().setBuildList({{"SwordMaking", [this](ef::World& w) { build(w); }}});
     _PlayerPrefs::SetDyeNumber(mould);
-  }
-
-  void TearDown() override {
-    WorldTest::TearDown();
-    // Registries the tests publish by hand must not outlive their world.
-    ToolsHandler::Static = nullptr;
-    SwordObjects::Static = nullptr;
-    StoneMaker::Static = nullptr;
   }
 
   void load() { ASSERT_TRUE(world.scenes().loadNow("SwordMaking")); }
@@ -174,7 +166,6 @@ class ForgeTest : public testing_support::WorldTest {
     ef::GameObject* station = w.createObject("Forge");
     station->setActive(false);
     auto* tools = station->addComponent<ToolsHandler>();
-    ToolsHandler::Static = tools;
     for (int d = 1; d <= 5; ++d) {
       ef::GameObject* h = w.createObject("AnvilHammer" + std::to_string(d), &station->transform());
       h->transform().setPosition(kHammerRest);
@@ -200,7 +191,6 @@ class ForgeTest : public testing_support::WorldTest {
     registry->sword = sword;
     registry->riggedBlade = sword;
     registry->blade = sword;
-    SwordObjects::Static = registry;
     for (size_t i = 0; i < bends.size(); ++i) {
       ef::GameObject* seg = w.createObject("Segment" + std::to_string(i + 1), &sword->transform());
       blade->bones.push_back(seg);
@@ -225,7 +215,6 @@ class ForgeTest : public testing_support::WorldTest {
     auto* stones = station->addComponent<StoneMaker>();
     stones->Enabled = false;
     stones->setEnabled(false);
-    StoneMaker::Static = stones;
 
     // The walking side: controller, popups, rack.
     auto* fh = w.createObject("ForgeController")->addComponent<ForgeHandler>();

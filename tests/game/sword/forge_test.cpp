@@ -207,7 +207,7 @@ TEST_F(RackTest, AFullRackShowsTheLimitPopupAndStartsNothingUntilASale) {
   EXPECT_FALSE(any("Forge")->activeSelf());
   EXPECT_TRUE(any("ForgeButton")->activeSelf());
   EXPECT_TRUE(any("Player")->activeSelf());
-  EXPECT_FALSE(StoneMaker::Static->Enabled);
+  EXPECT_FALSE(any("Forge")->getComponent<StoneMaker>()->Enabled);
 
   press(rack(17));
   fh().SellSword();

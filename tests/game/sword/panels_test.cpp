@@ -22,7 +22,7 @@ class PanelTest : public testing_support::WorldTest {
   ShopHandler* shop = nullptr;
 
   void SetUp() override {
-    GameManager::resetForTests();  // a fresh process
+    ef::processInstances().reset();  // a fresh process
     world.makeCurrent();
     world.service<ef::Platform>().dataFolder = data.str();
     world.scenes().setBuildList({{"SwordMaking", [this](ef::World& w) { build(w); }}});

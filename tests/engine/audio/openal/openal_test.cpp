@@ -199,7 +199,7 @@ TEST(OpenALGame, MainMenuIsHeardWithSoundOnAndSilentAfterTheSoundSwitch) {
   std::error_code ec;
   fs::remove(outputFolder() / "out.wav", ec);
   testing_support::TempDir data;
-  GameManager::resetForTests();
+  ef::processInstances().reset();
   World world;
   app::Options opts;
   opts.headless = true;
