@@ -17,9 +17,11 @@ class AdOverlay : public ef::Component {
   void lateUpdate() override {
     ef::Ads& ads = world().service<ef::Ads>();
     ef::AdKind showing = ads.showing();
-    bool full = showing == ef::AdKind::Interstitial || showing == ef::AdKind::Rewarded || showing == ef::AdKind::AppOpen;
+    bool full =
+        showing == ef::AdKind::Interstitial || showing == ef::AdKind::Rewarded || showing == ef::AdKind::AppOpen;
     if (screen && screen->activeSelf() != full) screen->setActive(full);
-    if (full && kind) kind->text = showing == ef::AdKind::Rewarded ? "Watch to the end for your reward" : "Advertisement";
+    if (full && kind)
+      kind->text = showing == ef::AdKind::Rewarded ? "Watch to the end for your reward" : "Advertisement";
     if (banner && banner->activeSelf() != ads.bannerShown()) banner->setActive(ads.bannerShown());
   }
 };
@@ -34,22 +36,20 @@ void installAdOverlay(ef::World& world) {
   auto* overlay = c.addComponent<AdOverlay>();
 
   ef::Image* screen = ui::panel(c, "AdScreen", ui::fill(), ef::Color::hex(0x101820), "");
-  ui::panel(screen->gameObject(), "AdCard", {0, 0, 900, 1100}, ef::Color::hex(0x2b4a6a), "panel")->takesPresses =
-      false;
+  ui::panel(screen->gameObject(), "AdCard", {0, 0, 900, 1100}, ef::Color::hex(0x2b4a6a), "panel")->takesPresses = false;
   ui::label(screen->gameObject(), "AdTitle", "Smithy Supplies Co.", {0, 300, 860, 140}, 76, Palette::cream, true);
   overlay->kind = ui::label(screen->gameObject(), "AdKind", "Advertisement", {0, 120, 860, 100}, 48, Palette::gold);
-  ui::label(screen->gameObject(), "AdText", "A simulated ad. Close it to go back to the game.", {0, -60, 760, 200},
-            44, Palette::cream)
+  ui::label(screen->gameObject(), "AdText", "A simulated ad. Close it to go back to the game.", {0, -60, 760, 200}, 44,
+            Palette::cream)
       ->wrap = true;
-  ef::Button* close =
-      ui::button(screen->gameObject(), "AdClose", nullptr, "", "", {-90, -90, 130, 130, 1.0f, 1.0f}, Palette::brick, "",
-                 "close");
+  ef::Button* close = ui::button(screen->gameObject(), "AdClose", nullptr, "", "", {-90, -90, 130, 130, 1.0f, 1.0f},
+                                 Palette::brick, "", "close");
   close->onClick = [&world] { world.service<ef::Ads>().closeShowing(); };
   screen->gameObject().setActive(false);
 
   ef::Image* banner = ui::panel(c, "AdBanner", {0, 55, 1080, 110, 0.5f, 0.0f}, ef::Color::hex(0x2b4a6a), "");
-  ui::label(banner->gameObject(), "AdBannerText", "Ad  |  Smithy Supplies Co.: anvils at forge prices", {0, 0, 1040, 90},
-            40, Palette::cream);
+  ui::label(banner->gameObject(), "AdBannerText", "Ad  |  Smithy Supplies Co.: anvils at forge prices",
+            {0, 0, 1040, 90}, 40, Palette::cream);
   banner->gameObject().setActive(false);
 
   overlay->screen = &screen->gameObject();

@@ -5,12 +5,12 @@
 #include <sstream>
 #include <string>
 
+#include "app/ad_overlay.hpp"
+#include "app/front_ends.hpp"
 #include "app/game_setup.hpp"
 #include "app/headless/runner.hpp"
 #include "app/headless/script.hpp"
 #include "app/options.hpp"
-#include "app/front_ends.hpp"
-#include "app/ad_overlay.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/platform/app_services.hpp"
 #if EF_HAS_WINDOW
@@ -43,7 +43,8 @@ bool readScript(const std::string& path, std::string& text, std::string& error) 
 int runHeadless(ef::World& world, const app::Options& opts) {
   app::ScriptRunner runner(world, std::cout, std::cerr);
   runner.setFrameBound(opts.frames);
-  runner.setAutopilot([&](const std::string& mode, int line) { return app::runAutopilot(world, runner, mode, opts, line); });
+  runner.setAutopilot(
+      [&](const std::string& mode, int line) { return app::runAutopilot(world, runner, mode, opts, line); });
   int status = 0;
   if (!opts.script.empty()) {
     std::string text, error;
@@ -68,7 +69,7 @@ int runHeadless(ef::World& world, const app::Options& opts) {
   if (!opts.screenshot.empty()) {
 #if EF_HAS_WINDOW
     int shot = app::renderHeadlessScreenshot(world, opts.screenshot, opts.sizeGiven ? opts.width : 1080,
-                                            opts.sizeGiven ? opts.height : 1920);
+                                             opts.sizeGiven ? opts.height : 1920);
 #else
     std::fprintf(stderr, "emberforge: this build cannot draw screenshots\n");
     int shot = 1;

@@ -12,17 +12,17 @@ namespace app {
 
 struct Options {
   bool headless = false;
-  std::string dataDir;         // empty: the default persistent data folder
-  std::string scene;           // first scene; empty: the main menu
+  std::string dataDir;  // empty: the default persistent data folder
+  std::string scene;    // first scene; empty: the main menu
   int width = 540, height = 960;
-  bool sizeGiven = false;      // --size was on the command line
-  std::string script;          // scenario script file, "-" for standard input
-  std::string autopilot;       // forge | training | all-levels
-  int runs = 1;                // autopilot forge runs
-  int64_t frames = -1;         // bound on frames; -1: no bound
-  std::string screenshot;      // PNG of the last frame
+  bool sizeGiven = false;  // --size was on the command line
+  std::string script;      // scenario script file, "-" for standard input
+  std::string autopilot;   // forge | training | all-levels
+  int runs = 1;            // autopilot forge runs
+  int64_t frames = -1;     // bound on frames; -1: no bound
+  std::string screenshot;  // PNG of the last frame
   uint64_t seed = 1;
-  std::string ads = "fill";    // fill | none
+  std::string ads = "fill";  // fill | none
   bool verbose = false;
 };
 

@@ -163,9 +163,9 @@ struct Floor {
       for (int k = 0; k < 4; ++k) {
         btCollisionShape* part = k == 0 ? static_cast<btCollisionShape*>(shape<btSphereShape>(0.15f))
                                         : shape<btBoxShape>(btVector3(0.03f, 0.03f, 0.03f));
-        c->addChildShape(btTransform(btQuaternion::getIdentity(),
-                                     btVector3(kPartOffset[k].x, kPartOffset[k].y, kPartOffset[k].z)),
-                         part);
+        c->addChildShape(
+            btTransform(btQuaternion::getIdentity(), btVector3(kPartOffset[k].x, kPartOffset[k].y, kPartOffset[k].z)),
+            part);
       }
       Vec3 p = stoneSpot(i);
       body(c, 1, btVector3(p.x, p.y, p.z));

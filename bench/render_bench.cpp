@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_setup.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/camera.hpp"
@@ -40,7 +41,6 @@
 #include "engine/render/render_world.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/ui/ui.hpp"
-#include "app/game_setup.hpp"
 #include "game/forge/forge_handler.hpp"
 
 namespace {
@@ -123,7 +123,8 @@ void buildForge(World& w) {
   part(w, "BackWall", Primitive::Box, {0, 2, 8}, {12, 4, 0.4f}, brick);
   part(w, "LeftWall", Primitive::Box, {-6, 2, 2}, {0.4f, 4, 12}, brick);
   part(w, "RightWall", Primitive::Box, {6, 2, 2}, {0.4f, 4, 12}, brick);
-  for (int i = 0; i < 3; ++i) part(w, "Beam", Primitive::Box, {-4.0f + 4.0f * float(i), 2, 7.6f}, {0.4f, 4, 0.4f}, darkWood);
+  for (int i = 0; i < 3; ++i)
+    part(w, "Beam", Primitive::Box, {-4.0f + 4.0f * float(i), 2, 7.6f}, {0.4f, 4, 0.4f}, darkWood);
 
   // The forge: a stone block with a glowing mouth, a chimney and a warm light.
   part(w, "Forge", Primitive::Box, {-3.5f, 0.8f, 6.3f}, {2.4f, 1.6f, 2}, stone);
@@ -263,9 +264,10 @@ void buildCourse(World& w) {
     if (i % 3 == 1) part(w, "Barrier", Primitive::Box, {0, 0.9f, z}, {2.5f, 0.8f, 0.3f}, hazard);
     if (i % 3 == 2) part(w, "Pillar", Primitive::Cylinder, {1.8f, 1.2f, z}, {0.6f, 2.4f, 0.6f}, wall);
   }
-  GameObject* turret = part(w, "Turret", Primitive::Cylinder, {-2.5f, 0.8f, 14}, {1, 1.6f, 1}, lit("Iron", 0x7d8894, "metal", 0.9f, 0.8f));
-  part(w, "Barrel", Primitive::Cylinder, {0, 0.35f, -0.6f}, {0.25f, 0.6f, 0.25f}, lit("Iron", 0x5d646c, "metal", 0.9f, 0.8f),
-       turret, {90, 0, 0});
+  GameObject* turret = part(w, "Turret", Primitive::Cylinder, {-2.5f, 0.8f, 14}, {1, 1.6f, 1},
+                            lit("Iron", 0x7d8894, "metal", 0.9f, 0.8f));
+  part(w, "Barrel", Primitive::Cylinder, {0, 0.35f, -0.6f}, {0.25f, 0.6f, 0.25f},
+       lit("Iron", 0x5d646c, "metal", 0.9f, 0.8f), turret, {90, 0, 0});
   GameObject* runner = part(w, "Player", Primitive::Capsule, {0, 1.1f, 1}, {0.7f, 0.45f, 0.7f}, lit("Shirt", 0x3f7fbf));
   (void)runner;
   part(w, "Goal", Primitive::Cylinder, {0, 0.6f, 34}, {2, 0.2f, 2}, lit("Goal", 0x4caf50));
@@ -298,7 +300,8 @@ std::unique_ptr<World> makeWorld(void (*build)(World&), const char* pictureSuffi
   for (int i = 0; i < 120; ++i) w->frame(1.0f / 60.0f);  // two seconds into the run
   if (const char* out = std::getenv("EF_BENCH_PICTURE"); out && *out) {
     std::vector<uint8_t> rgba;
-    if (r.renderToPixels(*w, kWidth, kHeight, rgba)) gl::writePng(std::string(out) + pictureSuffix, kWidth, kHeight, rgba);
+    if (r.renderToPixels(*w, kWidth, kHeight, rgba))
+      gl::writePng(std::string(out) + pictureSuffix, kWidth, kHeight, rgba);
   }
   return w;
 }
@@ -318,7 +321,8 @@ std::unique_ptr<World> makeGameWorld(gl::GlRenderer& r) {
   for (int i = 0; i < 540; ++i) w->frame(1.0f / 60.0f);
   if (const char* out = std::getenv("EF_BENCH_PICTURE"); out && *out) {
     std::vector<uint8_t> rgba;
-    if (r.renderToPixels(*w, kWidth, kHeight, rgba)) gl::writePng(std::string(out) + "-smithy.png", kWidth, kHeight, rgba);
+    if (r.renderToPixels(*w, kWidth, kHeight, rgba))
+      gl::writePng(std::string(out) + "-smithy.png", kWidth, kHeight, rgba);
   }
   return w;
 }

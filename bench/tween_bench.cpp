@@ -21,9 +21,14 @@ void startMix(ef::World& world, int n) {
     switch (i % 3) {
       case 0: tweens.move(t, {1 + f, 2, 3}, 1.0f + f).loops(-1, ef::LoopType::PingPong); break;
       case 1:
-        tweens.rotate(t, {30, 180 + f, 10}, 45.0f).speedBased().ease(ef::Ease::Linear).loops(-1, ef::LoopType::PingPong);
+        tweens.rotate(t, {30, 180 + f, 10}, 45.0f)
+            .speedBased()
+            .ease(ef::Ease::Linear)
+            .loops(-1, ef::LoopType::PingPong);
         break;
-      default: tweens.scale(t, {1.1f, 1.1f + f, 1}, 0.5f).ease(ef::Ease::OutElastic).loops(-1, ef::LoopType::PingPong); break;
+      default:
+        tweens.scale(t, {1.1f, 1.1f + f, 1}, 0.5f).ease(ef::Ease::OutElastic).loops(-1, ef::LoopType::PingPong);
+        break;
     }
   }
 }

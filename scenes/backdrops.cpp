@@ -21,12 +21,12 @@ void backdropForge(ef::World& w) {
   prop::mesh(w, "Chimney", nullptr, ef::Primitive::Cylinder, {-2.2f, 3.6f, 4.6f}, {0.9f, 2.6f, 0.9f}, brick);
   prop::box(w, "AnvilBase", nullptr, {1.2f, 0.35f, 2.2f}, {0.6f, 0.7f, 0.5f}, iron);
   prop::box(w, "AnvilTop", nullptr, {1.2f, 0.8f, 2.2f}, {1.5f, 0.25f, 0.6f}, iron);
-  prop::mesh(w, "AnvilHorn", nullptr, ef::Primitive::Cone, {0.25f, 0.8f, 2.2f}, {0.3f, 0.5f, 0.3f}, iron,
-             {0, 0, 90});
+  prop::mesh(w, "AnvilHorn", nullptr, ef::Primitive::Cone, {0.25f, 0.8f, 2.2f}, {0.3f, 0.5f, 0.3f}, iron, {0, 0, 90});
   auto blade = mat::lit("Blade", Palette::steel, "metal", 1.0f, 0.8f);
   auto grip = mat::lit("Grip", Palette::woodDark, "wood");
   prop::box(w, "Blade", nullptr, {1.2f, 1.0f, 2.2f}, {1.1f, 0.04f, 0.16f}, blade);
-  prop::box(w, "Guard", nullptr, {1.8f, 1.0f, 2.2f}, {0.06f, 0.06f, 0.4f}, mat::lit("Guard", Palette::gold, "metal", 1, 0.7f));
+  prop::box(w, "Guard", nullptr, {1.8f, 1.0f, 2.2f}, {0.06f, 0.06f, 0.4f},
+            mat::lit("Guard", Palette::gold, "metal", 1, 0.7f));
   prop::box(w, "Grip", nullptr, {2.0f, 1.0f, 2.2f}, {0.34f, 0.07f, 0.07f}, grip);
 
   ef::GameObject* sparks = prop::empty(w, "Sparks", nullptr, {-2.2f, 1.3f, 3.6f}, {-60, 0, 0});

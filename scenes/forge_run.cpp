@@ -42,20 +42,21 @@ const RackModel kRackModels[5] = {
 // A rack model: an upright sword (blade along +y), scaled small so its appear tween grows it.
 ef::Prefab rackPrefab(int mould) {
   const RackModel m = kRackModels[mould];
-  return {m.name, [m](ef::World& w) {
-            ef::GameObject* root = w.createObject(std::string("Rack ") + m.name);
-            root->transform().setLocalScale(ef::Vec3(0.15f));
-            auto steel = mat::lit("Rack steel", Palette::steel, "metal", 1.0f, 0.85f);
-            prop::box(w, "Blade", &root->transform(), {0, 0.12f + m.bladeLength * 0.5f, 0},
-                      {0.02f, m.bladeLength, m.bladeWidth}, steel);
-            prop::box(w, "Guard", &root->transform(), {0, 0.1f, 0}, {0.04f, 0.04f, m.bladeWidth * 3.2f},
-                      mat::lit("Rack guard", m.guard, "metal", 0.9f, 0.6f));
-            prop::box(w, "Grip", &root->transform(), {0, -0.02f, 0}, {0.04f, 0.2f, 0.04f}, mat::lit("Rack grip", m.grip));
-            root->addComponent<ef::BoxCollider>(ef::Vec3(0.12f, m.bladeLength + 0.35f, m.bladeWidth * 3.2f),
-                                                ef::Vec3(0, m.bladeLength * 0.5f, 0));
-            root->addComponent<SwordDescription>();
-            return root;
-          }};
+  return {
+      m.name, [m](ef::World& w) {
+        ef::GameObject* root = w.createObject(std::string("Rack ") + m.name);
+        root->transform().setLocalScale(ef::Vec3(0.15f));
+        auto steel = mat::lit("Rack steel", Palette::steel, "metal", 1.0f, 0.85f);
+        prop::box(w, "Blade", &root->transform(), {0, 0.12f + m.bladeLength * 0.5f, 0},
+                  {0.02f, m.bladeLength, m.bladeWidth}, steel);
+        prop::box(w, "Guard", &root->transform(), {0, 0.1f, 0}, {0.04f, 0.04f, m.bladeWidth * 3.2f},
+                  mat::lit("Rack guard", m.guard, "metal", 0.9f, 0.6f));
+        prop::box(w, "Grip", &root->transform(), {0, -0.02f, 0}, {0.04f, 0.2f, 0.04f}, mat::lit("Rack grip", m.grip));
+        root->addComponent<ef::BoxCollider>(ef::Vec3(0.12f, m.bladeLength + 0.35f, m.bladeWidth * 3.2f),
+                                            ef::Vec3(0, m.bladeLength * 0.5f, 0));
+        root->addComponent<SwordDescription>();
+        return root;
+      }};
 }
 
 }  // namespace
@@ -95,14 +96,17 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
   ef::Text* rankText = ui::label(*sb, "rankText", "", {0, 180, 760, 90}, 56, Palette::emberDark, true);
   ef::Text* priceText = ui::label(*sb, "priceText", "", {0, 70, 760, 90}, 56, Palette::ink);
   ui::panel(*sb, "CoinIcon", {-250, 70, 80, 80}, Palette::gold, "coin")->takesPresses = false;
-  ui::button(*sb, "SellButton", fh, "SellSword", "", {-190, 130, 320, 150, 0.5f, 0.0f}, Palette::leaf, "Sell", "coin", 52);
-  ui::button(*sb, "CloseButton", fh, "ClosePopup", "", {190, 130, 320, 150, 0.5f, 0.0f}, Palette::slate, "Close", "", 52);
+  ui::button(*sb, "SellButton", fh, "SellSword", "", {-190, 130, 320, 150, 0.5f, 0.0f}, Palette::leaf, "Sell", "coin",
+             52);
+  ui::button(*sb, "CloseButton", fh, "ClosePopup", "", {190, 130, 320, 150, 0.5f, 0.0f}, Palette::slate, "Close", "",
+             52);
   descPopup->setActive(false);
 
   // The popup for a full rack.
   ef::GameObject* limit = ui::popup(canvas, "limitPopup", 860, 700, "The rack is full");
   ef::GameObject* lb = body(limit);
-  ui::label(*lb, "Message", "Sell a sword to make room for a new one.", {0, 40, 760, 200}, 46, Palette::ink)->wrap = true;
+  ui::label(*lb, "Message", "Sell a sword to make room for a new one.", {0, 40, 760, 200}, 46, Palette::ink)->wrap =
+      true;
   auto* closer = limit->addComponent<HidePanel>();
   closer->target = limit;
   ui::button(*lb, "OkButton", closer, "BtnClose", "", {0, 130, 360, 150, 0.5f, 0.0f}, Palette::leaf, "OK", "check", 52);
@@ -113,7 +117,8 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
   swordText->wrap = true;
   parts.counter->swordText = swordText;
   // The finished sword's popup.
-  ef::Image* done = ui::panel(h, "SwordReady", {0, 560, 900, 220, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.72f}, "rounded");
+  ef::Image* done =
+      ui::panel(h, "SwordReady", {0, 560, 900, 220, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.72f}, "rounded");
   done->takesPresses = false;
   ui::label(done->gameObject(), "Title", "Your sword is ready!", {0, 30, 860, 110}, 64, Palette::cream, true);
   ui::label(done->gameObject(), "Subtitle", "It goes on your rack.", {0, -60, 860, 80}, 42, Palette::sand);
@@ -177,10 +182,11 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
   ui::panel(*shopBody, "CoinIcon", {-120, -200, 90, 90, 0.5f, 1.0f}, Palette::gold, "coin")->takesPresses = false;
   shop->coins = ui::label(*shopBody, "coins", "0", {60, -200, 260, 100, 0.5f, 1.0f}, 64, Palette::ink, true,
                           ef::TextAlign::MiddleLeft);
-  ef::Image* buyOutline = ui::panel(*shopBody, "buyOutline", {-190, -340, 330, 130, 0.5f, 1.0f}, Palette::gold, "rounded");
+  ef::Image* buyOutline =
+      ui::panel(*shopBody, "buyOutline", {-190, -340, 330, 130, 0.5f, 1.0f}, Palette::gold, "rounded");
   buyOutline->takesPresses = false;
-  ui::button(*shopBody, "BuyTab", shop, "BtnBuyItems", "", {-190, -340, 300, 110, 0.5f, 1.0f}, Palette::ember, "Buy", "",
-             50);
+  ui::button(*shopBody, "BuyTab", shop, "BtnBuyItems", "", {-190, -340, 300, 110, 0.5f, 1.0f}, Palette::ember, "Buy",
+             "", 50);
   ef::Image* sellOutline =
       ui::panel(*shopBody, "sellOutline", {190, -340, 330, 130, 0.5f, 1.0f}, Palette::gold, "rounded");
   sellOutline->takesPresses = false;

@@ -159,8 +159,7 @@ ef::Prefab stonePrefab(const StoneRecipe& r) {
             for (int i = 0; i < 3; ++i) {
               const MineralKind& k = kind(r.minerals[size_t(i)]);
               auto m = mat::lit(std::string(k.name) + " ore", k.color, "", k.metallic, 0.7f);
-              ef::GameObject* min =
-                  prop::mesh(w, k.name, &root->transform(), k.shape, spots[i], ef::Vec3(0.06f), m);
+              ef::GameObject* min = prop::mesh(w, k.name, &root->transform(), k.shape, spots[i], ef::Vec3(0.06f), m);
               min->setTag("Mineral");
               min->addComponent<ef::BoxCollider>(ef::Vec3(1));
               min->addComponent<MineralPrice>()->price = k.price;
@@ -204,7 +203,8 @@ void buildSmithyRoom(ef::World& w, ForgeParts& parts) {
   // The furnace behind the station, glowing, with a smith's hammer working by itself beside it.
   ef::GameObject* furnace = prop::box(w, "Furnace", r, {0, 1.1f, -3.3f}, {2.6f, 2.2f, 1.4f}, look.brick);
   solid(furnace);
-  prop::box(w, "FurnaceMouth", r, {0, 0.9f, -2.58f}, {1.3f, 0.7f, 0.04f}, mat::unlit("Fire glow", Color::hex(0xffa030)));
+  prop::box(w, "FurnaceMouth", r, {0, 0.9f, -2.58f}, {1.3f, 0.7f, 0.04f},
+            mat::unlit("Fire glow", Color::hex(0xffa030)));
   prop::mesh(w, "Chimney", r, Primitive::Cylinder, {0, 3.1f, -3.4f}, {0.9f, 2.0f, 0.9f}, look.brick);
   ef::GameObject* sign = prop::box(w, "ForgeSign", r, {0, 2.55f, -2.55f}, {1.6f, 0.4f, 0.06f}, look.beam);
   ef::Canvas* sc = ef::uiCreateCanvas(w, "SignCanvas", ef::CanvasSpace::World);
@@ -249,8 +249,8 @@ void buildMouldDisplay(ef::World& w, ForgeParts& parts) {
   std::vector<ef::Ref<ef::GameObject>> dyes, texts, cylinders;
   for (int i = 0; i < 5; ++i) {
     float z = -2.4f + float(i) * 1.2f;
-    ef::GameObject* cyl = prop::mesh(w, "MouldStand" + std::to_string(i + 1), &display->transform(), Primitive::Cylinder,
-                                     {0, 1.0f, z}, {0.5f, 0.2f, 0.5f}, look.iron);
+    ef::GameObject* cyl = prop::mesh(w, "MouldStand" + std::to_string(i + 1), &display->transform(),
+                                     Primitive::Cylinder, {0, 1.0f, z}, {0.5f, 0.2f, 0.5f}, look.iron);
     ef::GameObject* mould = prop::box(w, "Mould" + std::to_string(i + 1), &display->transform(), {0, 1.17f, z},
                                       {0.42f, 0.1f, 0.42f}, look.darkIron, {0, 0, 0});
     // The sword's shape pressed into the mould.
@@ -258,8 +258,8 @@ void buildMouldDisplay(ef::World& w, ForgeParts& parts) {
     mould->addComponent<ef::BoxCollider>(ef::Vec3(1, 3, 1))->setTrigger(true);
     auto* sel = mould->addComponent<DyeSelection>();
     sel->id = i + 1;
-    ef::GameObject* label = prop::box(w, "MouldLabel" + std::to_string(i + 1), &display->transform(),
-                                      {0.62f, 0.75f, z}, {0.04f, 0.22f, 0.9f}, look.plaque);
+    ef::GameObject* label = prop::box(w, "MouldLabel" + std::to_string(i + 1), &display->transform(), {0.62f, 0.75f, z},
+                                      {0.04f, 0.22f, 0.9f}, look.plaque);
     ef::Canvas* lc = ef::uiCreateCanvas(w, "LabelCanvas", ef::CanvasSpace::World);
     lc->transform().setParent(&label->transform(), false);
     lc->transform().setLocalPosition({0.6f, 0, 0});
@@ -353,8 +353,7 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   steamPs->colorAtEnd = Color{1, 1, 1, 0};
   steamPs->sizeAtEnd = 2.5f;
   ef::GameObject* stream = prop::empty(w, "Stream", c, {0, 0, 0.11f});
-  ef::ParticleSystem* streamPs =
-      particles(stream, Color::hex(0xffa040), 90, 0.5f, 0.9f, 0.035f, 1.0f, true, false);
+  ef::ParticleSystem* streamPs = particles(stream, Color::hex(0xffa040), 90, 0.5f, 0.9f, 0.035f, 1.0f, true, false);
   streamPs->shapeAngle = 4;
   auto* melt = crucible->addComponent<MeltingProcess>();
   melt->liquid = liquid;
@@ -404,7 +403,8 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   // Hints on the interface.
   ef::GameObject& hudRoot = *hud.hudRoot;
   auto hint = [&](const std::string& name, const std::string& text) {
-    ef::Image* back = ui::panel(hudRoot, name, {0, 380, 900, 150, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.7f}, "rounded");
+    ef::Image* back =
+        ui::panel(hudRoot, name, {0, 380, 900, 150, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.7f}, "rounded");
     back->takesPresses = false;
     ui::label(back->gameObject(), "Text", text, {0, 0, 860, 130}, 52, Palette::cream, true);
     back->gameObject().setActive(false);
@@ -534,10 +534,12 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   l->range = 9;
 
   // Walking: the forward probe shows the forge entry when the character faces the station.
-  ef::GameObject* entry = trigger(w, "ForgeFront", &parts.room->transform(), {0, 0.6f, 2.3f}, {3.2f, 1.2f, 0.3f}, "Plane");
+  ef::GameObject* entry =
+      trigger(w, "ForgeFront", &parts.room->transform(), {0, 0.6f, 2.3f}, {3.2f, 1.2f, 0.3f}, "Plane");
   (void)entry;
   ef::GameObject& h = *hud.hudRoot;
-  ef::Image* forgePanel = ui::panel(h, "ForgeEntry", {0, 720, 760, 300, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.72f}, "rounded");
+  ef::Image* forgePanel =
+      ui::panel(h, "ForgeEntry", {0, 720, 760, 300, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.72f}, "rounded");
   ui::label(forgePanel->gameObject(), "Title", "The forge is hot", {0, 90, 700, 90}, 54, Palette::cream, true);
   parts.forgeEntry = &forgePanel->gameObject();
   auto* probe = rig.player->addComponent<PlayerRaycaster>();
@@ -563,10 +565,12 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
 
   // Props around the station's footprint, so the forge corner reads as a forge from afar.
   ForgeLook deco;
-  solid(prop::box(w, "SideAnvilBase", &parts.room->transform(), {2.3f, 0.3f, -0.6f}, {0.45f, 0.6f, 0.4f}, deco.darkIron));
+  solid(
+      prop::box(w, "SideAnvilBase", &parts.room->transform(), {2.3f, 0.3f, -0.6f}, {0.45f, 0.6f, 0.4f}, deco.darkIron));
   prop::box(w, "SideAnvilTop", &parts.room->transform(), {2.3f, 0.68f, -0.6f}, {1.0f, 0.18f, 0.42f}, deco.iron);
   solid(prop::box(w, "Workbench", &parts.room->transform(), {-2.4f, 0.45f, -0.8f}, {1.4f, 0.9f, 0.8f}, deco.beam));
-  prop::box(w, "Tongs", &parts.room->transform(), {-2.4f, 0.92f, -0.8f}, {0.6f, 0.04f, 0.06f}, deco.darkIron, {0, 20, 0});
+  prop::box(w, "Tongs", &parts.room->transform(), {-2.4f, 0.92f, -0.8f}, {0.6f, 0.04f, 0.06f}, deco.darkIron,
+            {0, 20, 0});
 
   // Sound objects the forge plays by name.
   soundObject(w, "StoneBreaker", ef::clips::stoneBreak(), 0.9f);

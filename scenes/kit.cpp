@@ -31,8 +31,8 @@ ef::Image* panel(ef::GameObject& parent, const std::string& name, const Box& b, 
   return img;
 }
 
-ef::Text* label(ef::GameObject& parent, const std::string& name, const std::string& text, const Box& b,
-                float size, Color color, bool bold, ef::TextAlign align) {
+ef::Text* label(ef::GameObject& parent, const std::string& name, const std::string& text, const Box& b, float size,
+                Color color, bool bold, ef::TextAlign align) {
   auto* rt = element(parent, name, b);
   auto* t = rt->gameObject().addComponent<ef::Text>(text);
   t->fontSize = size;
@@ -92,8 +92,8 @@ ef::GameObject* loadingPanel(ef::GameObject& parent, const std::string& name, ef
   fillImg->type = ef::ImageType::Filled;
   fillImg->fillMethod = ef::FillMethod::Horizontal;
   fillImg->setFillAmount(0);
-  label(root, "Tip", "Tip: the first three minerals in the bowl decide the sword's grade.", {0, -200, 900, 160},
-        40, Palette::sand, false);
+  label(root, "Tip", "Tip: the first three minerals in the bowl decide the sword's grade.", {0, -200, 900, 160}, 40,
+        Palette::sand, false);
   if (fillOut) *fillOut = &fillImg->gameObject();
   return &root;
 }
@@ -126,8 +126,8 @@ std::shared_ptr<ef::Material> unlit(const std::string& name, Color c) {
 
 namespace prop {
 
-ef::GameObject* mesh(ef::World& w, const std::string& name, ef::Transform* parent, ef::Primitive shape,
-                     const Vec3& pos, const Vec3& scale, std::shared_ptr<ef::Material> m, const Vec3& euler) {
+ef::GameObject* mesh(ef::World& w, const std::string& name, ef::Transform* parent, ef::Primitive shape, const Vec3& pos,
+                     const Vec3& scale, std::shared_ptr<ef::Material> m, const Vec3& euler) {
   ef::GameObject* g = w.createObject(name, parent);
   g->transform().setLocalPosition(pos);
   g->transform().setLocalEulerAngles(euler);

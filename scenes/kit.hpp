@@ -31,16 +31,16 @@ using ef::Vec3;
 
 // One warm palette for the whole game.
 struct Palette {
-  static constexpr Color ink = Color::hex(0x2b1d14);         // text on light panels
-  static constexpr Color cream = Color::hex(0xfff4e0);       // text on dark panels, light panels
-  static constexpr Color parchment = Color::hex(0xf6e3c2);   // popup body
-  static constexpr Color ember = Color::hex(0xf26b1d);       // primary buttons
-  static constexpr Color emberDark = Color::hex(0xb4441a);   // borders, pressed
-  static constexpr Color gold = Color::hex(0xf2b632);        // highlights, outlines, coins
-  static constexpr Color leaf = Color::hex(0x5aa84a);        // yes / accept / go
-  static constexpr Color brick = Color::hex(0xc0463a);       // no / decline / danger
-  static constexpr Color slate = Color::hex(0x3a4a5c);       // secondary buttons
-  static constexpr Color night = Color::hex(0x1d1612);       // dim overlays
+  static constexpr Color ink = Color::hex(0x2b1d14);        // text on light panels
+  static constexpr Color cream = Color::hex(0xfff4e0);      // text on dark panels, light panels
+  static constexpr Color parchment = Color::hex(0xf6e3c2);  // popup body
+  static constexpr Color ember = Color::hex(0xf26b1d);      // primary buttons
+  static constexpr Color emberDark = Color::hex(0xb4441a);  // borders, pressed
+  static constexpr Color gold = Color::hex(0xf2b632);       // highlights, outlines, coins
+  static constexpr Color leaf = Color::hex(0x5aa84a);       // yes / accept / go
+  static constexpr Color brick = Color::hex(0xc0463a);      // no / decline / danger
+  static constexpr Color slate = Color::hex(0x3a4a5c);      // secondary buttons
+  static constexpr Color night = Color::hex(0x1d1612);      // dim overlays
   static constexpr Color wood = Color::hex(0x9a6236);
   static constexpr Color woodDark = Color::hex(0x6e4125);
   static constexpr Color stone = Color::hex(0x8d8a86);
@@ -65,8 +65,8 @@ inline Box fill() { return {0, 0, 0, 0, -1, -1}; }  // stretch over the parent
 ef::RectTransform* element(ef::GameObject& parent, const std::string& name, const Box& b);
 ef::Image* panel(ef::GameObject& parent, const std::string& name, const Box& b, Color color,
                  const std::string& sprite = "rounded");
-ef::Text* label(ef::GameObject& parent, const std::string& name, const std::string& text, const Box& b,
-                float size, Color color, bool bold = false, ef::TextAlign align = ef::TextAlign::MiddleCenter);
+ef::Text* label(ef::GameObject& parent, const std::string& name, const std::string& text, const Box& b, float size,
+                Color color, bool bold = false, ef::TextAlign align = ef::TextAlign::MiddleCenter);
 // A button bound to `op` on `target`; its caption (if any) is a child label "Text", its icon a
 // child image "Icon".
 ef::Button* button(ef::GameObject& parent, const std::string& name, ef::Component* target, const std::string& op,
@@ -84,15 +84,15 @@ ef::GameObject* loadingPanel(ef::GameObject& parent, const std::string& name, ef
 }  // namespace ui
 
 namespace mat {
-std::shared_ptr<ef::Material> lit(const std::string& name, Color c, const std::string& texture = "",
-                                  float metallic = 0, float smoothness = 0.2f);
+std::shared_ptr<ef::Material> lit(const std::string& name, Color c, const std::string& texture = "", float metallic = 0,
+                                  float smoothness = 0.2f);
 std::shared_ptr<ef::Material> emissive(const std::string& name, Color c, Color glow);
 std::shared_ptr<ef::Material> unlit(const std::string& name, Color c);
 }  // namespace mat
 
 namespace prop {
-ef::GameObject* mesh(ef::World& w, const std::string& name, ef::Transform* parent, ef::Primitive shape,
-                     const Vec3& pos, const Vec3& scale, std::shared_ptr<ef::Material> m, const Vec3& euler = {0, 0, 0});
+ef::GameObject* mesh(ef::World& w, const std::string& name, ef::Transform* parent, ef::Primitive shape, const Vec3& pos,
+                     const Vec3& scale, std::shared_ptr<ef::Material> m, const Vec3& euler = {0, 0, 0});
 inline ef::GameObject* box(ef::World& w, const std::string& name, ef::Transform* parent, const Vec3& pos,
                            const Vec3& scale, std::shared_ptr<ef::Material> m, const Vec3& euler = {0, 0, 0}) {
   return mesh(w, name, parent, ef::Primitive::Box, pos, scale, std::move(m), euler);

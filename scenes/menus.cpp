@@ -12,9 +12,7 @@ namespace {
 
 using ui::Box;
 
-ef::Canvas* screenCanvas(ef::World& w, const std::string& name = "Canvas") {
-  return ef::uiCreateCanvas(w, name);
-}
+ef::Canvas* screenCanvas(ef::World& w, const std::string& name = "Canvas") { return ef::uiCreateCanvas(w, name); }
 
 // Popup text block on the parchment body.
 void bodyText(ef::GameObject& body, const std::string& text, float y, float w, float h, float size = 44) {
@@ -38,8 +36,7 @@ void buildMainMenu(ef::World& w) {
   ef::GameObject& c = canvas->gameObject();
 
   ui::label(c, "Title", "EMBERFORGE", {0, -260, 1000, 200, 0.5f, 1.0f}, 128, Palette::cream, true);
-  ui::label(c, "Subtitle", "Break stone. Melt ore. Forge legends.", {0, -400, 1000, 90, 0.5f, 1.0f}, 50,
-            Palette::gold);
+  ui::label(c, "Subtitle", "Break stone. Melt ore. Forge legends.", {0, -400, 1000, 90, 0.5f, 1.0f}, 50, Palette::gold);
 
   ui::button(c, "PlayButton", menu, "BtnPlay", "", {0, -120, 640, 210}, Palette::ember, "PLAY", "play", 84);
 
@@ -60,16 +57,15 @@ void buildMainMenu(ef::World& w) {
   ef::Image* soundImg = ui::panel(sBody, "soundButton", {0, 10, 220, 220}, Palette::cream, "sound_on");
   soundImg->gameObject().addComponent<ef::Button>()->bind(menu, "BtnSoundHandle");
   ui::label(sBody, "SoundLabel", "Sound", {0, -200, 400, 80}, 52, Palette::ink, true);
-  ui::button(sBody, "CloseButton", menu, "BtnCross", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick, "",
-             "close");
+  ui::button(sBody, "CloseButton", menu, "BtnCross", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick, "", "close");
   settings->setActive(false);
 
   // Consent popup: shown by the scene until it has been answered once; drawn under the policy
   // popup, so it appears once the policy is accepted.
   ef::GameObject* consent = ui::popup(c, "consent", 900, 900, "Ads that fit you");
   ef::GameObject& cBody = consent->transform().find("Body")->gameObject();
-  bodyText(cBody, "We show a few ads to keep the forge burning. May we use your data to pick ads that suit you?",
-           80, 780, 360);
+  bodyText(cBody, "We show a few ads to keep the forge burning. May we use your data to pick ads that suit you?", 80,
+           780, 360);
   ui::button(cBody, "AgreeButton", menu, "BtnAgree", "", {-200, 130, 340, 150, 0.5f, 0.0f}, Palette::leaf, "Agree");
   ui::button(cBody, "NoThanksButton", menu, "BtnNothanks", "", {200, 130, 340, 150, 0.5f, 0.0f}, Palette::slate,
              "No thanks");
@@ -84,8 +80,7 @@ void buildMainMenu(ef::World& w) {
            150, 800, 420);
   ui::button(pBody, "LinkButton", menu, "BtnSiteLink", "", {0, -90, 600, 110}, Palette::slate, "Read the policy",
              "book", 44);
-  ui::button(pBody, "AcceptButton", menu, "BtnAccept", "", {-210, 130, 360, 150, 0.5f, 0.0f}, Palette::leaf,
-             "Accept");
+  ui::button(pBody, "AcceptButton", menu, "BtnAccept", "", {-210, 130, 360, 150, 0.5f, 0.0f}, Palette::leaf, "Accept");
   ui::button(pBody, "DeclineButton", menu, "BtnDecline", "", {210, 130, 360, 150, 0.5f, 0.0f}, Palette::brick,
              "Decline");
   policy->setActive(false);
@@ -116,8 +111,7 @@ void buildModeSelection(ef::World& w) {
   ef::Canvas* canvas = screenCanvas(w);
   ef::GameObject& c = canvas->gameObject();
   ui::label(c, "Title", "Choose your path", {0, -290, 1000, 150, 0.5f, 1.0f}, 96, Palette::cream, true);
-  ui::button(c, "BackButton", sel, "BtnBack", "", {110, -110, 150, 150, 0.0f, 1.0f}, Palette::slate, "",
-             "arrow_left");
+  ui::button(c, "BackButton", sel, "BtnBack", "", {110, -110, 150, 150, 0.0f, 1.0f}, Palette::slate, "", "arrow_left");
 
   auto modeCard = [&](const std::string& name, int mode, float x, const std::string& icon, const std::string& caption,
                       const std::string& outlineName) {
@@ -133,8 +127,7 @@ void buildModeSelection(ef::World& w) {
   ef::GameObject* trainOutline = modeCard("TrainModeButton", 2, 250, "sword", "Training", "TrainOutline");
 
   // The picked mode's card: what it is and the button that starts it.
-  auto detail = [&](const std::string& name, const std::string& title, const std::string& text,
-                    const std::string& op) {
+  auto detail = [&](const std::string& name, const std::string& title, const std::string& text, const std::string& op) {
     ef::Image* p = ui::panel(c, name, {0, -330, 900, 620}, Palette::parchment, "panel");
     ui::label(p->gameObject(), "Title", title, {0, 220, 800, 110}, 70, Palette::ink, true);
     auto* t = ui::label(p->gameObject(), "Text", text, {0, 40, 800, 240}, 44, Palette::ink);
@@ -174,8 +167,7 @@ void buildLevelSelection(ef::World& w) {
   ef::Canvas* canvas = screenCanvas(w);
   ef::GameObject& c = canvas->gameObject();
   ui::label(c, "Title", "Training courses", {0, -260, 1000, 130, 0.5f, 1.0f}, 84, Palette::cream, true);
-  ui::button(c, "BackButton", sel, "BtnBack", "", {110, -110, 150, 150, 0.0f, 1.0f}, Palette::slate, "",
-             "arrow_left");
+  ui::button(c, "BackButton", sel, "BtnBack", "", {110, -110, 150, 150, 0.0f, 1.0f}, Palette::slate, "", "arrow_left");
 
   std::vector<ef::Ref<ef::GameObject>> locks, outlines;
   for (int level = 1; level <= 10; ++level) {

@@ -84,18 +84,18 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
   message(*body(rate), "A rating helps other smiths find us.", 90);
   ui::button(*body(rate), "RateButton", gp, "BtnRateUs", "", {-190, 130, 320, 140, 0.5f, 0.0f}, Palette::leaf, "Rate",
              "star", 48);
-  ui::button(*body(rate), "LaterButton", gp, "BtnNo", "", {190, 130, 320, 140, 0.5f, 0.0f}, Palette::slate, "Later",
-             "", 48);
+  ui::button(*body(rate), "LaterButton", gp, "BtnNo", "", {190, 130, 320, 140, 0.5f, 0.0f}, Palette::slate, "Later", "",
+             48);
   popups[5] = rate;
 
   if (mode == PlayMode::Training) {
     // 6: health offer; 7: the notice that no rewarded ad could be shown.
     ef::GameObject* health = ui::popup(c, "HealthPanel", 860, 820, "Keep going?");
     message(*body(health), "Watch a short ad to carry on.", 120);
-    ui::button(*body(health), "WatchButton", gp, "ShowRewardedAd", "", {-190, 130, 320, 140, 0.5f, 0.0f},
-               Palette::leaf, "Watch", "ad", 48);
-    ui::button(*body(health), "NoHealthButton", gp, "BtnNoHealth", "", {190, 130, 320, 140, 0.5f, 0.0f},
-               Palette::slate, "No", "", 48);
+    ui::button(*body(health), "WatchButton", gp, "ShowRewardedAd", "", {-190, 130, 320, 140, 0.5f, 0.0f}, Palette::leaf,
+               "Watch", "ad", 48);
+    ui::button(*body(health), "NoHealthButton", gp, "BtnNoHealth", "", {190, 130, 320, 140, 0.5f, 0.0f}, Palette::slate,
+               "No", "", 48);
     popups[6] = health;
     ef::GameObject* notice = ui::popup(c, "RewardFailedPanel", 760, 420, "");
     message(*body(notice), "No ad is available right now.", 0, 680, 200);
@@ -120,8 +120,8 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
     hud.shopPanel = shop;
     popups[8] = shop;
 
-    ui::panel(h, "CoinBack", {190, -100, 320, 120, 0.0f, 1.0f}, Color{0.1f, 0.07f, 0.05f, 0.6f}, "bar")
-        ->takesPresses = false;
+    ui::panel(h, "CoinBack", {190, -100, 320, 120, 0.0f, 1.0f}, Color{0.1f, 0.07f, 0.05f, 0.6f}, "bar")->takesPresses =
+        false;
     ui::panel(h, "CoinIcon", {80, -100, 90, 90, 0.0f, 1.0f}, Palette::gold, "coin")->takesPresses = false;
     gp->coinsText = ui::label(h, "coinsText", "0", {230, -100, 220, 100, 0.0f, 1.0f}, 60, Palette::cream, true,
                               ef::TextAlign::MiddleLeft);

@@ -16,8 +16,8 @@ enum class PlayMode { Forge, Training };
 struct PlayHud {
   GamePlayScript* controller = nullptr;
   FadeScript* fade = nullptr;
-  ef::GameObject* canvas = nullptr;    // the heads-up canvas (controller's `canvas`)
-  ef::GameObject* hudRoot = nullptr;   // where mode-specific controls go
+  ef::GameObject* canvas = nullptr;          // the heads-up canvas (controller's `canvas`)
+  ef::GameObject* hudRoot = nullptr;         // where mode-specific controls go
   ef::GameObject* helpPanel = nullptr;       // forge: panel 6
   ef::GameObject* inventoryPanel = nullptr;  // forge: panel 7
   ef::GameObject* shopPanel = nullptr;       // forge: panel 8

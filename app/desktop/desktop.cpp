@@ -73,8 +73,10 @@ void onButton(GLFWwindow* w, int button, int action, int /*mods*/) {
   double x = 0, y = 0;
   glfwGetCursorPos(w, &x, &y);
   input.pointerMoveTo(cursorToScreen(x, y, windowSize(w), framebufferSize(w)));
-  if (action == GLFW_PRESS) input.pointerPress();
-  else input.pointerRelease();
+  if (action == GLFW_PRESS)
+    input.pointerPress();
+  else
+    input.pointerRelease();
 }
 
 void onEnter(GLFWwindow* w, int entered) { stateOf(w).world->service<ef::Input>().setPointerPresent(entered != 0); }
@@ -167,8 +169,10 @@ int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) 
 
       double last = glfwGetTime();
       while (!glfwWindowShouldClose(win)) {
-        if (st.focus.advancing()) glfwPollEvents();
-        else glfwWaitEventsTimeout(0.1);  // idle while away, but keep redrawing for the compositor
+        if (st.focus.advancing())
+          glfwPollEvents();
+        else
+          glfwWaitEventsTimeout(0.1);  // idle while away, but keep redrawing for the compositor
         if (hooks.quitRequested && hooks.quitRequested(world)) break;
         IntSize fb = syncScreen();
         double now = glfwGetTime();

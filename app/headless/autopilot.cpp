@@ -104,7 +104,8 @@ class Driver {
     bool ok = step();
     if (g_trace) {
       ef::GameObject* got = input().pressedObject();
-      std::fprintf(stderr, "press %s at (%.0f %.0f) -> %s\n", obj.name().c_str(), p.x, p.y, got ? got->name().c_str() : "nothing");
+      std::fprintf(stderr, "press %s at (%.0f %.0f) -> %s\n", obj.name().c_str(), p.x, p.y,
+                   got ? got->name().c_str() : "nothing");
     }
     return ok;
   }
@@ -357,7 +358,8 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out) {
 int runAutopilot(ef::World& world, ScriptRunner& runner, const std::string& mode, const Options& opts, int line) {
   std::string where = line > 0 ? "line " + std::to_string(line) + ": " : std::string();
   if (mode != "forge") {
-    std::cerr << where << "the " << mode << " autopilot needs the training courses, which this build does not have yet\n";
+    std::cerr << where << "the " << mode
+              << " autopilot needs the training courses, which this build does not have yet\n";
     return 2;
   }
   g_trace = opts.verbose;
@@ -369,8 +371,7 @@ int runAutopilot(ef::World& world, ScriptRunner& runner, const std::string& mode
     int mould = k % 5 + 1;
     Failure f = forgeRun(world, d, mould, r);
     if (f) {
-      std::cerr << where << "forge run " << (k + 1) << " stopped: " << f.why << " (after " << d.used()
-                << " frames)\n";
+      std::cerr << where << "forge run " << (k + 1) << " stopped: " << f.why << " (after " << d.used() << " frames)\n";
       return 1;
     }
     if (r.limit) {

@@ -194,11 +194,9 @@ int ScriptRunner::click(const Step& s) {
   }
   auto bound = ui.buttonsBoundTo(op, arg);
   if (!bound.empty())
-    return fail(s, "an active, interactable button bound to " + op + (arg.empty() ? "" : " " + arg),
-                boundState(bound));
+    return fail(s, "an active, interactable button bound to " + op + (arg.empty() ? "" : " " + arg), boundState(bound));
   // No button: a press and release on the object of that name.
-  if (objectsNamed(world_, op).empty())
-    return unknown(s, "no button bound to '" + op + "' and no object of that name");
+  if (objectsNamed(world_, op).empty()) return unknown(s, "no button bound to '" + op + "' and no object of that name");
   if (int st = pressObject(s, op); st != 0) return st;
   input.pointerRelease();
   frame();
@@ -292,8 +290,7 @@ int ScriptRunner::expect(const Step& s) {
       if (objectsNamed(world_, a[0]).empty()) return unknown(s, "no object named '" + a[0] + "'");
       return fail(s, a[0] + " active", "inactive");
     }
-    case ExpectKind::Inactive:
-      return activeNamed(world_, a[0]) ? fail(s, a[0] + " inactive", "active") : 0;
+    case ExpectKind::Inactive: return activeNamed(world_, a[0]) ? fail(s, a[0] + " inactive", "active") : 0;
     case ExpectKind::Text: {
       auto objs = objectsNamed(world_, a[0]);
       if (objs.empty()) return unknown(s, "no object named '" + a[0] + "'");

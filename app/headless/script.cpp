@@ -66,17 +66,15 @@ struct LineParser {
   }
 };
 
-const char* kAdKinds[] = {"init", "banner-show", "banner-hide", "interstitial", "rewarded",
-                          "app-open-load", "app-open-show", "store"};
+const char* kAdKinds[] = {"init",     "banner-show",   "banner-hide",   "interstitial",
+                          "rewarded", "app-open-load", "app-open-show", "store"};
 
 bool parseExpect(LineParser& p, std::vector<std::string>& a, Step& st) {
   if (a.empty()) return p.fail("expect needs what to check");
   std::string what = a[0];
   a.erase(a.begin());
   st.args = a;
-  auto count = [&](size_t lo, size_t hi) {
-    return a.size() >= lo && a.size() <= hi;
-  };
+  auto count = [&](size_t lo, size_t hi) { return a.size() >= lo && a.size() <= hi; };
   auto oneOf = [](const std::string& v, std::initializer_list<const char*> opts) {
     for (const char* o : opts)
       if (v == o) return true;
@@ -196,7 +194,8 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
       st.kind = StepKind::Call;
       if (a.empty() || a.size() > 2) return p.fail("call OP [ARG]");
     } else if (word == "set") {
-      if (a.size() != 3 || (a[0] != "pref" && a[0] != "state")) return p.fail("set pref KEY VALUE | set state FIELD VALUE");
+      if (a.size() != 3 || (a[0] != "pref" && a[0] != "state"))
+        return p.fail("set pref KEY VALUE | set state FIELD VALUE");
       st.kind = a[0] == "pref" ? StepKind::SetPref : StepKind::SetState;
       st.args.erase(st.args.begin());
       if (st.kind == StepKind::SetPref) {

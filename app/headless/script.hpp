@@ -13,20 +13,20 @@
 namespace app {
 
 enum class StepKind {
-  Start,       // start SCENE
-  Wait,        // wait SECONDS
-  Frames,      // frames N
-  Click,       // click OP [ARG]
-  Press,       // press NAME
-  Release,     // release
-  Hold,        // hold NAME SECONDS
-  DragTo,      // drag-to X Y Z
-  Key,         // key back
-  Call,        // call OP [ARG]
-  SetPref,     // set pref KEY VALUE
-  SetState,    // set state FIELD VALUE
-  Autopilot,   // autopilot forge|training
-  Expect,      // expect WHAT ...
+  Start,      // start SCENE
+  Wait,       // wait SECONDS
+  Frames,     // frames N
+  Click,      // click OP [ARG]
+  Press,      // press NAME
+  Release,    // release
+  Hold,       // hold NAME SECONDS
+  DragTo,     // drag-to X Y Z
+  Key,        // key back
+  Call,       // call OP [ARG]
+  SetPref,    // set pref KEY VALUE
+  SetState,   // set state FIELD VALUE
+  Autopilot,  // autopilot forge|training
+  Expect,     // expect WHAT ...
 };
 
 enum class ExpectKind {

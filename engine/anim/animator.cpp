@@ -413,9 +413,7 @@ void Animator::wake() {
   if (current_ < 0 && !states_.empty()) enter(0, 0);
 }
 
-void Animator::onEnable() {
-  world().service<AnimatorSystem>().add(this);
-}
+void Animator::onEnable() { world().service<AnimatorSystem>().add(this); }
 
 void Animator::onDisable() {
   if (auto* s = world().findService<AnimatorSystem>()) s->remove(this);

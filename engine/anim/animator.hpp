@@ -103,8 +103,8 @@ struct AnimTrack {
 };
 
 struct AnimEvent {
-  float time = 0;          // seconds into the state
-  std::string operation;   // run on every component of the animator's object that has it
+  float time = 0;         // seconds into the state
+  std::string operation;  // run on every component of the animator's object that has it
 };
 
 struct AnimState {
@@ -123,7 +123,7 @@ struct AnimTransition {
   std::string parameter;  // a bool parameter
   bool value = true;      // taken while the parameter has this value
   std::string to;
-  float duration = 0;     // cross-fade seconds
+  float duration = 0;  // cross-fade seconds
 };
 
 // Components of the animator's object that take part in the IK pass.

@@ -17,9 +17,7 @@ struct AudioClip {
   std::vector<float> samples;
   int sampleRate = 44100;
 
-  [[nodiscard]] double length() const {
-    return sampleRate > 0 ? double(samples.size()) / double(sampleRate) : 0.0;
-  }
+  [[nodiscard]] double length() const { return sampleRate > 0 ? double(samples.size()) / double(sampleRate) : 0.0; }
 };
 
 using ClipPtr = std::shared_ptr<const AudioClip>;

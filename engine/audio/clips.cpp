@@ -86,8 +86,8 @@ double strike(double t, double attack, double tau) {
 struct Partial {
   double ratio, amp, tau;
 };
-void addTone(std::vector<float>& buf, double start, double hz, double gain, double attack,
-             double length, const std::vector<Partial>& partials, bool wrap = false) {
+void addTone(std::vector<float>& buf, double start, double hz, double gain, double attack, double length,
+             const std::vector<Partial>& partials, bool wrap = false) {
   size_t n = frames(length), s0 = frames(start);
   for (size_t i = 0; i < n; ++i) {
     size_t idx = s0 + i;
@@ -267,10 +267,10 @@ std::vector<float> makeMusicLoop() {
   // end of the buffer, so the loop has no seam.
   const double beat = 0.5;
   std::vector<float> b(frames(16 * beat));
-  const double chords[4][3] = {{130.81, 164.81, 196.00},   // C3 E3 G3
-                               {110.00, 130.81, 164.81},   // A2 C3 E3
-                               {87.31, 110.00, 130.81},    // F2 A2 C3
-                               {98.00, 123.47, 146.83}};   // G2 B2 D3
+  const double chords[4][3] = {{130.81, 164.81, 196.00},  // C3 E3 G3
+                               {110.00, 130.81, 164.81},  // A2 C3 E3
+                               {87.31, 110.00, 130.81},   // F2 A2 C3
+                               {98.00, 123.47, 146.83}};  // G2 B2 D3
   const std::vector<Partial> pad = {{1, 1.0, 3.0}, {2, 0.3, 2.0}, {3, 0.1, 1.2}};
   const std::vector<Partial> pluck = {{1, 1.0, 0.35}, {2, 0.4, 0.2}, {3, 0.2, 0.12}, {4, 0.1, 0.08}};
   const std::vector<Partial> bass = {{1, 1.0, 0.6}, {2, 0.25, 0.3}};
@@ -278,8 +278,7 @@ std::vector<float> makeMusicLoop() {
   for (int bar = 0; bar < 4; ++bar) {
     double t0 = bar * 4 * beat;
     for (double hz : chords[bar]) addTone(b, t0, hz * 2, 0.12, 0.35, 4 * beat + 0.3, pad, true);
-    for (int e = 0; e < 8; ++e)
-      addTone(b, t0 + e * beat / 2, chords[bar][arp[e]] * 4, 0.18, 0.004, 0.45, pluck, true);
+    for (int e = 0; e < 8; ++e) addTone(b, t0 + e * beat / 2, chords[bar][arp[e]] * 4, 0.18, 0.004, 0.45, pluck, true);
     addTone(b, t0, chords[bar][0], 0.4, 0.01, 0.9, bass, true);
     addTone(b, t0 + 2 * beat, chords[bar][0], 0.3, 0.01, 0.9, bass, true);
   }
@@ -391,12 +390,18 @@ struct Entry {
 
 const std::vector<Entry>& table() {
   static const std::vector<Entry> t = {
-      {"click", makeClick, false},         {"thud", makeThud, false},
-      {"metal-ring", makeMetalRing, false}, {"sizzle", makeSizzle, true},
-      {"pour", makePour, true},             {"fanfare", makeFanfare, false},
-      {"music-loop", makeMusicLoop, true},  {"page-turn", makePageTurn, false},
-      {"stone-break", makeStoneBreak, false}, {"hit", makeHit, false},
-      {"mud-squelch", makeMudSquelch, false}, {"victory", makeVictory, false},
+      {"click", makeClick, false},
+      {"thud", makeThud, false},
+      {"metal-ring", makeMetalRing, false},
+      {"sizzle", makeSizzle, true},
+      {"pour", makePour, true},
+      {"fanfare", makeFanfare, false},
+      {"music-loop", makeMusicLoop, true},
+      {"page-turn", makePageTurn, false},
+      {"stone-break", makeStoneBreak, false},
+      {"hit", makeHit, false},
+      {"mud-squelch", makeMudSquelch, false},
+      {"victory", makeVictory, false},
       {"limit-buzz", makeLimitBuzz, false},
   };
   return t;

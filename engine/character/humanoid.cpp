@@ -44,10 +44,10 @@ std::shared_ptr<Material> lit(const std::string& name, Color c) { return Materia
 }  // namespace
 
 const std::array<const char*, 15>& humanoidBones() {
-  static const std::array<const char*, 15> names = {
-      "Hips",         "Spine",        "Head",          "LeftUpperArm", "LeftLowerArm",
-      "LeftHand",     "RightUpperArm", "RightLowerArm", "RightHand",    "LeftUpperLeg",
-      "LeftLowerLeg", "LeftFoot",     "RightUpperLeg", "RightLowerLeg", "RightFoot"};
+  static const std::array<const char*, 15> names = {"Hips",          "Spine",         "Head",          "LeftUpperArm",
+                                                    "LeftLowerArm",  "LeftHand",      "RightUpperArm", "RightLowerArm",
+                                                    "RightHand",     "LeftUpperLeg",  "LeftLowerLeg",  "LeftFoot",
+                                                    "RightUpperLeg", "RightLowerLeg", "RightFoot"};
   return names;
 }
 
@@ -155,7 +155,8 @@ GameObject* buildHumanoid(World& w, const HumanoidLook& look) {
     GameObject* upper = joint(w, p + "UpperArm", spine, Vec3(0.25f * x, 0.48f, 0) * s);
     shape(w, upper, p + "UpperArmShape", Primitive::Box, Vec3(0, -0.15f, 0) * s, Vec3(0.1f, 0.3f, 0.11f) * s, shirt);
     GameObject* lower = joint(w, p + "LowerArm", upper, Vec3(0, -0.3f, 0) * s);
-    shape(w, lower, p + "LowerArmShape", Primitive::Box, Vec3(0, -0.135f, 0) * s, Vec3(0.085f, 0.27f, 0.095f) * s, skin);
+    shape(w, lower, p + "LowerArmShape", Primitive::Box, Vec3(0, -0.135f, 0) * s, Vec3(0.085f, 0.27f, 0.095f) * s,
+          skin);
     GameObject* hand = joint(w, p + "Hand", lower, Vec3(0, -0.27f, 0) * s);
     shape(w, hand, p + "HandShape", Primitive::Box, Vec3(0, -0.05f, 0) * s, Vec3(0.08f, 0.1f, 0.05f) * s, skin);
 

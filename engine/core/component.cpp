@@ -10,9 +10,7 @@ const std::string& Component::name() const { return owner_->name(); }
 const std::string& Component::tag() const { return owner_->tag(); }
 bool Component::hasTag(std::string_view t) const { return owner_->hasTag(t); }
 
-bool Component::liveAndEnabled() const {
-  return enabled_ && owner_ && owner_->activeInHierarchy() && owner_->live();
-}
+bool Component::liveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && owner_->live(); }
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;

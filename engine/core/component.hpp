@@ -74,11 +74,11 @@ class Component : public Object {
   virtual void onDestroy() {}
 
   // Physics events after each step; `other` is the collider met.
-  virtual void onTriggerEnter(Collider& other) {}
-  virtual void onTriggerExit(Collider& other) {}
-  virtual void onContactEnter(const Contact& c) {}
-  virtual void onContactStay(const Contact& c) {}
-  virtual void onContactExit(const Contact& c) {}
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  virtual void onTriggerExit(Collider& /*other*/) {}
+  virtual void onContactEnter(const Contact& /*c*/) {}
+  virtual void onContactStay(const Contact& /*c*/) {}
+  virtual void onContactExit(const Contact& /*c*/) {}
 
   // Pointer on this object's collider: press, every frame while held, release (wherever).
   virtual void onPointerDown() {}
@@ -96,7 +96,7 @@ class Component : public Object {
  protected:
   // Scene singletons (engine/core/singleton.hpp) enter their world's registry here: the engine
   // calls it just before the wake hook (on) and just after the destroy hook (off).
-  virtual void publishInstance(Instances& registry, bool on) {}
+  virtual void publishInstance(Instances& /*registry*/, bool /*on*/) {}
 
  private:
   friend class GameObject;

@@ -8,8 +8,7 @@
 
 namespace ef {
 
-GameObject::GameObject(World& world, std::string name)
-    : world_(&world), name_(std::move(name)), transform_(this) {}
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(this) {}
 
 GameObject::~GameObject() = default;
 
@@ -116,6 +115,5 @@ bool GameObject::removeComponent(Component* c) {
   world_->destroy(c);
   return true;
 }
-
 
 }  // namespace ef

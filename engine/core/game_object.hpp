@@ -107,7 +107,6 @@ class GameObject : public Object {
     return removeComponent(getComponent<T>());
   }
 
-
  private:
   friend class World;
   friend class Transform;

@@ -22,7 +22,8 @@ void Instances::put(std::type_index type, void* p) {
 }
 
 void Instances::drop(std::type_index type, const void* p) {
-  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == type && e.second == p; });
+  auto it =
+      std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == type && e.second == p; });
   if (it != entries_.end()) entries_.erase(it);
 }
 

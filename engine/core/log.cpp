@@ -34,8 +34,7 @@ void write(Level level, std::string_view module, std::string_view message) {
     return;
   }
   if (level < minLevelRef()) return;
-  std::fprintf(stderr, "%.*s: %.*s\n", int(module.size()), module.data(), int(message.size()),
-               message.data());
+  std::fprintf(stderr, "%.*s: %.*s\n", int(module.size()), module.data(), int(message.size()), message.data());
 }
 
 }  // namespace ef::log

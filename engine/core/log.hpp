@@ -32,13 +32,21 @@ std::string concat(const Parts&... parts) {
 }
 
 template <class... Parts>
-void debug(std::string_view module, const Parts&... parts) { write(Level::Debug, module, concat(parts...)); }
+void debug(std::string_view module, const Parts&... parts) {
+  write(Level::Debug, module, concat(parts...));
+}
 template <class... Parts>
-void info(std::string_view module, const Parts&... parts) { write(Level::Info, module, concat(parts...)); }
+void info(std::string_view module, const Parts&... parts) {
+  write(Level::Info, module, concat(parts...));
+}
 template <class... Parts>
-void warn(std::string_view module, const Parts&... parts) { write(Level::Warn, module, concat(parts...)); }
+void warn(std::string_view module, const Parts&... parts) {
+  write(Level::Warn, module, concat(parts...));
+}
 template <class... Parts>
-void error(std::string_view module, const Parts&... parts) { write(Level::Error, module, concat(parts...)); }
+void error(std::string_view module, const Parts&... parts) {
+  write(Level::Error, module, concat(parts...));
+}
 
 }  // namespace ef::log
 

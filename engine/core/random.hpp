@@ -17,11 +17,11 @@ class Random {
   void reseed(uint64_t seed);
   uint64_t seed() const { return seed_; }
 
-  uint32_t next();                 // raw 32 bits
-  int range(int n);                // uniform in [0, n); 0 when n <= 0
+  uint32_t next();   // raw 32 bits
+  int range(int n);  // uniform in [0, n); 0 when n <= 0
   int range(int lo, int hiExclusive);
   float range(float lo, float hi);  // uniform in [lo, hi], both ends included
-  float value();                   // uniform in [0, 1]
+  float value();                    // uniform in [0, 1]
   Vec3 insideUnitSphere();
   Vec2 insideUnitCircle();
 

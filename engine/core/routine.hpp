@@ -78,9 +78,7 @@ inline WaitAwaiter wait(double seconds) { return {{WaitKind::GameTime, seconds, 
 inline WaitAwaiter waitRealtime(double seconds) { return {{WaitKind::RealTime, seconds, {}}}; }
 inline WaitAwaiter nextFrame() { return {{WaitKind::NextFrame, 0, {}}}; }
 inline WaitAwaiter endOfFrame() { return {{WaitKind::EndOfFrame, 0, {}}}; }
-inline WaitAwaiter waitUntil(std::function<bool()> pred) {
-  return {{WaitKind::Until, 0, std::move(pred)}};
-}
+inline WaitAwaiter waitUntil(std::function<bool()> pred) { return {{WaitKind::Until, 0, std::move(pred)}}; }
 
 using RoutineId = uint64_t;
 

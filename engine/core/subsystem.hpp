@@ -27,8 +27,8 @@ class Subsystem {
   virtual void sceneUnloading() {}
   virtual void sceneLoaded() {}
   // Called as an object or component is finally destroyed (after its onDestroy hooks).
-  virtual void objectDestroyed(GameObject& obj) {}
-  virtual void componentDestroyed(Component& c) {}
+  virtual void objectDestroyed(GameObject& /*obj*/) {}
+  virtual void componentDestroyed(Component& /*c*/) {}
 
   World& world() const { return *world_; }
 

@@ -37,44 +37,28 @@ Mat4 Transform::localToWorldMatrix() const {
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vec3 Transform::position() const {
-  return parent_ ? parent_->transformPoint(localPos_) : localPos_;
-}
+Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPos_) : localPos_; }
 
-Quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_;
-}
+Quat Transform::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_; }
 
-Vec3 Transform::worldScale() const {
-  return parent_ ? parent_->worldScale() * localScale_ : localScale_;
-}
+Vec3 Transform::worldScale() const { return parent_ ? parent_->worldScale() * localScale_ : localScale_; }
 
-void Transform::setPosition(const Vec3& p) {
-  setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
-}
+void Transform::setPosition(const Vec3& p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
-void Transform::setRotation(const Quat& q) {
-  setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-}
+void Transform::setRotation(const Quat& q) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
   setPosition(p);
   setRotation(q);
 }
 
-Vec3 Transform::transformPoint(const Vec3& p) const {
-  return Vec3(localToWorldMatrix() * Vec4(p, 1.0f));
-}
+Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
 
-Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
-  return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f));
-}
+Vec3 Transform::inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
 
 Vec3 Transform::transformDirection(const Vec3& d) const { return rotation() * d; }
 
-Vec3 Transform::inverseTransformDirection(const Vec3& d) const {
-  return glm::inverse(rotation()) * d;
-}
+Vec3 Transform::inverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
 
 void Transform::lookAt(const Vec3& worldPoint, const Vec3& worldUp) {
   Vec3 dir = worldPoint - position();

@@ -258,8 +258,7 @@ std::vector<GameObject*> World::allObjects() const {
   return out;
 }
 
-GameObject* World::spawn(const Prefab& prefab, const Vec3& position, const Quat& rotation,
-                               Transform* parent) {
+GameObject* World::spawn(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent) {
   if (!prefab.build) {
     log::error("CORE", "spawn: empty prefab '", prefab.name, "'");
     return nullptr;
@@ -462,13 +461,13 @@ void World::unloadScene(int sceneId) {
   for (auto& r : refs)
     if (GameObject* g = r.get()) destroyObjectNow(g);
   // Anything queued for destruction in the old scene is gone already.
-  pendingDestroyObjects_.erase(
-      std::remove_if(pendingDestroyObjects_.begin(), pendingDestroyObjects_.end(),
-                     [&](GameObject* g) {
-                       return std::none_of(objects_.begin(), objects_.end(),
-                                           [g](const std::unique_ptr<GameObject>& p) { return p.get() == g; });
-                     }),
-      pendingDestroyObjects_.end());
+  pendingDestroyObjects_.erase(std::remove_if(pendingDestroyObjects_.begin(), pendingDestroyObjects_.end(),
+                                              [&](GameObject* g) {
+                                                return std::none_of(
+                                                    objects_.begin(), objects_.end(),
+                                                    [g](const std::unique_ptr<GameObject>& p) { return p.get() == g; });
+                                              }),
+                               pendingDestroyObjects_.end());
   compactLists();
 }
 
@@ -484,8 +483,8 @@ void World::compactLists() {
                                  [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->running; }),
                   routines_.end());
   delayedCalls_.erase(std::remove_if(delayedCalls_.begin(), delayedCalls_.end(),
-                                [](const std::unique_ptr<DelayedCall>& e) { return e->dead; }),
-                 delayedCalls_.end());
+                                     [](const std::unique_ptr<DelayedCall>& e) { return e->dead; }),
+                      delayedCalls_.end());
 }
 
 // ---------------------------------------------------------------- routines

@@ -68,8 +68,7 @@ class World {
   GameObject* find(std::string_view name) const;
   GameObject* findWithTag(std::string_view tag) const;
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
-  GameObject* spawn(const Prefab& prefab, const Vec3& position, const Quat& rotation,
-                          Transform* parent = nullptr);
+  GameObject* spawn(const Prefab& prefab, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
   void destroy(GameObject* obj, float delay = 0);
   void destroy(Component* c, float delay = 0);
   void keepAcrossLoads(GameObject* obj);
@@ -87,8 +86,7 @@ class World {
   void stopRoutine(RoutineId id);
   void stopRoutines(const Component& owner);
   void stopRoutines(const GameObject& owner);
-  void callLater(Component& owner, std::string name, float delay, float repeatRate,
-              std::function<void()> fn);
+  void callLater(Component& owner, std::string name, float delay, float repeatRate, std::function<void()> fn);
   void cancelCall(const Component& owner, std::string_view name);
   [[nodiscard]] bool callPending(const Component& owner, std::string_view name) const;
   [[nodiscard]] size_t routineCount() const;

@@ -42,13 +42,13 @@ class UiPointerHandler {
   // A press at p; true when a UI element took it (then the world never sees it).
   virtual bool pointerDown(Vec2 p) = 0;
   // Every frame while a press the UI took is held (on-screen sticks follow the pointer).
-  virtual void pointerHeld(Vec2 p) {}
+  virtual void pointerHeld(Vec2 /*p*/) {}
   // Release of a press the UI took.
   virtual void pointerUp(Vec2 p) = 0;
   // The pointer is at p this frame (enter and exit tracking).
-  virtual void pointerAt(Vec2 p, bool present) {}
+  virtual void pointerAt(Vec2 /*p*/, bool /*present*/) {}
   // Whether a UI element that takes presses lies under p.
-  virtual bool blocksPointer(Vec2 p) const { return false; }
+  virtual bool blocksPointer(Vec2 /*p*/) const { return false; }
 };
 
 using WorldPicker = std::function<GameObject*(Vec2 screenPoint)>;

@@ -5,9 +5,7 @@
 
 namespace ef {
 
-Quat angleAxis(float degrees, const Vec3& axis) {
-  return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis));
-}
+Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
 
 Quat eulerToQuat(const Vec3& e) {
   // z first, then x, then y (all about fixed axes): q = Ry * Rx * Rz.

@@ -39,17 +39,17 @@ struct Mesh;
 
 struct ContactPoint {
   Vec3 point{0};
-  Vec3 normal{0};          // points from the other collider toward this one
-  float separation = 0;    // negative while the shapes overlap
+  Vec3 normal{0};        // points from the other collider toward this one
+  float separation = 0;  // negative while the shapes overlap
 };
 
 // What a contact event hands to the components of one side.
 struct Contact {
-  Collider* collider = nullptr;       // the other collider
-  GameObject* gameObject = nullptr;   // its object
-  Rigidbody* rigidbody = nullptr;     // its body, null when it is static
-  Vec3 relativeVelocity{0};           // this side's velocity minus the other's
-  Vec3 normal{0};                     // mean contact normal, from the other toward this side
+  Collider* collider = nullptr;      // the other collider
+  GameObject* gameObject = nullptr;  // its object
+  Rigidbody* rigidbody = nullptr;    // its body, null when it is static
+  Vec3 relativeVelocity{0};          // this side's velocity minus the other's
+  Vec3 normal{0};                    // mean contact normal, from the other toward this side
   std::array<ContactPoint, 4> points{};
   int pointCount = 0;
 

@@ -76,9 +76,7 @@ int depthOf(const Transform& t) {
 
 bool leaving(const Component& c) { return c.destroying() || c.gameObject().destroying(); }
 
-bool participates(const Component& c) {
-  return c.enabled() && c.gameObject().activeInHierarchy() && !leaving(c);
-}
+bool participates(const Component& c) { return c.enabled() && c.gameObject().activeInHierarchy() && !leaving(c); }
 
 // Triggers are tested against everything, even against objects that never move (Bullet would
 // skip pairs where neither side is awake, and static colliders are never awake here).
@@ -110,14 +108,14 @@ class PairFilter final : public btOverlapFilterCallback {
 struct ColliderEntry {
   Collider* c = nullptr;
   uint32_t serial = 0;
-  bool live = false;          // bound into the simulation
-  bool own = false;           // has its own collision object (a static solid or any trigger)
-  bool trigger = false;       // as bound
+  bool live = false;     // bound into the simulation
+  bool own = false;      // has its own collision object (a static solid or any trigger)
+  bool trigger = false;  // as bound
   bool shapeDirty = true;
-  int body = -1;              // slot of the body it is part of or follows
+  int body = -1;  // slot of the body it is part of or follows
   uint32_t bodySerial = 0;
-  uint64_t version = 0;       // pose stamp pushed: own objects the whole chain, parts below the body
-  uint64_t epoch = 0;         // ownership epoch its body was looked up in
+  uint64_t version = 0;  // pose stamp pushed: own objects the whole chain, parts below the body
+  uint64_t epoch = 0;    // ownership epoch its body was looked up in
   Vec3 builtScale{0};
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;
@@ -128,15 +126,15 @@ struct BodyEntry {
   uint32_t serial = 0;
   bool live = false;
   bool inWorld = false;
-  bool dirty = true;          // shape, mass or flags must be rebuilt
-  bool moved = false;         // moved by code since the last sync
-  bool childMoved = false;    // a part moved within the body
-  bool kinematic = false;     // as built
+  bool dirty = true;        // shape, mass or flags must be rebuilt
+  bool moved = false;       // moved by code since the last sync
+  bool childMoved = false;  // a part moved within the body
+  bool kinematic = false;   // as built
   int depth = 0;
   uint64_t version = 0;
   Vec3 lastPos{0};
   Quat lastRot{1, 0, 0, 0};
-  std::vector<int> solids;    // collider slots, in compound child order
+  std::vector<int> solids;  // collider slots, in compound child order
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
 };
@@ -169,9 +167,7 @@ struct PairRec {
   int pointCount = 0;
 };
 
-uint64_t pairKey(uint32_t a, uint32_t b) {
-  return (uint64_t(std::min(a, b)) << 32) | uint64_t(std::max(a, b));
-}
+uint64_t pairKey(uint32_t a, uint32_t b) { return (uint64_t(std::min(a, b)) << 32) | uint64_t(std::max(a, b)); }
 
 }  // namespace
 
@@ -193,9 +189,9 @@ struct Physics::Impl {
   std::vector<BodyEntry> bodies;
   std::vector<int> freeBodies;
   uint32_t nextSerial = 1;
-  uint64_t epoch = 1;         // bumped whenever a body comes or goes
-  bool dirty = true;          // something registered, removed or resized since the last sync
-  uint64_t syncedStamp = 0;   // Transform::latestVersion() after the last sync
+  uint64_t epoch = 1;        // bumped whenever a body comes or goes
+  bool dirty = true;         // something registered, removed or resized since the last sync
+  uint64_t syncedStamp = 0;  // Transform::latestVersion() after the last sync
   bool orderDirty = true;
   std::vector<int> writeOrder;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // still referenced until the next rebuild
@@ -245,7 +241,7 @@ struct Physics::Impl {
   [[nodiscard]] float fixedDt() const { return physics.world().time().fixedDeltaTime(); }
 
   struct RayCallback final : btCollisionWorld::RayResultCallback {
-    RayCallback(const Impl& impl, bool triggers) : impl(impl), triggers(triggers) {}
+    RayCallback(const Impl& owner, bool withTriggers) : impl(owner), triggers(withTriggers) {}
     const Impl& impl;
     bool triggers;
     int slot = -1;
@@ -385,8 +381,7 @@ const std::vector<btVector3>& Physics::Impl::hullOf(const Mesh* mesh) {
   if (pts.size() < 4) {
     if (mesh) log::warn("PHYSICS", "mesh collider: the mesh has no volume; using a unit box");
     pts.clear();
-    for (int k = 0; k < 8; ++k)
-      pts.emplace_back(k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f);
+    for (int k = 0; k < 8; ++k) pts.emplace_back(k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f);
   }
   Hull& h = hulls[mesh];
   h.count = count;
@@ -563,7 +558,8 @@ void Physics::Impl::rebuildBody(int b) {
     e.body->setMassProps(mass, inertia);
   }
   btRigidBody& body = *e.body;
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags =
+      body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (kin) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
   body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -594,8 +590,10 @@ void Physics::Impl::rebuildBody(int b) {
   body.setDamping(damping(rb.drag_), damping(rb.angularDrag_));
   uint32_t k = rb.constraints_;
   using namespace RigidbodyConstraints;
-  body.setLinearFactor(btVector3(k & FreezePositionX ? 0 : 1, k & FreezePositionY ? 0 : 1, k & FreezePositionZ ? 0 : 1));
-  body.setAngularFactor(btVector3(k & FreezeRotationX ? 0 : 1, k & FreezeRotationY ? 0 : 1, k & FreezeRotationZ ? 0 : 1));
+  body.setLinearFactor(
+      btVector3(k & FreezePositionX ? 0 : 1, k & FreezePositionY ? 0 : 1, k & FreezePositionZ ? 0 : 1));
+  body.setAngularFactor(
+      btVector3(k & FreezeRotationX ? 0 : 1, k & FreezeRotationY ? 0 : 1, k & FreezeRotationZ ? 0 : 1));
   // Bullet applies the factors to forces only; a frozen axis must not keep a velocity either.
   body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
   body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
@@ -904,9 +902,9 @@ void Physics::Impl::gather() {
       r.minSeparation = std::min(r.minSeparation, d);
       if (!r.trigger && d < kSolidHold && r.pointCount < int(r.points.size())) {
         // Bullet's normal points from body 1 toward body 0.
-        Vec3 n = toVec(pt.m_normalWorldOnB);
+        Vec3 normal = toVec(pt.m_normalWorldOnB);
         r.points[size_t(r.pointCount++)] = {toVec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
-                                            aIs0 ? n : -n, d};
+                                            aIs0 ? normal : -normal, d};
       }
     }
   }
@@ -977,8 +975,7 @@ void Physics::Impl::deliver(GameObject& obj, const Event& e) {
   for (const auto& c : obj.components()) deliverBuf.emplace_back(c.get());
   size_t end = deliverBuf.size();
   Contact col;
-  if (e.type == EventType::CollisionEnter || e.type == EventType::CollisionStay ||
-      e.type == EventType::CollisionExit) {
+  if (e.type == EventType::CollisionEnter || e.type == EventType::CollisionStay || e.type == EventType::CollisionExit) {
     Collider* other = e.other.get();
     col.collider = other;
     col.gameObject = &other->gameObject();
@@ -1065,8 +1062,7 @@ void Physics::setGravity(const Vec3& g) {
     if (b.body && b.rb && !b.kinematic) b.body->setGravity(b.rb->useGravity() ? toBt(g) : btVector3(0, 0, 0));
 }
 
-bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
-                      bool hitTriggers) {
+bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, bool hitTriggers) {
   float len = glm::length(direction);
   if (!(len > 1e-9f) || !(maxDistance > 0)) return false;
   Impl& m = *impl_;

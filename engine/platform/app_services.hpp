@@ -27,10 +27,10 @@ namespace ef {
 [[nodiscard]] bool isWebAddress(std::string_view address);
 
 struct AppRequest {
-  std::string kind;     // "quit" or "open-url"
-  std::string address;  // open-url: the address asked for
-  bool accepted = true; // open-url: it was a web address
-  bool launched = false;// open-url: a browser was really started
+  std::string kind;       // "quit" or "open-url"
+  std::string address;    // open-url: the address asked for
+  bool accepted = true;   // open-url: it was a web address
+  bool launched = false;  // open-url: a browser was really started
 };
 
 class AppServices : public Subsystem {

@@ -25,20 +25,20 @@ class Platform : public Subsystem {
   std::string dataFolder;
 
   // ---- advertising simulation ----
-  bool adsFill = true;          // false: no ad ever loads (every show request comes back empty)
-  bool adsAutoClose = true;     // headless: a shown ad closes by itself after adShowSeconds
-  double adInitSeconds = 0.1;   // real time from the initialize request until the service is up
-  double adLoadSeconds = 0.5;   // real time an ad takes to load
-  double adShowSeconds = 2.0;   // how long an interstitial or app-open ad stays up on its own
-  double adRewardSeconds = 1.0; // real time a rewarded ad must be watched to earn the reward
+  bool adsFill = true;           // false: no ad ever loads (every show request comes back empty)
+  bool adsAutoClose = true;      // headless: a shown ad closes by itself after adShowSeconds
+  double adInitSeconds = 0.1;    // real time from the initialize request until the service is up
+  double adLoadSeconds = 0.5;    // real time an ad takes to load
+  double adShowSeconds = 2.0;    // how long an interstitial or app-open ad stays up on its own
+  double adRewardSeconds = 1.0;  // real time a rewarded ad must be watched to earn the reward
 
   // ---- addresses (configuration, never literals in game code) ----
   std::string privacyPolicyUrl;
-  std::string storePageUrl;     // the game's page in the store, opened for rating
+  std::string storePageUrl;  // the game's page in the store, opened for rating
 
   // ---- application services ----
-  bool launchUrls = false;            // false: web addresses are journaled, nothing is started
-  std::string urlOpener = "xdg-open"; // program started with the address as its one argument
+  bool launchUrls = false;             // false: web addresses are journaled, nothing is started
+  std::string urlOpener = "xdg-open";  // program started with the address as its one argument
 };
 
 }  // namespace ef

@@ -43,8 +43,7 @@ Camera* Camera::main() {
 
 Camera* Camera::main(const World& world) {
   for (Camera* c : camerasOf(world)) {
-    if (!c->liveAndEnabled() || c->destroying() || c->gameObject().destroying())
-      continue;
+    if (!c->liveAndEnabled() || c->destroying() || c->gameObject().destroying()) continue;
     if (c->isMain) return c;
   }
   return nullptr;

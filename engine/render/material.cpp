@@ -15,8 +15,8 @@ const char* shaderKindName(ShaderKind k) {
 }
 
 const std::vector<std::string_view>& knownTextureKinds() {
-  static const std::vector<std::string_view> kinds = {"wood",  "stone", "metal", "checker", "grass",
-                                                      "sand",  "brick", "noise", "stripes", "lava"};
+  static const std::vector<std::string_view> kinds = {"wood", "stone", "metal", "checker", "grass",
+                                                      "sand", "brick", "noise", "stripes", "lava"};
   return kinds;
 }
 

@@ -51,8 +51,7 @@ class Material {
   static constexpr std::string_view kEmissionColor = "emissionColor";
 
   Material(std::string name, ShaderKind shader, Color color);
-  static std::shared_ptr<Material> create(std::string name, ShaderKind shader = ShaderKind::Lit,
-                                          Color color = kWhite);
+  static std::shared_ptr<Material> create(std::string name, ShaderKind shader = ShaderKind::Lit, Color color = kWhite);
   [[nodiscard]] std::shared_ptr<Material> clone() const;
 
   [[nodiscard]] const std::string& name() const { return name_; }

@@ -139,7 +139,9 @@ Mesh build(Primitive p) {
     case Primitive::Cone: m = makeCylinder(16, true); break;
     // Corners in uv order (0,0) (1,0) (1,1) (0,1): u runs along +x, v along +z (plane) or +y
     // (quad), so a texture offset in u scrolls sideways. fixQuadWinding sorts out the facing.
-    case Primitive::Plane: addQuad(m, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, kUp); break;
+    case Primitive::Plane:
+      addQuad(m, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, kUp);
+      break;
     case Primitive::Quad:
       addQuad(m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, -kForward);
       break;

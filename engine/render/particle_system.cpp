@@ -128,9 +128,9 @@ void ParticleSystem::simulate(float dt) {
     p.color = p.startColor * lerp(kWhite, colorAtEnd, t);
     p.size = p.startSize * (1 + (sizeAtEnd - 1) * t);
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [](const Particle& p) { return p.age >= p.lifetime; }),
-                   particles_.end());
+  particles_.erase(
+      std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+      particles_.end());
 
   if (isEmitting()) {
     float cycle = std::max(duration, kMinDuration);

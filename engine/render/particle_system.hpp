@@ -55,7 +55,7 @@ struct MinMaxColor {
 };
 
 struct ParticleBurst {
-  float time = 0;         // seconds into the cycle
+  float time = 0;  // seconds into the cycle
   int count = 10;
   int cycles = 1;         // how many times it fires per cycle
   float interval = 0.1f;  // seconds between its repeats
@@ -70,7 +70,7 @@ struct Particle {
   Color startColor = kWhite;
   Color color = kWhite;  // current
   float startSize = 1;
-  float size = 1;  // current, world units
+  float size = 1;      // current, world units
   float rotation = 0;  // degrees, about the view axis
   float age = 0;
   float lifetime = 1;

@@ -83,10 +83,14 @@ void RenderWorld::lateUpdate() {
 }
 
 void RenderWorld::componentDestroyed(Component& c) {
-  if (dynamic_cast<Renderer*>(&c)) dropOne(renderers_, c);
-  else if (dynamic_cast<Light*>(&c)) dropOne(lights_, c);
-  else if (dynamic_cast<ParticleSystem*>(&c)) dropOne(particles_, c);
-  else if (dynamic_cast<Outline*>(&c)) dropOne(outlines_, c);
+  if (dynamic_cast<Renderer*>(&c))
+    dropOne(renderers_, c);
+  else if (dynamic_cast<Light*>(&c))
+    dropOne(lights_, c);
+  else if (dynamic_cast<ParticleSystem*>(&c))
+    dropOne(particles_, c);
+  else if (dynamic_cast<Outline*>(&c))
+    dropOne(outlines_, c);
 }
 
 void RenderWorld::sceneUnloading() { settings_ = defaultRenderSettings(); }

@@ -303,9 +303,7 @@ void Tweens::applyRaw(uint32_t slot, const Vec4& v) {
   Vec3 v3(v);
   switch (r.kind) {
     case Kind::Move: t.setPosition(r.mask == kAxesAll ? v3 : mergeAxes(t.position(), v3, r.mask)); break;
-    case Kind::LocalMove:
-      t.setLocalPosition(r.mask == kAxesAll ? v3 : mergeAxes(t.localPosition(), v3, r.mask));
-      break;
+    case Kind::LocalMove: t.setLocalPosition(r.mask == kAxesAll ? v3 : mergeAxes(t.localPosition(), v3, r.mask)); break;
     case Kind::Scale: t.setLocalScale(r.mask == kAxesAll ? v3 : mergeAxes(t.localScale(), v3, r.mask)); break;
     case Kind::Rotate: t.setEulerAngles(v3); break;
     case Kind::LocalRotate: t.setLocalEulerAngles(v3); break;
@@ -400,8 +398,7 @@ bool Tweens::begin(uint32_t slot) {
       Vec3 endEuler = r->relative ? startEuler + Vec3(r->target) : Vec3(r->target);
       Transform& t = r->object()->transform();
       // Without a "from" the start is the exact current rotation, not its Euler read-back.
-      r->q0 = r->hasFrom ? eulerToQuat(startEuler)
-                         : (r->kind == Kind::Rotate ? t.rotation() : t.localRotation());
+      r->q0 = r->hasFrom ? eulerToQuat(startEuler) : (r->kind == Kind::Rotate ? t.rotation() : t.localRotation());
       r->q1 = eulerToQuat(endEuler);
       float c = glm::dot(r->q0, r->q1);
       if (c < 0) {  // the other sign of the same rotation is the shorter way round

@@ -62,8 +62,7 @@ enum class Axis : uint8_t { X = 0, Y = 1, Z = 2 };
 
 // Axis masks for the axis-limited moves and scales.
 using AxisMask = uint8_t;
-inline constexpr AxisMask kAxisX = 1, kAxisY = 2, kAxisZ = 4, kAxisXY = 3, kAxisXZ = 5, kAxisYZ = 6,
-                          kAxesAll = 7;
+inline constexpr AxisMask kAxisX = 1, kAxisY = 2, kAxisZ = 4, kAxisXY = 3, kAxisXZ = 5, kAxisYZ = 6, kAxesAll = 7;
 
 class Tweens;
 
@@ -121,12 +120,12 @@ class Tweens : public Subsystem {
 
   // ---- any value through a getter and a setter ----
   Tween floatTween(Object* owner, FloatGet get, FloatSet set, float target, float duration);
-  Tween vec2Tween(Object* owner, std::function<Vec2()> get, std::function<void(const Vec2&)> set,
-                  const Vec2& target, float duration);
-  Tween vec3Tween(Object* owner, std::function<Vec3()> get, std::function<void(const Vec3&)> set,
-                  const Vec3& target, float duration);
-  Tween vec4Tween(Object* owner, std::function<Vec4()> get, std::function<void(const Vec4&)> set,
-                  const Vec4& target, float duration);
+  Tween vec2Tween(Object* owner, std::function<Vec2()> get, std::function<void(const Vec2&)> set, const Vec2& target,
+                  float duration);
+  Tween vec3Tween(Object* owner, std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& target,
+                  float duration);
+  Tween vec4Tween(Object* owner, std::function<Vec4()> get, std::function<void(const Vec4&)> set, const Vec4& target,
+                  float duration);
 
   // ---- stopping ----
   // Ends every tween owned by obj (a transform's tweens belong to its GameObject); returns how
@@ -164,7 +163,7 @@ class Tweens : public Subsystem {
   std::vector<Record> slots_;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;  // slots in the order their tweens were made
-  bool anyEnded_ = false;  // something to sweep out of active_
+  bool anyEnded_ = false;         // something to sweep out of active_
 };
 
 // Shorthands on the target's world (getter/setter tweens use the current world).
@@ -177,23 +176,15 @@ inline Tween localMove(Transform& t, const Vec3& p, float d) { return service(t)
 inline Tween moveX(Transform& t, float v, float d) { return service(t).move(t, Vec3(v, 0, 0), d, kAxisX); }
 inline Tween moveY(Transform& t, float v, float d) { return service(t).move(t, Vec3(0, v, 0), d, kAxisY); }
 inline Tween moveZ(Transform& t, float v, float d) { return service(t).move(t, Vec3(0, 0, v), d, kAxisZ); }
-inline Tween localMoveX(Transform& t, float v, float d) {
-  return service(t).localMove(t, Vec3(v, 0, 0), d, kAxisX);
-}
-inline Tween localMoveY(Transform& t, float v, float d) {
-  return service(t).localMove(t, Vec3(0, v, 0), d, kAxisY);
-}
-inline Tween localMoveZ(Transform& t, float v, float d) {
-  return service(t).localMove(t, Vec3(0, 0, v), d, kAxisZ);
-}
+inline Tween localMoveX(Transform& t, float v, float d) { return service(t).localMove(t, Vec3(v, 0, 0), d, kAxisX); }
+inline Tween localMoveY(Transform& t, float v, float d) { return service(t).localMove(t, Vec3(0, v, 0), d, kAxisY); }
+inline Tween localMoveZ(Transform& t, float v, float d) { return service(t).localMove(t, Vec3(0, 0, v), d, kAxisZ); }
 inline Tween rotate(Transform& t, const Vec3& e, float d) { return service(t).rotate(t, e, d); }
 inline Tween localRotate(Transform& t, const Vec3& e, float d) { return service(t).localRotate(t, e, d); }
 inline Tween spin(Transform& t, Axis a, float deg, float d) { return service(t).spin(t, a, deg, d); }
 inline Tween localSpin(Transform& t, Axis a, float deg, float d) { return service(t).localSpin(t, a, deg, d); }
 inline Tween scale(Transform& t, const Vec3& s, float d) { return service(t).scale(t, s, d); }
-inline Tween scaleAxes(Transform& t, const Vec3& s, AxisMask axes, float d) {
-  return service(t).scale(t, s, d, axes);
-}
+inline Tween scaleAxes(Transform& t, const Vec3& s, AxisMask axes, float d) { return service(t).scale(t, s, d, axes); }
 inline Tween scaleX(Transform& t, float v, float d) { return service(t).scale(t, Vec3(v, 0, 0), d, kAxisX); }
 inline Tween scaleY(Transform& t, float v, float d) { return service(t).scale(t, Vec3(0, v, 0), d, kAxisY); }
 inline Tween scaleZ(Transform& t, float v, float d) { return service(t).scale(t, Vec3(0, 0, v), d, kAxisZ); }

@@ -41,7 +41,7 @@ Color Button::tint() const {
 
 void Button::onDisable() { hovered_ = pressed_ = false; }
 
-void Button::uiRelease(const UiPointerEvent& e, bool overSelf) {
+void Button::uiRelease(const UiPointerEvent& /*e*/, bool overSelf) {
   pressed_ = false;
   if (overSelf) click();
 }

@@ -53,7 +53,7 @@ class Button : public PointerTarget {
   void onDisable() override;
   void onPointerEnter() override { hovered_ = true; }
   void onPointerExit() override { hovered_ = false; }
-  void uiPress(const UiPointerEvent& e) override { pressed_ = true; }
+  void uiPress(const UiPointerEvent& /*e*/) override { pressed_ = true; }
   void uiRelease(const UiPointerEvent& e, bool overSelf) override;
   void uiCancel() override { pressed_ = false; }
 

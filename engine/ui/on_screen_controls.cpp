@@ -47,7 +47,7 @@ void Joystick::publish() {
 
 // ---------------------------------------------------------------- LookArea
 
-void LookArea::uiPress(const UiPointerEvent& e) {
+void LookArea::uiPress(const UiPointerEvent& /*e*/) {
   held_ = true;
   value_ = Vec2(0);
   publish();

@@ -36,7 +36,7 @@ class Joystick : public PointerTarget {
   [[nodiscard]] bool takesPressesItself() const override { return true; }
   void uiPress(const UiPointerEvent& e) override;
   void uiDrag(const UiPointerEvent& e) override;
-  void uiRelease(const UiPointerEvent& e, bool overSelf) override { reset(); }
+  void uiRelease(const UiPointerEvent& /*e*/, bool /*overSelf*/) override { reset(); }
   void uiCancel() override { reset(); }
   void onDisable() override { reset(); }
 
@@ -60,7 +60,7 @@ class LookArea : public PointerTarget {
   [[nodiscard]] bool takesPressesItself() const override { return true; }
   void uiPress(const UiPointerEvent& e) override;
   void uiDrag(const UiPointerEvent& e) override;
-  void uiRelease(const UiPointerEvent& e, bool overSelf) override { reset(); }
+  void uiRelease(const UiPointerEvent& /*e*/, bool /*overSelf*/) override { reset(); }
   void uiCancel() override { reset(); }
   void onDisable() override { reset(); }
 

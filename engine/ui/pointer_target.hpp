@@ -23,9 +23,9 @@ struct UiPointerEvent {
 class PointerTarget : public Component {
  public:
   [[nodiscard]] virtual bool takesPressesItself() const { return false; }
-  virtual void uiPress(const UiPointerEvent& e) {}
-  virtual void uiDrag(const UiPointerEvent& e) {}
-  virtual void uiRelease(const UiPointerEvent& e, bool overSelf) {}
+  virtual void uiPress(const UiPointerEvent& /*e*/) {}
+  virtual void uiDrag(const UiPointerEvent& /*e*/) {}
+  virtual void uiRelease(const UiPointerEvent& /*e*/, bool /*overSelf*/) {}
   virtual void uiCancel() {}
 };
 

@@ -19,8 +19,7 @@ namespace ef {
 
 class World;
 
-Canvas* uiCreateCanvas(World& world, std::string name, CanvasSpace mode = CanvasSpace::Screen,
-                       int sortingOrder = 0);
+Canvas* uiCreateCanvas(World& world, std::string name, CanvasSpace mode = CanvasSpace::Screen, int sortingOrder = 0);
 // A child object with a RectTransform (default anchors: centred, 100 x 100).
 RectTransform* uiCreateElement(GameObject& parent, std::string name);
 

@@ -134,8 +134,8 @@ void UiSystem::addCanvas(Canvas* c) {
 }
 
 void UiSystem::componentDestroyed(Component& c) {
-  auto it = std::find_if(canvases_.begin(), canvases_.end(),
-                         [&](Canvas* k) { return static_cast<Component*>(k) == &c; });
+  auto it =
+      std::find_if(canvases_.begin(), canvases_.end(), [&](Canvas* k) { return static_cast<Component*>(k) == &c; });
   if (it != canvases_.end()) canvases_.erase(it);
 }
 
@@ -159,8 +159,7 @@ std::vector<Canvas*> UiSystem::canvases(CanvasSpace mode) const {
   return out;
 }
 
-void UiSystem::walkHits(const GameObject& obj, const UiLayout& layout, Vec2 p, bool isRoot,
-                        GameObject*& best) const {
+void UiSystem::walkHits(const GameObject& obj, const UiLayout& layout, Vec2 p, bool isRoot, GameObject*& best) const {
   if (!obj.activeInHierarchy()) return;
   if (!isRoot && canvasSwitchedOff(obj)) return;
   if (letsPressesThrough(obj)) return;

@@ -62,10 +62,14 @@ void HitSword::update() {
 }
 
 void HitSword::finish() {
-  if (smr) smr->setMaterial(mat);
-  else ef::log::error(kLog, "HitSword: no blade renderer for the finished look");
-  if (mr) mr->setMaterials(mats);
-  else ef::log::error(kLog, "HitSword: no sword renderer for the finished look");
+  if (smr)
+    smr->setMaterial(mat);
+  else
+    ef::log::error(kLog, "HitSword: no blade renderer for the finished look");
+  if (mr)
+    mr->setMaterials(mats);
+  else
+    ef::log::error(kLog, "HitSword: no sword renderer for the finished look");
 
   ToolsHandler* tools = ToolsHandler::Static;
   if (tools) {

@@ -55,5 +55,3 @@ void DyeSelection::outline(int mould) {
 }
 
 // ---------------------------------------------------------------- DyeObjects
-
-

@@ -53,7 +53,6 @@ int32_t addCoins(int32_t balance, int32_t price) {
 
 // ---------------------------------------------------------------- ForgeHandler
 
-
 void ForgeHandler::start() {
   swordSellPrice = 0;
   if (_PlayerPrefs::GetGameStartInt() != 0) return;
@@ -77,7 +76,6 @@ void ForgeHandler::start() {
   if (highest > _PlayerPrefs::GetSwordsTotalNumber()) _PlayerPrefs::SetSwordsTotalNumber(highest);
   _PlayerPrefs::SetGameStartInt(1);
 }
-
 
 void ForgeHandler::StartForge() {
   ClosePopup();

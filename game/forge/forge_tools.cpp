@@ -21,10 +21,7 @@ void ToolsHandler::onEnable() {
   if (ef::GameObject* d = mouldEntry(dyes, mould, "mould")) d->setActive(true);
 }
 
-
 // ---------------------------------------------------------------- SwordObjects
-
-
 
 void SwordObjects::EnableColliders() {
   for (size_t i = 0; i < colliders.size(); ++i) {

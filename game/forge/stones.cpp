@@ -17,7 +17,6 @@ void StoneMaker::start() {
   timetemp = float(world().time().time());
 }
 
-
 void StoneMaker::drawNext() {
   indexSpawn = world().random().range(int(Objectman.size()));
   indexPosition = world().random().range(int(positions.size()));
@@ -41,8 +40,7 @@ void StoneMaker::update() {
     return;
   }
   ef::Vec3 at = positions[size_t(indexPosition)]->transform().position();
-  if (ef::GameObject* stone = world().spawn(Objectman[size_t(indexSpawn)], at, ef::identityQuat()))
-    stone->setTag(Tag);
+  if (ef::GameObject* stone = world().spawn(Objectman[size_t(indexSpawn)], at, ef::identityQuat())) stone->setTag(Tag);
   drawNext();
   ++Count;
 }

@@ -28,7 +28,7 @@ class Collider;
 class StoneMaker : public ef::Singleton<StoneMaker> {
  public:
   bool Enabled = true;
-  std::vector<ef::Prefab> Objectman;             // the stone templates
+  std::vector<ef::Prefab> Objectman;               // the stone templates
   std::vector<ef::Ref<ef::GameObject>> positions;  // spawn points
   float timeSpawn = 3;
   int enemyCount = 10;

@@ -44,7 +44,7 @@ enum : uint8_t { kPrimBoolean = 1, kPrimInt32 = 8 };
 
 constexpr std::string_view kClassName = "SwordData";
 constexpr std::array<std::string_view, 6> kMembers = {"id",          "swordbool", "swordDye",
-                                                       "swordNumber", "swordType", "swordPrice"};
+                                                      "swordNumber", "swordType", "swordPrice"};
 constexpr std::array<uint8_t, 6> kBinaryTypes = {kTypePrimitive, kTypePrimitive, kTypePrimitive,
                                                  kTypePrimitive, kTypeString,    kTypePrimitive};
 constexpr std::array<uint8_t, 5> kPrimitiveTypes = {kPrimInt32, kPrimBoolean, kPrimInt32, kPrimInt32, kPrimInt32};
@@ -85,8 +85,8 @@ class Reader {
   }
   int32_t i32() {
     if (!have(4)) return 0;
-    uint32_t u = uint32_t(p_[pos_]) | uint32_t(p_[pos_ + 1]) << 8 | uint32_t(p_[pos_ + 2]) << 16 |
-                 uint32_t(p_[pos_ + 3]) << 24;
+    uint32_t u =
+        uint32_t(p_[pos_]) | uint32_t(p_[pos_ + 1]) << 8 | uint32_t(p_[pos_ + 2]) << 16 | uint32_t(p_[pos_ + 3]) << 24;
     pos_ += 4;
     return static_cast<int32_t>(u);
   }
@@ -359,18 +359,21 @@ SlotRead readSlot(const std::string& path, SwordData& out, bool quiet) {
     return SlotRead::Missing;
   }
   if (err != 0) {
-    if (!quiet) ef::log::error(kLog, "Save file ", path, " cannot be read (", std::strerror(err), "); its slot counts as free");
+    if (!quiet)
+      ef::log::error(kLog, "Save file ", path, " cannot be read (", std::strerror(err), "); its slot counts as free");
     return SlotRead::NoRecord;
   }
   if (bytes.size() > sword_record::kMaxBytes) {
-    if (!quiet) ef::log::error(kLog, "Save file ", path, " is damaged (too large for a sword record); its slot counts as free");
+    if (!quiet)
+      ef::log::error(kLog, "Save file ", path, " is damaged (too large for a sword record); its slot counts as free");
     return SlotRead::NoRecord;
   }
   auto status = sword_record::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
   if (status == sword_record::DecodeStatus::Ok) return SlotRead::Record;
   if (status == sword_record::DecodeStatus::OtherType) return SlotRead::OtherType;
   if (!quiet)
-    ef::log::error(kLog, "Save file ", path, " is damaged (", sword_record::describe(status), "); its slot counts as free");
+    ef::log::error(kLog, "Save file ", path, " is damaged (", sword_record::describe(status),
+                   "); its slot counts as free");
   return SlotRead::NoRecord;
 }
 
@@ -430,8 +433,6 @@ std::optional<SwordData> SaveData::LoadSword(int num) {
 }
 
 // ---------------------------------------------------------------- Sword
-
-
 
 bool Sword::Save(int num) {
   GameManager& gm = GameManager::Instance();

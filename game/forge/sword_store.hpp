@@ -90,7 +90,6 @@ class Sword : public ef::Singleton<Sword> {
   std::optional<std::string> swordType;
   int32_t swordPrice = 0;
 
-
   bool Save(int num);
   bool SaveDummyData(int num);
   bool Load(int num);

@@ -16,6 +16,7 @@ void DisableObject::Disable() {
 }
 
 const ef::OperationTable* DisableObject::operations() const {
-  static const ef::OperationTable table = ef::OperationTable::of<DisableObject>().add("Disable", &DisableObject::Disable);
+  static const ef::OperationTable table =
+      ef::OperationTable::of<DisableObject>().add("Disable", &DisableObject::Disable);
   return &table;
 }

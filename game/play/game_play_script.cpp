@@ -13,7 +13,6 @@ void GamePlayScript::wake() {
   game::setBackgroundVolume(0);
 }
 
-
 void GamePlayScript::start() {
   game::unPauseIfSoundOn();
   ColorChangeToOne();

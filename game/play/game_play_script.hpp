@@ -20,7 +20,7 @@
 class GamePlayScript : public ef::Singleton<GamePlayScript> {
  public:
   std::vector<ef::Ref<ef::GameObject>> popups;
-  ef::Ref<ef::GameObject> canvas;          // the heads-up canvas; win and fail switch it on
+  ef::Ref<ef::GameObject> canvas;  // the heads-up canvas; win and fail switch it on
   ef::Ref<ef::GameObject> loading;
   ef::Ref<ef::GameObject> ZeroAlphaImage;  // transparent full-screen input swallower
   ef::Ref<ef::GameObject> pause;           // kept for the scene; nothing uses it

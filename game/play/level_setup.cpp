@@ -66,7 +66,6 @@ void Game_Controller::fixedStep() {
   if (sky) sky->setFloat("_Rotation", float(world().time().time()));
 }
 
-
 // ---------------------------------------------------------------- CheckLevelCompletion
 
 void CheckLevelCompletion::start() { gameWin = false; }

@@ -19,8 +19,6 @@ std::string formatCountdown(float count) {
   return twoDigits(minutes) + ":" + twoDigits(seconds);
 }
 
-
-
 void TimeHandler::start() {
   startTime = false;
   timeover = false;

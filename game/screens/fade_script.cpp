@@ -5,8 +5,6 @@
 #include "engine/ui/graphic.hpp"
 #include "game/state/game_manager.hpp"
 
-
-
 ef::CanvasGroup* FadeScript::group() const { return fadeImg ? fadeImg->getComponent<ef::CanvasGroup>() : nullptr; }
 
 void FadeScript::FadeIn() {
@@ -48,8 +46,7 @@ ef::Routine FadeScript::FadeCanvasGroup(ef::CanvasGroup* cg, float start, float 
 }
 
 const ef::OperationTable* FadeScript::operations() const {
-  static const ef::OperationTable table = ef::OperationTable::of<FadeScript>()
-                                              .add("FadeIn", &FadeScript::FadeIn)
-                                              .add("FadeOut", &FadeScript::FadeOut);
+  static const ef::OperationTable table =
+      ef::OperationTable::of<FadeScript>().add("FadeIn", &FadeScript::FadeIn).add("FadeOut", &FadeScript::FadeOut);
   return &table;
 }

@@ -14,7 +14,6 @@ class FadeScript : public ef::Singleton<FadeScript> {
  public:
   ef::Ref<ef::GameObject> fadeImg;  // carries the CanvasGroup and the cover Image
 
-
   void FadeIn();
   void FadeOut();
   ef::Routine FadeCanvasGroup(ef::CanvasGroup* cg, float start, float end, float lerpTime);

@@ -14,12 +14,12 @@
 
 class MainMenu : public ef::Component {
  public:
-  ef::Ref<ef::GameObject> Dailog;        // exit dialog (yes quits, no closes)
-  ef::Ref<ef::GameObject> policy;        // privacy-policy popup
-  ef::Ref<ef::GameObject> soundButton;   // its image shows the sound state
+  ef::Ref<ef::GameObject> Dailog;       // exit dialog (yes quits, no closes)
+  ef::Ref<ef::GameObject> policy;       // privacy-policy popup
+  ef::Ref<ef::GameObject> soundButton;  // its image shows the sound state
   ef::Ref<ef::GameObject> settingPopup;
   ef::Ref<ef::GameObject> consent;
-  std::vector<std::string> sprite;       // sound button images: 0 on, 1 off
+  std::vector<std::string> sprite;  // sound button images: 0 on, 1 off
   ef::Ref<ef::AudioSource> click;
 
   void start() override;

@@ -90,14 +90,14 @@ bool GameManager::setField(std::string_view name, std::string_view text) {
   if (!f) return false;
   if (auto* b = std::get_if<BoolField>(&f->member)) {
     if (text != "true" && text != "false") return false;
-    this->**b = text == "true";
+    this->** b = text == "true";
     return true;
   }
   if (auto* i = std::get_if<IntField>(&f->member)) {
     int32_t v = 0;
     auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
-    this->**i = v;
+    this->** i = v;
     return true;
   }
   auto& field = this->*std::get<TextField>(f->member);

@@ -35,9 +35,9 @@ namespace {
 
 TEST(DesktopInput, KeysMapToTheGamesKeys) {
   const std::pair<int, Key> table[] = {
-      {GLFW_KEY_ESCAPE, Key::Back}, {GLFW_KEY_LEFT, Key::Left}, {GLFW_KEY_RIGHT, Key::Right},
-      {GLFW_KEY_UP, Key::Up},       {GLFW_KEY_DOWN, Key::Down}, {GLFW_KEY_W, Key::W},
-      {GLFW_KEY_A, Key::A},         {GLFW_KEY_S, Key::S},       {GLFW_KEY_D, Key::D},
+      {GLFW_KEY_ESCAPE, Key::Back}, {GLFW_KEY_LEFT, Key::Left},   {GLFW_KEY_RIGHT, Key::Right},
+      {GLFW_KEY_UP, Key::Up},       {GLFW_KEY_DOWN, Key::Down},   {GLFW_KEY_W, Key::W},
+      {GLFW_KEY_A, Key::A},         {GLFW_KEY_S, Key::S},         {GLFW_KEY_D, Key::D},
       {GLFW_KEY_SPACE, Key::Space}, {GLFW_KEY_ENTER, Key::Enter}, {GLFW_KEY_KP_ENTER, Key::Enter},
       {GLFW_KEY_F12, Key::F12}};
   for (auto [glfwKey, key] : table) {
@@ -73,10 +73,10 @@ TEST(DesktopWindow, WindowFitsTheScreenInItsShape) {
     app::IntSize expect;
   };
   const Case cases[] = {
-      {{540, 960}, {1366, 768}, 1, {389, 691}},    // a small laptop: shrunk, portrait kept
-      {{540, 960}, {1920, 1080}, 1, {540, 960}},   // fits as asked
-      {{540, 960}, {2560, 1440}, 2, {365, 648}},   // 2x scale: 1080 x 1920 pixels do not fit
-      {{540, 960}, {0, 0}, 1, {540, 960}},         // no monitor size known
+      {{540, 960}, {1366, 768}, 1, {389, 691}},   // a small laptop: shrunk, portrait kept
+      {{540, 960}, {1920, 1080}, 1, {540, 960}},  // fits as asked
+      {{540, 960}, {2560, 1440}, 2, {365, 648}},  // 2x scale: 1080 x 1920 pixels do not fit
+      {{540, 960}, {0, 0}, 1, {540, 960}},        // no monitor size known
   };
   for (const Case& c : cases) {
     app::IntSize got = app::fitWindowSize(c.want, c.area, c.scale);
@@ -150,8 +150,9 @@ TEST_F(DesktopRun, WindowRunsFramesUntilAskedToQuit) {
 TEST_F(DesktopRun, HeadlessScreenshotWritesTheCurrentFrame) {
   window_testing::addCamera(world, {0, 1, -5}, {0, 1, 0});
   window_testing::addSun(world);
-  window_testing::addBox(world, "Wall", {0, 1, 2}, {30, 30, 1}, Color(1, 0, 0, 1))->material()->setShader(
-      ShaderKind::Unlit);
+  window_testing::addBox(world, "Wall", {0, 1, 2}, {30, 30, 1}, Color(1, 0, 0, 1))
+      ->material()
+      ->setShader(ShaderKind::Unlit);
   Canvas* c = uiCreateCanvas(world, "Hud");
   RectTransform* rt = uiCreateElement(c->gameObject(), "Badge");
   rt->setAnchors({0, 0}, {0, 0});

@@ -134,8 +134,10 @@ TEST_F(FontLayout, AtlasGrowsAndKeepsItsGlyphs) {
   }
   (void)layout(many, {0, 0, 100000, 100});
   (void)layout(many, {0, 0, 100000, 100}, TextAlign::UpperLeft, true, 40, true);
-  (void)layout("ĀāĂăĄąĆćĈĉĊċČčĎďĐđĒēĔĕĖėĘęĚěĜĝĞğĠġĢģĤĥĦħĨĩĪīĬĭĮįİıĲĳĴĵĶķĸĹĺĻļĽľĿŀŁłŃńŅņŇňŉŊŋŌōŎŏŐőŒœŔŕŖŗŘřŚśŜŝŞşŠšŢţŤťŦŧŨũŪūŬŭŮůŰűŲųŴŵŶŷŸŹźŻżŽž",
-               {0, 0, 100000, 100}, TextAlign::UpperLeft, true, 40, true);
+  (void)layout(
+      "ĀāĂăĄąĆćĈĉĊċČčĎďĐđĒēĔĕĖėĘęĚěĜĝĞğĠġĢģĤĥĦħĨĩĪīĬĭĮįİıĲĳĴĵĶķĸĹĺĻļĽľĿŀŁłŃńŅņŇňŉŊŋŌōŎŏŐőŒœŔŕŖŗŘřŚśŜŝŞşŠšŢţŤťŦŧŨũŪūŬŭŮů"
+      "ŰűŲųŴŵŶŷŸŹźŻżŽž",
+      {0, 0, 100000, 100}, TextAlign::UpperLeft, true, 40, true);
   EXPECT_GT(fonts.atlasSize(), sizeBefore);
   EXPECT_NE(fonts.generation(), gen);
   EXPECT_EQ(rowOf(20), before) << "glyphs baked before the growth stay where they were";

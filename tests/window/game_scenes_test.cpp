@@ -33,8 +33,8 @@ class GameScenePicture : public GameTest, public ::testing::WithParamInterface<S
 
 TEST_P(GameScenePicture, DrawsARealPictureWithTheButtonInItsColour) {
   const SceneCase& c = GetParam();
-  std::string lines = std::string("set pref Policy 1\nset pref ConsentSet 1\n") + c.setup + "start " + c.scene +
-                      "\nframes 30\n";
+  std::string lines =
+      std::string("set pref Policy 1\nset pref ConsentSet 1\n") + c.setup + "start " + c.scene + "\nframes 30\n";
   ASSERT_EQ(play(lines), 0) << lastError();
   window_testing::RenderedImage img;
   std::string why;
@@ -55,17 +55,16 @@ TEST_P(GameScenePicture, DrawsARealPictureWithTheButtonInItsColour) {
       << ", " << got.g << ", " << got.b << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenes, GameScenePicture,
-    ::testing::Values(SceneCase{"0_MainMenu", "", "BtnPlay", scenes::Palette::ember},
-                      SceneCase{"1_ModeSelection", "", "BtnForge", scenes::Palette::ember},
-                      SceneCase{"2_LevelSelection", "", "BtnStart", scenes::Palette::ember},
-                      SceneCase{"SwordMaking", "", "BtnPause", scenes::Palette::slate},
-                      SceneCase{"Training", "set state Mode 2\nset pref M2levelConditions 1\n", "BtnHealth",
-                                scenes::Palette::brick}),
-    [](const ::testing::TestParamInfo<SceneCase>& info) {
-      std::string n = info.param.scene;
-      for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Scenes, GameScenePicture,
+                         ::testing::Values(SceneCase{"0_MainMenu", "", "BtnPlay", scenes::Palette::ember},
+                                           SceneCase{"1_ModeSelection", "", "BtnForge", scenes::Palette::ember},
+                                           SceneCase{"2_LevelSelection", "", "BtnStart", scenes::Palette::ember},
+                                           SceneCase{"SwordMaking", "", "BtnPause", scenes::Palette::slate},
+                                           SceneCase{"Training", "set state Mode 2\nset pref M2levelConditions 1\n",
+                                                     "BtnHealth", scenes::Palette::brick}),
+                         [](const ::testing::TestParamInfo<SceneCase>& p) {
+                           std::string n = p.param.scene;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });

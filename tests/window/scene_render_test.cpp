@@ -49,7 +49,8 @@ class SceneRender : public window_testing::RenderTest {
 
 TEST_F(SceneRender, LitBoxOnAFloorIsARealPicture) {
   buildRoom();
-  window_testing::addBox(world, "Stone", {-1.6f, 0.4f, 0.5f}, {0.8f, 0.8f, 0.8f}, Color::hex(0x9a948c), Primitive::Sphere)
+  window_testing::addBox(world, "Stone", {-1.6f, 0.4f, 0.5f}, {0.8f, 0.8f, 0.8f}, Color::hex(0x9a948c),
+                         Primitive::Sphere)
       ->material()
       ->setTexture("stone");
   window_testing::addBox(world, "Ingot", {1.6f, 0.2f, 0.3f}, {0.9f, 0.4f, 0.5f}, Color::hex(0xc0c6cc))
@@ -132,8 +133,8 @@ TEST_F(SceneRender, BlobShadowLiesUnderAFloatingObject) {
   buildRoom();
   box->gameObject().setActive(false);
   floor->gameObject().addComponent<BoxCollider>();
-  auto* ball = window_testing::addBox(world, "Ball", {0, 1.2f, 0}, {0.6f, 0.6f, 0.6f}, Color::hex(0x3f7fbf),
-                                      Primitive::Sphere);
+  auto* ball =
+      window_testing::addBox(world, "Ball", {0, 1.2f, 0}, {0.6f, 0.6f, 0.6f}, Color::hex(0x3f7fbf), Primitive::Sphere);
   Rect under = around(screenOf({0, 0.0f, 0}), 6);
   RenderedImage with = render(kW, kH);
   ball->castShadows = false;

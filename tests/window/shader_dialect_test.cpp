@@ -59,8 +59,10 @@ TEST_P(ShaderDialect, EveryProgramBuilds) {
     // The check has teeth: an int where ES wants a float is refused there, allowed here.
     ef::LogCapture quiet;
     ShaderProgram sloppy;
-    sloppyBuilt = sloppy.build("sloppy", {"layout(location = 0) in vec3 aPos;\nvoid main() { float k = 2; gl_Position = vec4(aPos * k, 1.0); }\n"},
-                               {"layout(location = 0) out vec4 c;\nvoid main() { c = vec4(1.0); }\n"});
+    sloppyBuilt = sloppy.build(
+        "sloppy",
+        {"layout(location = 0) in vec3 aPos;\nvoid main() { float k = 2; gl_Position = vec4(aPos * k, 1.0); }\n"},
+        {"layout(location = 0) out vec4 c;\nvoid main() { c = vec4(1.0); }\n"});
   }
   setGlslDialect(before);
   glfwMakeContextCurrent(nullptr);
@@ -71,6 +73,6 @@ TEST_P(ShaderDialect, EveryProgramBuilds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, ShaderDialect, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Es300" : "Desktop330"; });
+                         [](const auto& p) { return p.param ? "Es300" : "Desktop330"; });
 
 }  // namespace

@@ -34,7 +34,7 @@ class OpenALBackend : public AudioBackend {
   void setMasterVolume(float volume) override;
   [[nodiscard]] bool active(VoiceId voice) const override;
   [[nodiscard]] double position(VoiceId voice) const override;
-  void update(double realSeconds) override {}
+  void update(double /*realSeconds*/) override {}
 
   [[nodiscard]] const std::string& deviceName() const { return deviceName_; }
   [[nodiscard]] size_t bufferCount() const { return buffers_.size(); }

@@ -37,8 +37,8 @@ bool small(const Bounds& b) {
 bool castsBlob(const Renderer* r, Bounds& out) {
   if (!r->castShadows) return false;
   auto mat = r->sharedMaterial();
-  if (mat && (mat->blend() != BlendMode::Opaque || mat->shader() == ShaderKind::Particle ||
-              mat->shader() == ShaderKind::Sky))
+  if (mat &&
+      (mat->blend() != BlendMode::Opaque || mat->shader() == ShaderKind::Particle || mat->shader() == ShaderKind::Sky))
     return false;
   if (auto* mr = dynamic_cast<const MeshRenderer*>(r)) {
     auto p = mr->primitive();

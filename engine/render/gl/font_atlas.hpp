@@ -49,8 +49,8 @@ struct TextLayoutInput {
 
 class FontAtlas {
  public:
-  static constexpr int kBakeEm = 56;   // pixels per em of the baked glyphs
-  static constexpr int kPadding = 7;   // distance field reach, pixels at the bake size
+  static constexpr int kBakeEm = 56;  // pixels per em of the baked glyphs
+  static constexpr int kPadding = 7;  // distance field reach, pixels at the bake size
 
   FontAtlas();
   ~FontAtlas();
@@ -75,8 +75,8 @@ class FontAtlas {
 
  private:
   struct Glyph {
-    int index = 0;          // glyph index in its face
-    float advance = 0;      // bake pixels
+    int index = 0;      // glyph index in its face
+    float advance = 0;  // bake pixels
     int width = 0, height = 0;
     int xoff = 0, yoff = 0;  // bake pixels from the pen, y down
     int x = 0, y = 0;        // atlas pixels
@@ -96,7 +96,7 @@ class FontAtlas {
     std::vector<unsigned char> data;
     std::unique_ptr<stbtt_fontinfo> info;
     bool loaded = false;
-    float bakeScale = 1;  // font units -> bake pixels
+    float bakeScale = 1;                         // font units -> bake pixels
     float ascent = 0, descent = 0, lineGap = 0;  // bake pixels
   };
   Face faces_[2];

@@ -299,7 +299,8 @@ bool GlRenderer::Impl::init() {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), offsetPtr(offsetof(SpriteVertex, uvSoft)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex), offsetPtr(offsetof(SpriteVertex, color)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex),
+                        offsetPtr(offsetof(SpriteVertex, color)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
 
   glGenVertexArrays(1, &blobVao);
@@ -454,9 +455,12 @@ void GlRenderer::Impl::pointInstances(GLuint buffer, size_t first) {
 
 void GlRenderer::Impl::draw(GLenum mode, GLsizei count, GLenum type, size_t indexOffset, GLsizei instances) {
   if (count <= 0 || instances <= 0) return;
-  if (instances == 1 && type == 0) glDrawArrays(mode, 0, count);
-  else if (type == 0) glDrawArraysInstanced(mode, 0, count, instances);
-  else glDrawElementsInstanced(mode, count, type, offsetPtr(indexOffset), instances);
+  if (instances == 1 && type == 0)
+    glDrawArrays(mode, 0, count);
+  else if (type == 0)
+    glDrawArraysInstanced(mode, 0, count, instances);
+  else
+    glDrawElementsInstanced(mode, count, type, offsetPtr(indexOffset), instances);
   ++stats.drawCalls;
 }
 
@@ -503,8 +507,10 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
   gatherLighting(rw);
   // Wrapped so that drifting textures keep float precision in long sessions.
   time = float(std::fmod(world.time().time(), 3600.0));
-  if (auto* uiSys = world.findService<UiSystem>()) uiWorld.build(uiSys->drawList(CanvasSpace::World), fonts);
-  else uiWorld.build({}, fonts);
+  if (auto* uiSys = world.findService<UiSystem>())
+    uiWorld.build(uiSys->drawList(CanvasSpace::World), fonts);
+  else
+    uiWorld.build({}, fonts);
   blobVerts.clear();
   if (!rw) return;
 
@@ -561,8 +567,8 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
         }
       }
     } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-      for (const auto& seg : sk->segments()) add(&primitives[int(Primitive::Box)], seg.matrix, mat.get(), outline,
-                                                 (seg.start + seg.end) * 0.5f);
+      for (const auto& seg : sk->segments())
+        add(&primitives[int(Primitive::Box)], seg.matrix, mat.get(), outline, (seg.start + seg.end) * 0.5f);
     }
   }
   stats.meshInstances = int(opaque.size() + blended.size());
@@ -611,7 +617,6 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
     glBindBuffer(GL_ARRAY_BUFFER, blobVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobVerts.size() * sizeof(BlobVertex)), blobVerts.data(), GL_STREAM_DRAW);
   }
-
 }
 
 // ---------------------------------------------------------------- one camera
@@ -746,8 +751,10 @@ void GlRenderer::Impl::drawBlended(Camera& cam, const Mat4& viewProj) {
       i = j;
       continue;
     }
-    if (blended[i].pass == Pass::Additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    if (blended[i].pass == Pass::Additive)
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glFrontFace(blended[i].flipped ? GL_CCW : GL_CW);
     glBindVertexArray(blended[i].mesh->vao);
     pointInstances(transparentVbo, i);
@@ -835,8 +842,10 @@ void GlRenderer::Impl::drawSprites(RenderWorld* rw, Camera& cam, const Mat4& vie
   glDisable(GL_CULL_FACE);
   glBindVertexArray(spriteVao);
   for (const SpriteRun& r : spriteRuns) {
-    if (r.additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    if (r.additive)
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     draw(GL_TRIANGLES, GLsizei(r.quads * 6), GL_UNSIGNED_INT, r.firstQuad * 6 * sizeof(uint32_t), 1);
   }
   glEnable(GL_CULL_FACE);
@@ -983,8 +992,10 @@ void GlRenderer::Impl::drawUi(UiBatch& batch, const Mat4& proj, bool depthTest) 
   ensureQuadIndices(verts.size() / 4);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
-  if (depthTest) glEnable(GL_DEPTH_TEST);
-  else glDisable(GL_DEPTH_TEST);
+  if (depthTest)
+    glEnable(GL_DEPTH_TEST);
+  else
+    glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -1154,8 +1165,7 @@ bool GlRenderer::renderToPixels(World& world, int w, int h, std::vector<uint8_t>
   // GL rows run bottom to top; images top to bottom.
   rgba.resize(raw.size());
   size_t stride = size_t(w) * 4;
-  for (int y = 0; y < h; ++y)
-    std::memcpy(&rgba[size_t(y) * stride], &raw[size_t(h - 1 - y) * stride], stride);
+  for (int y = 0; y < h; ++y) std::memcpy(&rgba[size_t(y) * stride], &raw[size_t(h - 1 - y) * stride], stride);
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return glCheck("read back");
 }

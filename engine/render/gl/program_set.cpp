@@ -21,8 +21,9 @@ bool ProgramSet::buildFixed(std::string& error) {
                          std::to_string(k >= kUiRadial ? 1 : 0) + "\n";
     check(ui[k], ui[k].build("ui " + std::to_string(k), {define.c_str(), kUiVertex}, {define.c_str(), kUiFragment}));
   }
-  if (ok) check(iconBake, iconBake.build("icon atlas", {"#define UI_KIND 2\n", kUiVertex},
-                                         {kSdfLibrary, kIconLibrary, kIconBakeFragment}));
+  if (ok)
+    check(iconBake, iconBake.build("icon atlas", {"#define UI_KIND 2\n", kUiVertex},
+                                   {kSdfLibrary, kIconLibrary, kIconBakeFragment}));
   if (ok) check(hull, hull.build("outline", {kHullVertex}, {kHullFragment}));
   if (ok) check(sky, sky.build("sky", {kSkyVertex}, {kCommon, kSkyFragment}));
   if (ok) check(blob, blob.build("blob", {kBlobVertex}, {kBlobFragment}));

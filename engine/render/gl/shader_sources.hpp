@@ -19,7 +19,7 @@
 namespace ef::gl::shaders {
 
 inline constexpr int kUiTextSprite = 100;
-inline constexpr int kIconCell = 128;     // texels per icon in the icon atlas
+inline constexpr int kIconCell = 128;  // texels per icon in the icon atlas
 inline constexpr int kIconColumns = 8;
 inline constexpr int kIconAtlasSize = 1024;
 inline constexpr int kMaxPointLights = 4;

@@ -74,8 +74,10 @@ void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts) {
       if (s == ButtonState::Pressed) toOutput = toOutput * glm::translate(Mat4(1), Vec3(0, -kPressedSink, 0));
       if (s == ButtonState::Disabled) color = desaturate(color, 0.65f);
     }
-    if (item.image) addImage(item, toOutput, color);
-    else if (item.text) addText(item, toOutput, color, fonts);
+    if (item.image)
+      addImage(item, toOutput, color);
+    else if (item.text)
+      addText(item, toOutput, color, fonts);
   }
   // Glyph coordinates are atlas pixels until every text is laid out: the atlas may have grown.
   float inv = 1.0f / float(std::max(1, fonts.atlasSize()));

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Passes, ClipTest,
                          ::testing::Values(ClipCase{"HalfWay", true, 0.5, 40, 0.5f, false},
                                            ClipCase{"LoopWrapsAndCountsPasses", true, 1.25, 20, 1.25f, false},
                                            ClipCase{"OneShotHoldsItsLastPose", false, 1.25, 80, 1.0f, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AnimatorTest, ChannelsAStateStopsWritingReturnToRestAndUnanimatedBonesAreLeftAlone) {
   AnimState armUp;

@@ -148,7 +148,8 @@ TEST_F(AudioTest, PlayWhenEnabledSwitchedOffSourcesAndMissingClips) {
 TEST_F(AudioTest, SceneLoadsKeepThePauseAndTheKeptMusicAndFreeTheRest) {
   AudioSource* music = nullptr;
   AudioSource* sfx = nullptr;
-  world.scenes().setBuildList({{"One", [&](World& w) {
+  world.scenes().setBuildList({{"One",
+                                [&](World& w) {
                                   auto* m = w.createObject("Music");
                                   music = m->addComponent<AudioSource>();
                                   music->clip = clips::musicLoop();

@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Hits, HitsTest,
                                            HitsCase{"ExactlyEmpty", 120, {100, 20}, 0, true},
                                            HitsCase{"JustShort", 120, {119}, 1, false},
                                            HitsCase{"NegativeHealsNothing", 100, {10, -50}, 90, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CharacterTest, AFatalHitTakesTheInputPlaysDieAndThePushLandsOnce) {
   floor();

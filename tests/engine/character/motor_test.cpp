@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, WalkTest,
                                            WalkCase{"RightWithCameraYawed90", Key::D, 90, {0, 0, -1}},
                                            WalkCase{"BackWithCameraAhead", Key::Down, 0, {0, 0, -1}},
                                            WalkCase{"LeftWithCameraTurnedRound", Key::Left, 180, {1, 0, 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CharacterTest, WithoutACameraTheWorldAxesSteer) {
   floor();
@@ -129,14 +129,14 @@ TEST_P(SourceTest, TheMobileFlagChoosesTheStickOrTheKeyboard) {
   EXPECT_EQ(in->axes(), Vec2(0)) << "no gameplay input, no axes";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, SourceTest,
-    ::testing::Values(SourceCase{"DesktopIgnoresTheStick", false, {0.3f, 0.8f}, false, {0, 0}},
-                      SourceCase{"DesktopReadsTheKeys", false, {0, 0}, true, {0, 1}},
-                      SourceCase{"MobileReadsTheStick", true, {0.5f, -0.25f}, false, {0.5f, -0.25f}},
-                      SourceCase{"MobileAddsTheKeysToTheStick", true, {0.5f, 0}, true, {0.5f, 1}},
-                      SourceCase{"SumsStayWithinOne", true, {0, 0.6f}, true, {0, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sources, SourceTest,
+                         ::testing::Values(SourceCase{"DesktopIgnoresTheStick", false, {0.3f, 0.8f}, false, {0, 0}},
+                                           SourceCase{"DesktopReadsTheKeys", false, {0, 0}, true, {0, 1}},
+                                           SourceCase{
+                                               "MobileReadsTheStick", true, {0.5f, -0.25f}, false, {0.5f, -0.25f}},
+                                           SourceCase{"MobileAddsTheKeysToTheStick", true, {0.5f, 0}, true, {0.5f, 1}},
+                                           SourceCase{"SumsStayWithinOne", true, {0, 0.6f}, true, {0, 1}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CharacterTest, TheMobileModeIsSetFromTheFlagWhenTheInputWakes) {
   GameObject* ui = world.createObject("Joystick");

@@ -42,12 +42,12 @@ class LifecycleTest : public RecorderHolder, public WorldTest {};
 
 TEST_F(LifecycleTest, SceneObjectsAllWakeBeforeAnyStartsThenFrameOrder) {
   world.scenes().setBuildList({{"S", [&](World& w) {
-                                   auto* a = w.createObject("A");
-                                   a->addComponent<Probe>(rec, "a1");
-                                   a->addComponent<Probe>(rec, "a2");
-                                   auto* child = w.createObject("Child", &a->transform());
-                                   child->addComponent<Probe>(rec, "c");
-                                 }}});
+                                  auto* a = w.createObject("A");
+                                  a->addComponent<Probe>(rec, "a1");
+                                  a->addComponent<Probe>(rec, "a2");
+                                  auto* child = w.createObject("Child", &a->transform());
+                                  child->addComponent<Probe>(rec, "c");
+                                }}});
   world.scenes().loadNow("S");
   for (auto* o : world.allObjects())
     for (auto* p : o->getComponents<Probe>()) p->logFixed = true;
@@ -79,10 +79,10 @@ TEST_F(LifecycleTest, SwitchingOffRunsDisableOnChildrenAndOnRunsEnableOnly) {
 
 TEST_F(LifecycleTest, ObjectStartingInactiveWakesOnFirstActivation) {
   world.scenes().setBuildList({{"S", [&](World& w) {
-                                   auto* a = w.createObject("A");
-                                   a->addComponent<Probe>(rec, "a");
-                                   a->setActive(false);
-                                 }}});
+                                  auto* a = w.createObject("A");
+                                  a->addComponent<Probe>(rec, "a");
+                                  a->setActive(false);
+                                }}});
   world.scenes().loadNow("S");
   frames(2);
   EXPECT_TRUE(rec.events.empty());

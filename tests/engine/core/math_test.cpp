@@ -19,8 +19,7 @@ TEST_P(EulerRoundTrip, ReadsBackInZeroTo360AndGivesTheSameRotation) {
   const auto& c = GetParam();
   Quat q = eulerToQuat(c.in);
   Vec3 back = quatToEuler(q);
-  EXPECT_TRUE(nearlyEqual(back, c.readBack, 1e-3f))
-      << "got (" << back.x << ", " << back.y << ", " << back.z << ")";
+  EXPECT_TRUE(nearlyEqual(back, c.readBack, 1e-3f)) << "got (" << back.x << ", " << back.y << ", " << back.z << ")";
   for (int i = 0; i < 3; ++i) {
     EXPECT_GE(back[i], 0.0f);
     EXPECT_LT(back[i], 360.0f);
@@ -28,18 +27,17 @@ TEST_P(EulerRoundTrip, ReadsBackInZeroTo360AndGivesTheSameRotation) {
   EXPECT_TRUE(sameRotation(eulerToQuat(back), q));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Angles, EulerRoundTrip,
-    ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{20, 0, 0}, {20, 0, 0}},
-                      EulerCase{{-45, 0, 0}, {315, 0, 0}}, EulerCase{{270, 0, 0}, {270, 0, 0}},
-                      EulerCase{{54, 180, 0}, {54, 180, 0}}, EulerCase{{46, 180, 0}, {46, 180, 0}},
-                      EulerCase{{80, 180, 0}, {80, 180, 0}}, EulerCase{{0, 180, 0}, {0, 180, 0}},
-                      EulerCase{{20, 270, 0}, {20, 270, 0}}, EulerCase{{0, 0, -90}, {0, 0, 270}},
-                      EulerCase{{10, 20, 30}, {10, 20, 30}}, EulerCase{{0, 0, 240}, {0, 0, 240}},
-                      EulerCase{{0, -1080, 0}, {0, 0, 0}}, EulerCase{{350, 725, 5}, {350, 5, 5}},
-                      // Past 90 degrees of x the same rotation reads back the other way round.
-                      EulerCase{{100, 0, 0}, {80, 180, 180}}),
-    [](const ::testing::TestParamInfo<EulerCase>& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTrip,
+                         ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{20, 0, 0}, {20, 0, 0}},
+                                           EulerCase{{-45, 0, 0}, {315, 0, 0}}, EulerCase{{270, 0, 0}, {270, 0, 0}},
+                                           EulerCase{{54, 180, 0}, {54, 180, 0}}, EulerCase{{46, 180, 0}, {46, 180, 0}},
+                                           EulerCase{{80, 180, 0}, {80, 180, 0}}, EulerCase{{0, 180, 0}, {0, 180, 0}},
+                                           EulerCase{{20, 270, 0}, {20, 270, 0}}, EulerCase{{0, 0, -90}, {0, 0, 270}},
+                                           EulerCase{{10, 20, 30}, {10, 20, 30}}, EulerCase{{0, 0, 240}, {0, 0, 240}},
+                                           EulerCase{{0, -1080, 0}, {0, 0, 0}}, EulerCase{{350, 725, 5}, {350, 5, 5}},
+                                           // Past 90 degrees of x the same rotation reads back the other way round.
+                                           EulerCase{{100, 0, 0}, {80, 180, 180}}),
+                         [](const ::testing::TestParamInfo<EulerCase>& p) { return "case" + std::to_string(p.index); });
 
 TEST(Rotation, AxesFollowTheLeftHandedConvention) {
   // A positive x tilts forward down; a positive y turns it toward +x; a positive z rolls up

@@ -189,7 +189,7 @@ TEST_F(PointerTest, NamedAxesSumKeysAndOnScreenControls) {
   EXPECT_EQ(input.axis("Move X"), 0.75f);
   input.setVirtualAxis("Move Y", 0.5f);
   EXPECT_EQ(input.axis("Move Y"), 1.0f);  // clamped
-  input.keyEvent(Key::A, true);             // left and right together cancel
+  input.keyEvent(Key::A, true);           // left and right together cancel
   world.frame(kFrame);
   EXPECT_EQ(input.axis("Move X"), -0.25f);
   input.setVirtualAxis("Camera X", 0.4f);

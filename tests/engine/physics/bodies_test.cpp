@@ -18,7 +18,6 @@ struct RestCase {
 };
 void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
 
-
 class RestTest : public PhysicsTest, public ::testing::WithParamInterface<RestCase> {};
 
 TEST_P(RestTest, ComesToRestOnTheFloor) {
@@ -41,12 +40,12 @@ INSTANTIATE_TEST_SUITE_P(
         RestCase{"SphereScaled", [](GameObject* o) { o->addComponent<SphereCollider>(0.5f); }, Vec3(2), 1.0f},
         RestCase{"CapsuleUpright", [](GameObject* o) { o->addComponent<CapsuleCollider>(0.5f, 2.0f, 1); }, Vec3(1),
                  1.0f},
-        RestCase{"CapsuleLying", [](GameObject* o) { o->addComponent<CapsuleCollider>(0.5f, 2.0f, 0); }, Vec3(1),
-                 0.5f},
+        RestCase{"CapsuleLying", [](GameObject* o) { o->addComponent<CapsuleCollider>(0.5f, 2.0f, 0); }, Vec3(1), 0.5f},
         RestCase{"MeshHullOfCylinder",
                  [](GameObject* o) { o->addComponent<MeshCollider>(&primitiveMesh(Primitive::Cylinder)); },
-                 {1, 2, 1}, 1.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+                 {1, 2, 1},
+                 1.0f}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BodiesTest, FlatMeshFloorHoldsABallOnItsFace) {
   GameObject* floor = make("Floor", {0, 0, 0}, {10, 1, 10});
@@ -245,7 +244,6 @@ struct BlastCase {
 };
 void PrintTo(const BlastCase& c, std::ostream* os) { *os << c.name; }
 
-
 class ExplosionTest : public PhysicsTest, public ::testing::WithParamInterface<BlastCase> {};
 
 TEST_P(ExplosionTest, SpeedFollowsFalloffAndMode) {
@@ -263,15 +261,14 @@ TEST_P(ExplosionTest, SpeedFollowsFalloffAndMode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blasts, ExplosionTest,
-    // Mass 2, power 100, radius 8: impulse speed = 50 (1 - d/8), force speed = impulse * 0.02.
-    ::testing::Values(BlastCase{"ImpulseNear", ForceMode::Impulse, 2, 37.5f},
-                      BlastCase{"ImpulseHalfway", ForceMode::Impulse, 4, 25.0f},
-                      BlastCase{"ForceHalfway", ForceMode::Force, 4, 0.5f},
-                      BlastCase{"AtTheRadius", ForceMode::Impulse, 8, 0.0f},
-                      BlastCase{"Beyond", ForceMode::Impulse, 9, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Blasts, ExplosionTest,
+                         // Mass 2, power 100, radius 8: impulse speed = 50 (1 - d/8), force speed = impulse * 0.02.
+                         ::testing::Values(BlastCase{"ImpulseNear", ForceMode::Impulse, 2, 37.5f},
+                                           BlastCase{"ImpulseHalfway", ForceMode::Impulse, 4, 25.0f},
+                                           BlastCase{"ForceHalfway", ForceMode::Force, 4, 0.5f},
+                                           BlastCase{"AtTheRadius", ForceMode::Impulse, 8, 0.0f},
+                                           BlastCase{"Beyond", ForceMode::Impulse, 9, 0.0f}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(BodiesTest, ExplosionThrowsChildrenApartAndUpwardWithModifierThree) {
   GameObject* parent = make("Pieces", {0, 2, 0});
@@ -294,7 +291,7 @@ TEST_F(BodiesTest, ExplosionThrowsChildrenApartAndUpwardWithModifierThree) {
   for (int i = 0; i < 5; ++i) {
     Vec3 v = kids[size_t(i)]->getComponent<Rigidbody>()->velocity();
     Vec2 out = glm::normalize(Vec2(offsets[i].x, offsets[i].z));
-    EXPECT_GT(v.y, 1.0f) << i;                                   // upward
+    EXPECT_GT(v.y, 1.0f) << i;                                                            // upward
     EXPECT_NEAR(glm::dot(Vec2(v.x, v.z), out), glm::length(Vec2(v.x, v.z)), 1e-4f) << i;  // straight outward
     EXPECT_GT(glm::length(Vec2(v.x, v.z)), 0.1f) << i;
   }

@@ -77,7 +77,6 @@ struct OverlapCase {
 };
 void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
 
-
 class TriggerOverlapTest : public PhysicsTest, public ::testing::WithParamInterface<OverlapCase> {};
 
 TEST_P(TriggerOverlapTest, CodeMovedTriggerMeetsResting) {
@@ -109,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TriggerOverlapTest,
                                            OverlapCase{"KinematicOverStatic", true, false, false},
                                            OverlapCase{"KinematicOverKinematic", true, true, false},
                                            OverlapCase{"TriggerOverTrigger", false, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EventsTest, ChildCollidersReportToTheirObjectAndToTheBody) {
   // A stone: a root body with a sphere, a shell child and two mineral children.

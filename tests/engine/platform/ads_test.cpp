@@ -23,8 +23,15 @@ class AdsTest : public WorldTest {
   std::thread::id successThread, failureThread;
 
   void requestRewarded() {
-    ads.showRewarded([this] { ++successes; successThread = std::this_thread::get_id(); },
-                     [this] { ++failures; failureThread = std::this_thread::get_id(); });
+    ads.showRewarded(
+        [this] {
+          ++successes;
+          successThread = std::this_thread::get_id();
+        },
+        [this] {
+          ++failures;
+          failureThread = std::this_thread::get_id();
+        });
   }
   void upAndLoaded() {
     ads.initialize();
@@ -54,9 +61,9 @@ TEST_F(AdsTest, NothingShowsBeforeInitialisationAndEveryRequestIsJournaled) {
     EXPECT_EQ(ads.shownCount(k), 0) << adKindName(k);
   EXPECT_EQ(failures, 1) << "a rewarded request that cannot show fails";
   EXPECT_EQ(successes, 0);
-  EXPECT_EQ(outcomes(), (std::vector<AdOutcome>{AdOutcome::NotInitialized, AdOutcome::NotInitialized,
-                                                AdOutcome::NotInitialized, AdOutcome::NotInitialized,
-                                                AdOutcome::NotInitialized, AdOutcome::Done}));
+  EXPECT_EQ(outcomes(),
+            (std::vector<AdOutcome>{AdOutcome::NotInitialized, AdOutcome::NotInitialized, AdOutcome::NotInitialized,
+                                    AdOutcome::NotInitialized, AdOutcome::NotInitialized, AdOutcome::Done}));
   for (const char* kind : {"banner-show", "interstitial", "rewarded", "app-open-load", "app-open-show", "banner-hide"})
     EXPECT_EQ(ads.count(kind), 1) << kind;
   EXPECT_EQ(ads.count("init"), 0);

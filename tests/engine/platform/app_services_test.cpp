@@ -19,10 +19,10 @@ TEST(WebAddress, OnlyWholeHttpAndHttpsAddressesPass) {
   for (const char* ok : {"https://example.org/privacy", "http://example.org", "HTTPS://Example.org/a?b=1&c=2#top",
                          "https://user@host:8080/p%20q", "https://x.test/a;b=$(c)'d'"})
     EXPECT_TRUE(isWebAddress(ok)) << ok;
-  for (const char* bad : {"", "example.org", "javascript:alert(1)", "file:///etc/passwd", "ftp://x.org",
-                          "-e https://x.org", "https://", "https:///path", "https://:80", "https://a b.org",
-                          "https://x.org/\nrm", "https://x.org/`id`", "https://x.org/a|b", "https://x.org/%zz",
-                          "https://x.org/%4", "https://x.org/\"q\""})
+  for (const char* bad :
+       {"", "example.org", "javascript:alert(1)", "file:///etc/passwd", "ftp://x.org", "-e https://x.org", "https://",
+        "https:///path", "https://:80", "https://a b.org", "https://x.org/\nrm", "https://x.org/`id`",
+        "https://x.org/a|b", "https://x.org/%zz", "https://x.org/%4", "https://x.org/\"q\""})
     EXPECT_FALSE(isWebAddress(bad)) << bad;
   EXPECT_FALSE(isWebAddress("https://x.org/" + std::string(3000, 'a')));
 }

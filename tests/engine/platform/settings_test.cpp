@@ -88,10 +88,18 @@ TEST(SettingsFile, RejectsDuplicateKeysAndOutOfRangeValuesEvenWithAValidChecksum
 TEST(Settings, AbsentKeysReadZeroAndEveryKindOfKeyRoundTrips) {
   TempDir dir;
   const std::vector<std::pair<std::string, int32_t>> cases = {
-      {"Coins", 120},        {"M2Level", 10},      {"negative", -42},
-      {"max", INT32_MAX},    {"min", INT32_MIN},   {"zero", 0},
-      {"", 9},               {"a b", 1},           {"x=y", 2},
-      {"100%", 3},           {"line\nbreak", 4},   {"smi\xC3\xB0ja", 5},
+      {"Coins", 120},
+      {"M2Level", 10},
+      {"negative", -42},
+      {"max", INT32_MAX},
+      {"min", INT32_MIN},
+      {"zero", 0},
+      {"", 9},
+      {"a b", 1},
+      {"x=y", 2},
+      {"100%", 3},
+      {"line\nbreak", 4},
+      {"smi\xC3\xB0ja", 5},
       {std::string("nul\0byte", 8), 6},
   };
   {
@@ -144,7 +152,9 @@ TEST(Settings, DamagedFileIsKeptAsideLoggedOnceAndTheStoreStartsEmpty) {
       {"cut mid-line", good.substr(0, good.size() / 2)},
       {"no trailer", good.substr(0, good.rfind("end "))},
       {"value changed", flipped},
-      {"garbage", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10)},
+      {"garbage", std::string("\x7f"
+                              "ELF\x02\x01\x01\0\0\0",
+                              10)},
   };
   for (const auto& [label, bytes] : damaged) {
     SCOPED_TRACE(label);

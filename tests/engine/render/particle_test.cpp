@@ -48,9 +48,9 @@ TEST_F(ParticleTest, BurstsFireOncePerCycleOfALoopingSystem) {
     size_t count;
   };
   const Case cases[] = {
-      {{{0.5f, 5}}, 2.6, 15},          // at 0.5, 1.5 and 2.5 s
-      {{{0, 4, 3, 0.1f}}, 0.35, 12},   // three repeats 0.1 s apart
-      {{{0, 2}, {0.9f, 3}}, 1.5, 7},   // 0 and 0.9 s, then 0 s of the second cycle
+      {{{0.5f, 5}}, 2.6, 15},         // at 0.5, 1.5 and 2.5 s
+      {{{0, 4, 3, 0.1f}}, 0.35, 12},  // three repeats 0.1 s apart
+      {{{0, 2}, {0.9f, 3}}, 1.5, 7},  // 0 and 0.9 s, then 0 s of the second cycle
   };
   for (const Case& c : cases) {
     ps->stop(true);

@@ -52,7 +52,7 @@ TEST_F(TweenTest, MoveFollowsItsEaseAndLandsExactlyOnTheTargetOnItsLastFrame) {
   int done = 0;
   tween::move(a, {4, 0, 0}, 1.0f).ease(Ease::Linear).onComplete([&] { ++done; });
   tween::move(b, {4, 0, 0}, 1.0f);  // no ease named: out-quad
-  frames(1);  // made outside the tween pass: it already ran one frame
+  frames(1);                        // made outside the tween pass: it already ran one frame
   EXPECT_NEAR(a.position().x, 4.0f / 60.0f, 1e-4f);
   frames(29);
   EXPECT_NEAR(a.position().x, 2.0f, 1e-3f);
@@ -121,7 +121,8 @@ TEST_F(TweenTest, GetterSetterTweensDriveAnyValueAndEndWithTheirOwner) {
       0.0f, 1.0f)
       .ease(Ease::Linear);
   Vec4 colour{1, 1, 1, 1};
-  tween::vec4Tween(nullptr, [&] { return colour; }, [&](const Vec4& c) { colour = c; }, Vec4(0, 0.5f, 1, 0), 0.5f);
+  tween::vec4Tween(
+      nullptr, [&] { return colour; }, [&](const Vec4& c) { colour = c; }, Vec4(0, 0.5f, 1, 0), 0.5f);
   seconds(0.5);
   EXPECT_NEAR(fader->alpha, 0.5f, 1e-3f);
   EXPECT_EQ(colour, Vec4(0, 0.5f, 1, 0));
@@ -189,8 +190,16 @@ TEST_F(TweenTest, SpeedBasedTweensTakeDistanceOverSpeed) {
     float expected;  // seconds per leg
   };
   const Case cases[] = {
-      {"move 3 units at 2/s", [](Transform& t) { return tween::move(t, {3, 0, 0}, 2.0f); }, 1.5f},
-      {"move diagonal 3-4-0 at 10/s", [](Transform& t) { return tween::move(t, {3, 4, 0}, 10.0f); }, 0.5f},
+      {"move 3 units at 2/s",
+       [](Transform& t) {
+         return tween::move(t, {3, 0, 0}, 2.0f);
+       },
+       1.5f},
+      {"move diagonal 3-4-0 at 10/s",
+       [](Transform& t) {
+         return tween::move(t, {3, 4, 0}, 10.0f);
+       },
+       0.5f},
       {"scale x to 0.98 at 0.1/s", [](Transform& t) { return tween::scaleX(t, 0.98f, 0.1f); }, 0.2f},
       {"rotate z +5 to -5 at 45 deg/s",
        [](Transform& t) {
@@ -210,7 +219,8 @@ TEST_F(TweenTest, SpeedBasedTweensTakeDistanceOverSpeed) {
        [](Transform&) {
          static float v;
          v = 1;
-         return tween::floatTween(nullptr, [] { return v; }, [](float x) { v = x; }, 0.0f, 4.0f);
+         return tween::floatTween(
+             nullptr, [] { return v; }, [](float x) { v = x; }, 0.0f, 4.0f);
        },
        0.25f},
   };

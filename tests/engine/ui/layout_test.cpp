@@ -22,10 +22,9 @@ TEST(CanvasScale, WholeReferenceLayoutAlwaysFits) {
     int w, h;
     float scale;
   };
-  const Case cases[] = {{1080, 1920, 1}, {540, 960, 0.5f}, {1080, 2400, 1}, {1920, 1080, 0.5625f},
-                        {720, 1920, 2.0f / 3.0f}, {0, 0, 0}};
-  for (const Case& c : cases)
-    EXPECT_FLOAT_EQ(canvasScaleFactor(Screen{c.w, c.h}), c.scale) << c.w << "x" << c.h;
+  const Case cases[] = {{1080, 1920, 1},       {540, 960, 0.5f},         {1080, 2400, 1},
+                        {1920, 1080, 0.5625f}, {720, 1920, 2.0f / 3.0f}, {0, 0, 0}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(canvasScaleFactor(Screen{c.w, c.h}), c.scale) << c.w << "x" << c.h;
 }
 
 TEST_F(UiTest, AnchorsAndPivotsLayOutTheSameOnDifferentScreens) {

@@ -59,8 +59,8 @@ class ForgeTest : public testing_support::WorldTest {
     return o;
   }
 
-  GameObject* box(std::string name, Vec3 pos, Vec3 size = Vec3(1), std::string tag = "Untagged",
-                  bool trigger = false, GameObject* parent = nullptr) {
+  GameObject* box(std::string name, Vec3 pos, Vec3 size = Vec3(1), std::string tag = "Untagged", bool trigger = false,
+                  GameObject* parent = nullptr) {
     GameObject* o = make(std::move(name), pos, parent);
     o->setTag(std::move(tag));
     auto* c = o->addComponent<ef::BoxCollider>(size);
@@ -87,8 +87,8 @@ class ForgeTest : public testing_support::WorldTest {
 
   static ::testing::AssertionResult near(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
     if (ef::nearlyEqual(a, b, eps)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
+                                         << ", " << b.z << ")";
   }
   static float angle(float a) { return a > 180 ? a - 360 : a; }
   static Vec3 angles(const Vec3& e) { return {angle(e.x), angle(e.y), angle(e.z)}; }

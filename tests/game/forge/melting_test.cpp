@@ -108,9 +108,7 @@ class CrucibleTest : public ForgeTest {
   }
 
   void press() { input().pressObject(crucible); }
-  bool soundOn(const std::string& name) {
-    return world.find(name)->getComponent<ef::AudioSource>()->isPlaying();
-  }
+  bool soundOn(const std::string& name) { return world.find(name)->getComponent<ef::AudioSource>()->isPlaying(); }
   bool mineralsGlowWith(const std::shared_ptr<ef::Material>& m) {
     for (GameObject* g : minerals)
       if (g->getComponent<ef::MeshRenderer>()->sharedMaterial() != m) return false;

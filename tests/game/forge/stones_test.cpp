@@ -107,9 +107,8 @@ class CrushTest : public ForgeTest {
     sound("StoneBreaker");
     bowl = make("MineralsBowl", {3, -2, 0});
     hammer = box("Hammer", {0, 5, 0}, Vec3(0.4f), "Untagged", true);
-    hammer->addComponent<StoneCrusher>()->stoneParticles = {"Burst", [](ef::World& w) {
-                                                             return w.createObject("Burst");
-                                                           }};
+    hammer->addComponent<StoneCrusher>()->stoneParticles = {"Burst",
+                                                            [](ef::World& w) { return w.createObject("Burst"); }};
     stone = make("Rock", {1, 0, 0});
     stone->addComponent<StoneTrigger>();
     shell = box("Shell", {1, 0, 0}, Vec3(0.5f), "Stone", false, stone);

@@ -27,8 +27,8 @@ TEST_F(LevelSetupTest, TrainingLevelActivatesOnlyItsLayoutAndPutsThePlayerOnItsM
   EXPECT_NEAR(p.x, m.x, 1e-3f);
   EXPECT_NEAR(p.z, m.z, 1e-3f);
   EXPECT_NEAR(p.y, m.y, 0.06f);
-  EXPECT_TRUE(ef::sameRotation(player->transform().rotation(), ef::eulerToQuat(marker->transform().localEulerAngles()),
-                               1e-3f));
+  EXPECT_TRUE(
+      ef::sameRotation(player->transform().rotation(), ef::eulerToQuat(marker->transform().localEulerAngles()), 1e-3f));
 }
 
 TEST_F(LevelSetupTest, ForgeModeMovesNothingAndOpensNoLayout) {

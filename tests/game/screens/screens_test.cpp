@@ -124,8 +124,10 @@ TEST_F(MusicKeeperTest, OneMusicObjectSurvivesEveryLoadWithoutRestarting) {
   ASSERT_NE(first, nullptr);
   auto* source = first->getComponent<ef::AudioSource>();
   ASSERT_TRUE(source->isPlaying());
-  ASSERT_EQ(play("click BtnAccept\nclick BtnAgree\nclick BtnPlay\nframes 2\nclick BtnBack\nframes 2\nexpect scene 0_MainMenu"),
-            0)
+  ASSERT_EQ(
+      play(
+          "click BtnAccept\nclick BtnAgree\nclick BtnPlay\nframes 2\nclick BtnBack\nframes 2\nexpect scene 0_MainMenu"),
+      0)
       << lastError();
   EXPECT_EQ(BgSoundController::Instance(), first);
   int count = 0;

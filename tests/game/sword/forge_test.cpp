@@ -91,8 +91,10 @@ TEST_F(RackTest, StoredSwordsStandAtTheirPlacesAndGrowInAfterADelay) {
 }
 
 TEST_F(RackTest, PressingASwordShowsItsNameGradeAndPrice) {
-  stock({{1, fullRecord(1, 1, 1, "Common", 10)}, {2, fullRecord(2, 2, 2, "Epic", 75)},
-         {3, fullRecord(3, 3, 3, "Uncommon", 30)}, {4, fullRecord(4, 4, 4, "Rare", 50)},
+  stock({{1, fullRecord(1, 1, 1, "Common", 10)},
+         {2, fullRecord(2, 2, 2, "Epic", 75)},
+         {3, fullRecord(3, 3, 3, "Uncommon", 30)},
+         {4, fullRecord(4, 4, 4, "Rare", 50)},
          {5, fullRecord(5, 5, 5, "Common", 15)}});
   loadRack();
   const char* names[] = {"Jian", "Excalibur", "Long Sword", "Claymore", "Short Sword"};
@@ -154,7 +156,8 @@ TEST_F(RackTest, SellingASixtyCoinSwordAddsSixtyCoinsAndEmptiesItsSlot) {
 }
 
 TEST_F(RackTest, WithSlotsOneToThreeFullAndTwoSoldTheNextRunGoesToSlotTwo) {
-  stock({{1, fullRecord(1, 1, 1, "Common", 10)}, {2, fullRecord(2, 2, 2, "Rare", 60)},
+  stock({{1, fullRecord(1, 1, 1, "Common", 10)},
+         {2, fullRecord(2, 2, 2, "Rare", 60)},
          {3, fullRecord(3, 3, 3, "Epic", 80)}});
   loadRack();
   press(rack(2));

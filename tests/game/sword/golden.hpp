@@ -39,9 +39,7 @@ inline Golden prologue() {
   return g;
 }
 
-inline Bytes goldenEmpty() {
-  return prologue().hex("00000000 00 00000000 00000000 0A 00000000 0B").bytes;
-}
+inline Bytes goldenEmpty() { return prologue().hex("00000000 00 00000000 00000000 0A 00000000 0B").bytes; }
 
 // Slot 5, a "Rare" sword of price 60 cast in mould 3, the 12th sword made.
 inline Bytes goldenRare() {

@@ -12,8 +12,8 @@
 
 namespace {
 
-const char* const kInventoryLabels[] = {"tin",  "silver", "copper", "gold", "iron", "daimond",
-                                        "steel", "glass", "CS",     "UCS",  "RS",   "ES"};
+const char* const kInventoryLabels[] = {"tin",   "silver", "copper", "gold", "iron", "daimond",
+                                        "steel", "glass",  "CS",     "UCS",  "RS",   "ES"};
 
 class PanelTest : public testing_support::WorldTest {
  protected:
@@ -53,9 +53,9 @@ class PanelTest : public testing_support::WorldTest {
     ef::GameObject* inv = w.createObject("InventoryPanel");
     inv->setActive(false);
     inventory = inv->addComponent<InventoryHandler>();
-    ef::Ref<ef::Text>* fields[] = {&inventory->tin,  &inventory->silver, &inventory->copper, &inventory->gold,
-                                   &inventory->iron, &inventory->daimond, &inventory->steel, &inventory->glass,
-                                   &inventory->CS,   &inventory->UCS,     &inventory->RS,    &inventory->ES};
+    ef::Ref<ef::Text>* fields[] = {&inventory->tin,  &inventory->silver,  &inventory->copper, &inventory->gold,
+                                   &inventory->iron, &inventory->daimond, &inventory->steel,  &inventory->glass,
+                                   &inventory->CS,   &inventory->UCS,     &inventory->RS,     &inventory->ES};
     for (size_t i = 0; i < 12; ++i)
       *fields[i] = w.createObject(kInventoryLabels[i], &inv->transform())->addComponent<ef::Text>("-");
 

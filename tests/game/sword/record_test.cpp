@@ -60,12 +60,27 @@ TEST(SwordRecord, AcceptsAnyLibraryNameAndObjectIds) {
   // Another library name, a root id of 7, library id 9 (referenced by the class), object ids 40/41.
   Bytes b = Golden{}
                 .hex("00 07000000 FFFFFFFF 01000000 00000000")
-                .hex("0C 09000000 0B").text("OtherForge!")
-                .hex("05 28000000 09").text("SwordData").hex("06000000")
-                .hex("02").text("id").hex("09").text("swordbool").hex("08").text("swordDye")
-                .hex("0B").text("swordNumber").hex("09").text("swordType").hex("0A").text("swordPrice")
+                .hex("0C 09000000 0B")
+                .text("OtherForge!")
+                .hex("05 28000000 09")
+                .text("SwordData")
+                .hex("06000000")
+                .hex("02")
+                .text("id")
+                .hex("09")
+                .text("swordbool")
+                .hex("08")
+                .text("swordDye")
+                .hex("0B")
+                .text("swordNumber")
+                .hex("09")
+                .text("swordType")
+                .hex("0A")
+                .text("swordPrice")
                 .hex("00 00 00 00 01 00 08 01 08 08 08 09000000")
-                .hex("02000000 01 01000000 02000000 06 29000000 04").text("Epic").hex("4B000000 0B")
+                .hex("02000000 01 01000000 02000000 06 29000000 04")
+                .text("Epic")
+                .hex("4B000000 0B")
                 .bytes;
   SwordData d;
   ASSERT_EQ(decodeExact(b, d), DecodeStatus::Ok);
@@ -91,20 +106,27 @@ TEST(SwordRecord, TellsWhyAStreamIsNotARecord) {
   classLibrary[prologue().bytes.size() - 4] = 3;  // the class names a library never declared
   Bytes longName = Golden{}.hex("00 01000000 FFFFFFFF 01000000 00000000 0C 02000000 FF FF FF FF 0F").bytes;
   Bytes otherClass = Golden{}
-                         .hex("00 01000000 FFFFFFFF 01000000 00000000 0C 02000000 01").text("L")
-                         .hex("05 01000000 05").text("Stone").hex("02000000 01").text("a").hex("01").text("b")
-                         .hex("00 04 08 01").text("X").hex("02000000 02000000")
+                         .hex("00 01000000 FFFFFFFF 01000000 00000000 0C 02000000 01")
+                         .text("L")
+                         .hex("05 01000000 05")
+                         .text("Stone")
+                         .hex("02000000 01")
+                         .text("a")
+                         .hex("01")
+                         .text("b")
+                         .hex("00 04 08 01")
+                         .text("X")
+                         .hex("02000000 02000000")
                          .bytes;
-  for (const Case& c : {Case{"empty", {}, DecodeStatus::Truncated},
-                        Case{"one zero byte", {0}, DecodeStatus::Truncated},
-                        Case{"not a header", {0x11, 0x22}, DecodeStatus::Malformed},
-                        Case{"a byte after the end", trailing, DecodeStatus::TrailingBytes},
-                        Case{"a flag of 2", badBool, DecodeStatus::Malformed},
-                        Case{"version 2", badVersion, DecodeStatus::Malformed},
-                        Case{"a member renamed", wrongMember, DecodeStatus::Malformed},
-                        Case{"a class in an undeclared library", classLibrary, DecodeStatus::Malformed},
-                        Case{"a length beyond 32 bits", longName, DecodeStatus::Malformed},
-                        Case{"another class", otherClass, DecodeStatus::OtherType}}) {
+  for (const Case& c :
+       {Case{"empty", {}, DecodeStatus::Truncated}, Case{"one zero byte", {0}, DecodeStatus::Truncated},
+        Case{"not a header", {0x11, 0x22}, DecodeStatus::Malformed},
+        Case{"a byte after the end", trailing, DecodeStatus::TrailingBytes},
+        Case{"a flag of 2", badBool, DecodeStatus::Malformed}, Case{"version 2", badVersion, DecodeStatus::Malformed},
+        Case{"a member renamed", wrongMember, DecodeStatus::Malformed},
+        Case{"a class in an undeclared library", classLibrary, DecodeStatus::Malformed},
+        Case{"a length beyond 32 bits", longName, DecodeStatus::Malformed},
+        Case{"another class", otherClass, DecodeStatus::OtherType}}) {
     SwordData d = sword_tests::fullRecord(9, 9, 9, "Untouched", 9);
     EXPECT_EQ(decodeExact(c.bytes, d), c.want) << c.what;
     EXPECT_EQ(d, sword_tests::fullRecord(9, 9, 9, "Untouched", 9)) << c.what << ": out is written only on success";

@@ -70,7 +70,8 @@ TEST_F(SlotTest, FilesAreNamedByTheSlotNumberWithoutLeadingZerosAndNothingElseIs
   EXPECT_EQ(slotRecord(7), sword_tests::fullRecord(7, 3, 12, "Rare", 60));
 
   // A new file takes the old one's name: the old record stays whole until the rename.
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   ASSERT_EQ(::stat(slotFile(7).c_str(), &before), 0);
   ASSERT_TRUE(Sword::Static->SaveDummyData(7));
   ASSERT_EQ(::stat(slotFile(7).c_str(), &after), 0);
@@ -134,8 +135,11 @@ TEST_F(SlotTest, AnUnreadableFileGivesNoRecordOneLineAndIsKeptAsideBeforeTheNext
   Bytes oversized = sword_tests::goldenRare();
   oversized.resize(sword_record::kMaxBytes + 10, 0);
   Bytes otherType = sword_tests::Golden{}
-                        .hex("00 01000000 FFFFFFFF 01000000 00000000 0C 02000000 01").text("L")
-                        .hex("05 01000000 05").text("Stone").hex("00000000 02000000")
+                        .hex("00 01000000 FFFFFFFF 01000000 00000000 0C 02000000 01")
+                        .text("L")
+                        .hex("05 01000000 05")
+                        .text("Stone")
+                        .hex("00000000 02000000")
                         .bytes;
   struct Case {
     const char* what;
@@ -143,9 +147,9 @@ TEST_F(SlotTest, AnUnreadableFileGivesNoRecordOneLineAndIsKeptAsideBeforeTheNext
     bool folder;  // a folder stands where the file should be
     int lines;    // log lines naming the file when it is read
   };
-  for (const Case& c : {Case{"cut short", cut, false, 1}, Case{"garbage", garbage, false, 1},
-                        Case{"oversized", oversized, false, 1}, Case{"empty", {}, false, 1},
-                        Case{"a folder", {}, true, 1}, Case{"another type", otherType, false, 0}}) {
+  for (const Case& c :
+       {Case{"cut short", cut, false, 1}, Case{"garbage", garbage, false, 1}, Case{"oversized", oversized, false, 1},
+        Case{"empty", {}, false, 1}, Case{"a folder", {}, true, 1}, Case{"another type", otherType, false, 0}}) {
     SCOPED_TRACE(c.what);
     fs::remove_all(slotFile(6));
     fs::remove_all(data.path() / "sword.dat6.corrupt");

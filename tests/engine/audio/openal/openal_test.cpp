@@ -12,13 +12,13 @@
 #include <sstream>
 #include <thread>
 
+#include "app/game_setup.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/clips.hpp"
 #include "engine/audio/openal/openal_backend.hpp"
 #include "engine/audio/silent_backend.hpp"
 #include "engine/core/world.hpp"
-#include "app/game_setup.hpp"
 #include "game/screens/main_menu.hpp"
 #include "game/state/game_manager.hpp"
 #include "tests/support/test_support.hpp"
