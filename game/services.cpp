@@ -1,4 +1,5 @@
 #include "game/services.hpp"
+#include "game/names.hpp"
 
 #include "game/state/game_manager.hpp"
 
@@ -24,7 +25,7 @@ void unPauseIfSoundOn() {
 }
 
 void setBackgroundVolume(float volume) {
-  if (ef::AudioSource* s = soundObject("AudioSource")) s->volume = volume;
+  if (ef::AudioSource* s = soundObject(game::sound::Music)) s->volume = volume;
 }
 
 }  // namespace game

@@ -3,11 +3,12 @@
 // and the sound objects found by name at the moment of use.
 //
 //   game::ads(), game::vibration(), game::audio(), game::app(), game::platform()
-//   game::playSound("Metal"), game::stopSound("Melting")   a missing object is logged, not fatal
+//   game::playSound(game::sound::Metal), game::stopSound(game::sound::Melting)   a missing object is logged, not fatal
 
 #include <string_view>
 
 #include "engine/audio/audio.hpp"
+#include "game/names.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/ads.hpp"

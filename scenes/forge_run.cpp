@@ -2,6 +2,7 @@
 // with one rack model per mould, the description and limit popups, the forge button, the
 // anvil hammers' strike, and the inventory and shop panels.
 #include "engine/physics/collider.hpp"
+#include "game/names.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/forge_handler.hpp"
@@ -234,9 +235,9 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
               Palette::ink)
         ->wrap = true;
 
-  soundObject(w, "SwordHit", ef::clips::hit(), 0.9f);
-  soundObject(w, "Victory", ef::clips::fanfare(), 1.0f);
-  soundObject(w, "Limit", ef::clips::limitBuzz(), 0.9f);
+  soundObject(w, game::sound::SwordHit, ef::clips::hit(), 0.9f);
+  soundObject(w, game::sound::Victory, ef::clips::fanfare(), 1.0f);
+  soundObject(w, game::sound::Limit, ef::clips::limitBuzz(), 0.9f);
 
   fh->forge = parts.station;
   fh->forgeButton = &forgeButton->gameObject();

@@ -4,6 +4,7 @@
 // spans x -0.7..0.7 and z -2..-0.4 at height 0.45, the bowl lies under it, the mould sits at
 // z 0.09 in front of the crucible's pouring spot, and the anvil carries the blade at z 0.9.
 #include "scenes/forge_scene.hpp"
+#include "game/names.hpp"
 
 #include <array>
 
@@ -99,7 +100,7 @@ const ef::Mesh* boxHull(const ef::Vec3& size, const ef::Vec3& centre) {
 // ---------------------------------------------------------------- minerals and stones
 
 struct MineralKind {
-  const char* name;
+  std::string_view name;
   Color color;
   Primitive shape;
   int price;
@@ -108,36 +109,36 @@ struct MineralKind {
 
 // Rare kinds are worth the most, common the least (the first three decide the sword's price).
 const std::array<MineralKind, 8> kMinerals = {{
-    {"Daimond", Color::hex(0xd8f4ff), Primitive::Cone, 50, 0.2f},
-    {"Gold", Color::hex(0xf4c430), Primitive::Box, 45, 1.0f},
-    {"Glass", Color::hex(0x8fd6e8), Primitive::Sphere, 40, 0.1f},
-    {"Silver", Color::hex(0xcfd6dc), Primitive::Box, 25, 1.0f},
-    {"Steel", Color::hex(0x8ea2b4), Primitive::Cylinder, 22, 0.9f},
-    {"Copper", Color::hex(0xc8703a), Primitive::Box, 12, 0.9f},
-    {"Tin", Color::hex(0xb8b4aa), Primitive::Sphere, 10, 0.6f},
-    {"Iron", Color::hex(0x6d5048), Primitive::Cylinder, 8, 0.7f},
+    {game::mineral::Daimond, Color::hex(0xd8f4ff), Primitive::Cone, 50, 0.2f},
+    {game::mineral::Gold, Color::hex(0xf4c430), Primitive::Box, 45, 1.0f},
+    {game::mineral::Glass, Color::hex(0x8fd6e8), Primitive::Sphere, 40, 0.1f},
+    {game::mineral::Silver, Color::hex(0xcfd6dc), Primitive::Box, 25, 1.0f},
+    {game::mineral::Steel, Color::hex(0x8ea2b4), Primitive::Cylinder, 22, 0.9f},
+    {game::mineral::Copper, Color::hex(0xc8703a), Primitive::Box, 12, 0.9f},
+    {game::mineral::Tin, Color::hex(0xb8b4aa), Primitive::Sphere, 10, 0.6f},
+    {game::mineral::Iron, Color::hex(0x6d5048), Primitive::Cylinder, 8, 0.7f},
 }};
 
-const MineralKind& kind(const char* name) {
+const MineralKind& kind(std::string_view name) {
   for (const auto& k : kMinerals)
-    if (std::string_view(k.name) == name) return k;
+    if (k.name == name) return k;
   return kMinerals.back();
 }
 
 struct StoneRecipe {
   const char* name;
   Color shell;
-  std::array<const char*, 3> minerals;
+  std::array<std::string_view, 3> minerals;
 };
 
 // Between them the stones hold every kind of mineral.
 const std::array<StoneRecipe, 6> kStones = {{
-    {"Granite", Color::hex(0x8d8a86), {"Gold", "Iron", "Copper"}},
-    {"Basalt", Color::hex(0x5f5d5b), {"Daimond", "Tin", "Silver"}},
-    {"Sandstone", Color::hex(0xb99a72), {"Glass", "Steel", "Iron"}},
-    {"Slate", Color::hex(0x6b7480), {"Silver", "Copper", "Tin"}},
-    {"Geode", Color::hex(0x7a6a8a), {"Gold", "Daimond", "Glass"}},
-    {"Flint", Color::hex(0x9a8f82), {"Steel", "Iron", "Tin"}},
+    {"Granite", Color::hex(0x8d8a86), {game::mineral::Gold, game::mineral::Iron, game::mineral::Copper}},
+    {"Basalt", Color::hex(0x5f5d5b), {game::mineral::Daimond, game::mineral::Tin, game::mineral::Silver}},
+    {"Sandstone", Color::hex(0xb99a72), {game::mineral::Glass, game::mineral::Steel, game::mineral::Iron}},
+    {"Slate", Color::hex(0x6b7480), {game::mineral::Silver, game::mineral::Copper, game::mineral::Tin}},
+    {"Geode", Color::hex(0x7a6a8a), {game::mineral::Gold, game::mineral::Daimond, game::mineral::Glass}},
+    {"Flint", Color::hex(0x9a8f82), {game::mineral::Steel, game::mineral::Iron, game::mineral::Tin}},
 }};
 
 constexpr float kShellRadius = 0.13f;
@@ -153,14 +154,14 @@ ef::Prefab stonePrefab(const StoneRecipe& r) {
             auto shellMat = mat::lit(std::string(r.name) + " shell", r.shell, "stone");
             ef::GameObject* shell = prop::mesh(w, "Shell", &root->transform(), Primitive::Sphere, {0, 0, 0},
                                                ef::Vec3(kShellRadius * 2), shellMat);
-            shell->setTag("Stone");
+            shell->setTag(game::tag::Stone);
             shell->addComponent<ef::SphereCollider>(0.5f);
             const ef::Vec3 spots[3] = {{0, 0.145f, 0}, {0.09f, 0.115f, 0.04f}, {-0.08f, 0.11f, -0.06f}};
             for (int i = 0; i < 3; ++i) {
               const MineralKind& k = kind(r.minerals[size_t(i)]);
               auto m = mat::lit(std::string(k.name) + " ore", k.color, "", k.metallic, 0.7f);
-              ef::GameObject* min = prop::mesh(w, k.name, &root->transform(), k.shape, spots[i], ef::Vec3(0.06f), m);
-              min->setTag("Mineral");
+              ef::GameObject* min = prop::mesh(w, std::string(k.name), &root->transform(), k.shape, spots[i], ef::Vec3(0.06f), m);
+              min->setTag(game::tag::Mineral);
               min->addComponent<ef::BoxCollider>(ef::Vec3(1));
               min->addComponent<MineralPrice>()->price = k.price;
               min->addComponent<RayCast>();
@@ -305,7 +306,7 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   prop::box(w, "FrameRight", &table->transform(), {0.84f, 0.43f, -1.2f}, {0.06f, 0.05f, 1.96f}, look.beam);
   // The grate: bars the minerals fall through into the bowl, over one landing volume.
   ef::GameObject* grate = prop::empty(w, "Grate", &table->transform(), {0, 0.43f, -1.2f});
-  grate->setTag("Plane");
+  grate->setTag(game::tag::Plane);
   grate->addComponent<ef::BoxCollider>(ef::Vec3(1.62f, 0.03f, 1.86f))->setTrigger(true);
   for (int i = 0; i < 10; ++i)
     prop::box(w, "Bar", &grate->transform(), {0, 0, -0.9f + float(i) * 0.2f}, {1.62f, 0.03f, 0.035f}, look.grate);
@@ -313,7 +314,7 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
     prop::box(w, "Rail", &grate->transform(), {x, -0.01f, 0}, {0.035f, 0.03f, 1.86f}, look.grate);
 
   // The mineral bowl under the grate: a trough with a solid floor and a counting volume.
-  ef::GameObject* bowl = prop::empty(w, "MineralsBowl", st, {0, 0, 0});
+  ef::GameObject* bowl = prop::empty(w, std::string(game::object::MineralsBowl), st, {0, 0, 0});
   ef::Transform* b = &bowl->transform();
   solid(prop::box(w, "BowlFloor", b, {0, 0.06f, -1.2f}, {1.6f, 0.06f, 1.8f}, look.bowl));
   solid(prop::box(w, "BowlWallL", b, {-0.8f, 0.2f, -1.2f}, {0.04f, 0.3f, 1.8f}, look.bowl));
@@ -485,7 +486,7 @@ void buildForgedSword(ef::World& w, ForgeParts& parts) {
   for (int i = 0; i < 4; ++i) {
     float z = -0.25f + seg * float(i + 1);
     ef::GameObject* bp = prop::empty(w, "BendPoint" + std::to_string(i + 1), s, {0, 0.04f, z});
-    bp->setTag("BendSword");
+    bp->setTag(game::tag::BendSword);
     // Tall enough for the resting head to strike it, short enough that the raised head clears it.
     bp->addComponent<ef::BoxCollider>(ef::Vec3(0.16f, 0.2f, 0.09f));
     auto* bend = bp->addComponent<BendSword>();
@@ -518,7 +519,7 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   // Stones: templates, spawn points over the grate, and the spawner (off until a run starts).
   auto* maker = w.createObject("StoneMaker")->addComponent<StoneMaker>();
   maker->Enabled = false;
-  maker->Tag = "StoneParent";
+  maker->Tag = game::tag::StoneParent;
   for (const auto& r : kStones) maker->Objectman.push_back(stonePrefab(r));
   for (float x : {-0.42f, 0.0f, 0.42f})
     for (float z : {-1.65f, -1.25f})
@@ -573,11 +574,11 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
             {0, 20, 0});
 
   // Sound objects the forge plays by name.
-  soundObject(w, "StoneBreaker", ef::clips::stoneBreak(), 0.9f);
-  soundObject(w, "Metal", ef::clips::metalRing(), 0.7f);
-  soundObject(w, "Melting", ef::clips::sizzle(), 0.8f, true);
-  soundObject(w, "Pour", ef::clips::pour(), 0.8f, true);
-  soundObject(w, "DyeSelection", ef::clips::thud(), 0.9f);
+  soundObject(w, game::sound::StoneBreaker, ef::clips::stoneBreak(), 0.9f);
+  soundObject(w, game::sound::Metal, ef::clips::metalRing(), 0.7f);
+  soundObject(w, game::sound::Melting, ef::clips::sizzle(), 0.8f, true);
+  soundObject(w, game::sound::Pour, ef::clips::pour(), 0.8f, true);
+  soundObject(w, game::sound::DyeSelection, ef::clips::thud(), 0.9f);
 
   buildForgeRun(w, parts, gc);
   parts.station->setActive(false);

@@ -146,8 +146,8 @@ ef::GameObject* empty(ef::World& w, const std::string& name, ef::Transform* pare
 
 }  // namespace prop
 
-ef::AudioSource* soundObject(ef::World& w, const std::string& name, ef::ClipPtr clip, float volume, bool loop) {
-  auto* src = w.createObject(name)->addComponent<ef::AudioSource>();
+ef::AudioSource* soundObject(ef::World& w, std::string_view name, ef::ClipPtr clip, float volume, bool loop) {
+  auto* src = w.createObject(std::string(name))->addComponent<ef::AudioSource>();
   src->clip = std::move(clip);
   src->volume = volume;
   src->loop = loop;

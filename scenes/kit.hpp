@@ -103,7 +103,7 @@ ef::GameObject* empty(ef::World& w, const std::string& name, ef::Transform* pare
 }  // namespace prop
 
 // A sound object: an object of that name carrying an audio source with the clip.
-ef::AudioSource* soundObject(ef::World& w, const std::string& name, ef::ClipPtr clip, float volume = 1,
+ef::AudioSource* soundObject(ef::World& w, std::string_view name, ef::ClipPtr clip, float volume = 1,
                              bool loop = false);
 // The kept background music object "AudioSource".
 void backgroundMusic(ef::World& w);

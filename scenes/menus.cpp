@@ -1,5 +1,6 @@
 // The three menu scenes: "0_MainMenu", "1_ModeSelection", "2_LevelSelection".
 #include "engine/platform/settings.hpp"
+#include "game/names.hpp"
 #include "game/screens/main_menu.hpp"
 #include "game/screens/selection.hpp"
 #include "scenes/backdrops.hpp"
@@ -25,7 +26,7 @@ void bodyText(ef::GameObject& body, const std::string& text, float y, float w, f
 void buildMainMenu(ef::World& w) {
   backdropForge(w);
   backgroundMusic(w);
-  ef::AudioSource* click = soundObject(w, "Click", ef::clips::click(), 0.8f);
+  ef::AudioSource* click = soundObject(w, game::sound::Click, ef::clips::click(), 0.8f);
 
   ef::GameObject* controller = w.createObject("MainMenu");
   auto* menu = controller->addComponent<MainMenu>();
@@ -105,7 +106,7 @@ void buildMainMenu(ef::World& w) {
 void buildModeSelection(ef::World& w) {
   backdropForge(w);
   backgroundMusic(w);
-  ef::AudioSource* click = soundObject(w, "Click", ef::clips::click(), 0.8f);
+  ef::AudioSource* click = soundObject(w, game::sound::Click, ef::clips::click(), 0.8f);
   auto* sel = w.createObject("ModeSelection")->addComponent<ModeSelection>();
 
   ef::Canvas* canvas = screenCanvas(w);
@@ -161,7 +162,7 @@ void buildModeSelection(ef::World& w) {
 void buildLevelSelection(ef::World& w) {
   backdropCourse(w);
   backgroundMusic(w);
-  ef::AudioSource* click = soundObject(w, "Click", ef::clips::click(), 0.8f);
+  ef::AudioSource* click = soundObject(w, game::sound::Click, ef::clips::click(), 0.8f);
   auto* sel = w.createObject("LevelSelection")->addComponent<LevelSelection>();
 
   ef::Canvas* canvas = screenCanvas(w);

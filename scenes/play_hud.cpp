@@ -1,4 +1,5 @@
 #include "scenes/play_hud.hpp"
+#include "game/names.hpp"
 
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
@@ -34,7 +35,7 @@ void endButtons(ef::GameObject& b, GamePlayScript* gp, bool next) {
 PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
   PlayHud hud;
   w.createObject("ResetVariables")->addComponent<ResetVariables>();
-  ef::AudioSource* click = soundObject(w, "Click", ef::clips::click(), 0.8f);
+  ef::AudioSource* click = soundObject(w, game::sound::Click, ef::clips::click(), 0.8f);
 
   // The controller sits on the heads-up canvas itself.
   ef::Canvas* canvas = ef::uiCreateCanvas(w, "Canvas", ef::CanvasSpace::Screen, 0);

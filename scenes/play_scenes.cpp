@@ -1,5 +1,6 @@
 // The two play scenes: "SwordMaking" (forge mode) and "Training" (the ten courses).
 #include "engine/render/render_world.hpp"
+#include "game/names.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
 #include "game/play/time_handler.hpp"
@@ -32,7 +33,7 @@ void buildTraining(ef::World& w) {
   outdoorSky(w);
   CourseRig course = buildCourse(w);
   PlayerRig rig = buildPlayer(w, {0, 0, 0}, {0, 0, 0});
-  rig.player->setTag("Player");
+  rig.player->setTag(game::tag::Player);
   PlayHud hud = buildPlayHud(w, PlayMode::Training);
 
   auto* gc = w.createObject("Game_Controller")->addComponent<Game_Controller>();

@@ -1,4 +1,5 @@
 #include "game/forge/bend_sword.hpp"
+#include "game/names.hpp"
 
 #include "engine/physics/collider.hpp"
 #include "engine/tween/tween.hpp"
@@ -45,13 +46,13 @@ void BendSword::update() {
 // ---------------------------------------------------------------- HitSword
 
 void HitSword::onTriggerEnter(ef::Collider& other) {
-  if (!other.hasTag("BendSword")) return;
+  if (!other.hasTag(game::tag::BendSword)) return;
   if (part)
     part->play();
   else
     ef::log::error(kLog, "HitSword '", name(), "' has no hit particles");
   game::vibration().vibrate(10);
-  game::playSound("SwordHit");
+  game::playSound(game::sound::SwordHit);
   if (auto* bend = other.getComponent<BendSword>()) bend->startValue = bend->startValue - bend->decreaseValue;
 }
 
@@ -78,7 +79,7 @@ void HitSword::finish() {
   } else {
     ef::log::error(kLog, "HitSword: no forge tools in this scene");
   }
-  game::playSound("Victory");
+  game::playSound(game::sound::Victory);
 
   ef::GameObject* camera = Game_Controller::Static ? Game_Controller::Static->forgeCamera.get() : nullptr;
   if (camera) {

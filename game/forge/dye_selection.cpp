@@ -1,4 +1,5 @@
 #include "game/forge/dye_selection.hpp"
+#include "game/names.hpp"
 
 #include "engine/render/outline.hpp"
 #include "game/services.hpp"
@@ -40,7 +41,7 @@ void DyeSelection::start() {
 
 void DyeSelection::onPointerDown() {
   if (GameManager::Instance().isOverPopup) return;
-  game::playSound("DyeSelection");
+  game::playSound(game::sound::DyeSelection);
   _PlayerPrefs::SetDyeNumber(id);
   clearOutlines(dyes);
   clearOutlines(texts);

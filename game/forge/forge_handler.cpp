@@ -1,4 +1,5 @@
 #include "game/forge/forge_handler.hpp"
+#include "game/names.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -91,7 +92,7 @@ void ForgeHandler::StartForge() {
     }
   }
   if (gm.currentSwordNumber == 0) {
-    game::playSound("Limit");
+    game::playSound(game::sound::Limit);
     game::vibration().vibrate(50);
     setShown(limitPopup, true, "limit popup");
     return;
@@ -177,7 +178,7 @@ void PopulateSwords::Populate() {
     ef::GameObject* clone = world().spawn(swords[size_t(dye - 1)], at, ef::identityQuat());
     if (!clone) continue;
     clone->transform().setParent(&transform(), true);
-    clone->setName("RackSword" + std::to_string(place));
+    clone->setName(std::string(game::object::RackSwordPrefix) + std::to_string(place));
     auto* desc = clone->getComponent<SwordDescription>();
     if (!desc) {
       ef::log::error(kLog, "PopulateSwords: rack template for mould ", dye, " has no SwordDescription");
@@ -232,7 +233,7 @@ void SwordDescription::onPointerDown() {
 }
 
 void SwordDescription::ClosePopup() {
-  for (ef::GameObject* g : world().findAllWithTag("EditorOnly"))
+  for (ef::GameObject* g : world().findAllWithTag(game::tag::EditorOnly))
     if (auto* canvas = g->getComponent<ef::Canvas>()) canvas->setEnabled(false);
 }
 

@@ -1,4 +1,5 @@
 #include "game/forge/melting.hpp"
+#include "game/names.hpp"
 
 #include "engine/render/renderer.hpp"
 #include "engine/tween/tween.hpp"
@@ -74,7 +75,7 @@ void MeltingProcess::onPointerDown() {
     if (!allowed || meltCommitted) return;
     if (steamPar) steamPar->play();
     show(indication1, false, "melting hint");
-    game::playSound("Melting");
+    game::playSound(game::sound::Melting);
     startRoutine(melting());
     return;
   }
@@ -99,7 +100,7 @@ void MeltingProcess::pourCheck() {
   pouring = true;
   if (part) part->play();
   show(indication2, false, "pouring hint");
-  game::playSound("Pour");
+  game::playSound(game::sound::Pour);
   startRoutine(filling());
 }
 
@@ -107,7 +108,7 @@ void MeltingProcess::pourCheck() {
 
 ef::Routine MeltingProcess::melting() {
   if (!isDown) co_return;
-  for (ef::GameObject* m : world().findAllWithTag("Mineral")) {
+  for (ef::GameObject* m : world().findAllWithTag(game::tag::Mineral)) {
     if (auto* r = m->getComponent<ef::MeshRenderer>())
       r->setMaterial(mat);
     else
@@ -117,7 +118,7 @@ ef::Routine MeltingProcess::melting() {
   if (mat) mat->enableKeyword(ef::Material::kEmission);
   co_await ef::wait(0.5);
   meltCommitted = true;
-  for (ef::GameObject* m : world().findAllWithTag("Mineral")) ef::tween::scale(m->transform(), ef::Vec3(0), 2);
+  for (ef::GameObject* m : world().findAllWithTag(game::tag::Mineral)) ef::tween::scale(m->transform(), ef::Vec3(0), 2);
   if (!liquid) {
     ef::log::error("FORGE", "MeltingProcess: no liquid set");
     moltenStep();
@@ -131,7 +132,7 @@ ef::Routine MeltingProcess::melting() {
 
 void MeltingProcess::moltenStep() {
   isMelting = true;
-  game::stopSound("Melting");
+  game::stopSound(game::sound::Melting);
   if (ToolsHandler* t = tools()) {
     show(t->hammer, false, "stone hammer");
     show(t->table, false, "table");
@@ -176,7 +177,7 @@ ef::Routine MeltingProcess::filling() {
 void MeltingProcess::filledStep() {
   isFilled = true;
   if (part) part->stop();
-  game::stopSound("Pour");
+  game::stopSound(game::sound::Pour);
   SwordObjects* parts = swordParts();
   if (!parts || !parts->sword) return;
   ef::Transform& sword = parts->sword->transform();

@@ -1,4 +1,5 @@
 #include "game/forge/minerals.hpp"
+#include "game/names.hpp"
 
 #include "engine/physics/collider.hpp"
 #include "engine/tween/tween.hpp"
@@ -22,20 +23,20 @@ void CountMinerals::start() {
 
 void CountMinerals::onTriggerEnter(ef::Collider& other) {
   ef::GameObject& mineral = other.gameObject();
-  if (!mineral.hasTag("Mineral")) return;
+  if (!mineral.hasTag(game::tag::Mineral)) return;
   ++count;
-  game::playSound("Metal");
+  game::playSound(game::sound::Metal);
   if (count > 3) return;
 
   const std::string& kind = mineral.name();
-  if (kind == "Daimond" || kind == "Gold" || kind == "Glass") {
+  if (kind == game::mineral::Daimond || kind == game::mineral::Gold || kind == game::mineral::Glass) {
     ++rareCounter;
-    if (kind == "Daimond") isDaimond = true;
-    if (kind == "Gold") isGold = true;
-    if (kind == "Glass") isGlass = true;
-  } else if (kind == "Silver" || kind == "Steel") {
+    if (kind == game::mineral::Daimond) isDaimond = true;
+    if (kind == game::mineral::Gold) isGold = true;
+    if (kind == game::mineral::Glass) isGlass = true;
+  } else if (kind == game::mineral::Silver || kind == game::mineral::Steel) {
     ++uncommonCounter;
-  } else if (kind == "Copper" || kind == "Tin" || kind == "Iron") {
+  } else if (kind == game::mineral::Copper || kind == game::mineral::Tin || kind == game::mineral::Iron) {
     ++commonCounter;
   }
   if (auto* price = mineral.getComponent<MineralPrice>())
@@ -100,7 +101,7 @@ void CountMinerals::moveCameraToMinerals() {
   ef::Ref<CountMinerals> self(this);
   ef::tween::move(cam->transform(), {0, 1.05f, -0.45f}, 0.5f).onComplete([self] {
     if (!self) return;
-    for (ef::GameObject* stone : self->world().findAllWithTag("StoneParent")) stone->setActive(false);
+    for (ef::GameObject* stone : self->world().findAllWithTag(game::tag::StoneParent)) stone->setActive(false);
     GameManager::Instance().startMelting = true;
     if (self->indication)
       self->indication->setActive(true);

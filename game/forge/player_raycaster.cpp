@@ -1,4 +1,5 @@
 #include "game/forge/player_raycaster.hpp"
+#include "game/names.hpp"
 
 #include "engine/physics/physics.hpp"
 
@@ -6,7 +7,7 @@ void PlayerRaycaster::update() {
   ef::RaycastHit hit;
   bool any = ef::physics::raycast(transform().position(), transform().forward(), Range, hit);
   if (any) {
-    if (once || !hit.gameObject || !hit.gameObject->hasTag("Plane")) return;
+    if (once || !hit.gameObject || !hit.gameObject->hasTag(game::tag::Plane)) return;
     once = true;
     if (forge)
       forge->setActive(true);

@@ -1,4 +1,5 @@
 #include "game/forge/stones.hpp"
+#include "game/names.hpp"
 
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
@@ -48,7 +49,7 @@ void StoneMaker::update() {
 // ---------------------------------------------------------------- StoneTrigger
 
 void StoneTrigger::onTriggerEnter(ef::Collider& other) {
-  if (!other.gameObject().hasTag("Plane") || once) return;
+  if (!other.gameObject().hasTag(game::tag::Plane) || once) return;
   once = true;
   // Without its body and its falling sphere the stone stays where it met the table.
   if (auto* rb = gameObject().getComponent<ef::Rigidbody>()) gameObject().removeComponent(rb);
@@ -63,9 +64,9 @@ void StoneTrigger::update() {
 
 void StoneCrusher::onTriggerEnter(ef::Collider& other) {
   ef::GameObject& hit = other.gameObject();
-  if (hit.hasTag("Stone") && GameManager::Instance().isHammerPicked) {
+  if (hit.hasTag(game::tag::Stone) && GameManager::Instance().isHammerPicked) {
     game::vibration().vibrate(kCrushVibrationMs);
-    game::playSound("StoneBreaker");
+    game::playSound(game::sound::StoneBreaker);
     ef::Vec3 pos = hit.transform().position();
     ef::Quat rot = hit.transform().rotation();
     world().destroy(&hit);
@@ -74,16 +75,16 @@ void StoneCrusher::onTriggerEnter(ef::Collider& other) {
     else
       ef::log::error("FORGE", "StoneCrusher: no burst template set");
   }
-  if (hit.hasTag("Mineral") && !hit.getComponent<ef::Rigidbody>()) {
+  if (hit.hasTag(game::tag::Mineral) && !hit.getComponent<ef::Rigidbody>()) {
     game::vibration().vibrate(kCrushVibrationMs);
-    game::playSound("StoneBreaker");
+    game::playSound(game::sound::StoneBreaker);
     ReleaseMineral(hit);
   }
 }
 
 void StoneCrusher::ReleaseMineral(ef::GameObject& mineral) {
   mineral.addComponent<ef::Rigidbody>();
-  if (ef::GameObject* bowl = mineral.world().find("MineralsBowl")) {
+  if (ef::GameObject* bowl = mineral.world().find(game::object::MineralsBowl)) {
     mineral.transform().setParent(&bowl->transform(), true);
   } else {
     // Still let it out of its stone, so the emptied stone can go.
@@ -102,7 +103,7 @@ void RayCast::update() {
   ef::Vec3 down = -transform().up();
   ef::RaycastHit hit;
   if (!ef::physics::raycast(transform().position(), down, Range, hit)) return;
-  if (!hit.gameObject || !hit.gameObject->hasTag("Plane")) return;
+  if (!hit.gameObject || !hit.gameObject->hasTag(game::tag::Plane)) return;
   once = true;
   StoneCrusher::ReleaseMineral(gameObject());
 }

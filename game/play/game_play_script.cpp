@@ -1,4 +1,5 @@
 #include "game/play/game_play_script.hpp"
+#include "game/names.hpp"
 
 #include "engine/ui/canvas.hpp"
 #include "game/services.hpp"
@@ -60,7 +61,7 @@ ef::Routine GamePlayScript::menuAdWait() {
 
 ef::Routine GamePlayScript::menuLoadWait() {
   co_await ef::wait(4.0);
-  world().scenes().load("0_MainMenu");
+  world().scenes().load(game::scene::MainMenu);
 }
 
 ef::Routine GamePlayScript::winOrFailAdWait() {

@@ -1,4 +1,5 @@
 #include "game/screens/main_menu.hpp"
+#include "game/names.hpp"
 
 #include "engine/input/input.hpp"
 #include "engine/ui/graphic.hpp"
@@ -43,7 +44,7 @@ void MainMenu::BtnExit() {
 
 void MainMenu::BtnPlay() {
   playClick();
-  world().scenes().load("1_ModeSelection");
+  world().scenes().load(game::scene::ModeSelection);
 }
 
 void MainMenu::BtnPrivacyPolicy() {

@@ -1,4 +1,5 @@
 #include "game/screens/selection.hpp"
+#include "game/names.hpp"
 
 #include "engine/ui/graphic.hpp"
 #include "game/services.hpp"
@@ -30,7 +31,7 @@ void ModeSelection::update() { followLoad(bar, isOk, filling.get()); }
 
 void ModeSelection::BtnBack() {
   playClick();
-  world().scenes().load("0_MainMenu");
+  world().scenes().load(game::scene::MainMenu);
 }
 
 void ModeSelection::BtnMode(int num) {
@@ -56,7 +57,7 @@ ef::Routine ModeSelection::interstitialWait() {
   game::ads().showInterstitial();
 }
 
-ef::Routine ModeSelection::loadWait(const char* scene) {
+ef::Routine ModeSelection::loadWait(std::string_view scene) {
   co_await ef::wait(4.0);
   bar = world().scenes().loadAsync(scene);
   isOk = true;
@@ -67,7 +68,7 @@ void ModeSelection::BtnForge() {
   GameManager::Instance().Mode = 1;
   loadingMenu->setActive(true);
   startRoutine(interstitialWait());
-  startRoutine(loadWait("SwordMaking"));
+  startRoutine(loadWait(game::scene::SwordMaking));
 }
 
 void ModeSelection::BtnTrain() {
@@ -75,7 +76,7 @@ void ModeSelection::BtnTrain() {
   GameManager::Instance().Mode = 2;
   loadingMenu->setActive(true);
   startRoutine(interstitialWait());
-  startRoutine(loadWait("2_LevelSelection"));
+  startRoutine(loadWait(game::scene::LevelSelection));
 }
 
 const ef::OperationTable* ModeSelection::operations() const {
@@ -124,7 +125,7 @@ void LevelSelection::update() { followLoad(bar, isOk, filling.get()); }
 
 void LevelSelection::BtnBack() {
   playClick();
-  world().scenes().load("1_ModeSelection");
+  world().scenes().load(game::scene::ModeSelection);
 }
 
 void LevelSelection::BtnLevel(int num) {
@@ -145,7 +146,7 @@ void LevelSelection::BtnStart() {
 void LevelSelection::AdCall() { game::ads().showInterstitial(); }
 
 void LevelSelection::LoadLevel() {
-  bar = world().scenes().loadAsync("Training");
+  bar = world().scenes().loadAsync(game::scene::Training);
   isOk = true;
 }
 

@@ -36,7 +36,7 @@ class ModeSelection : public ef::Component {
 
  private:
   ef::Routine interstitialWait();
-  ef::Routine loadWait(const char* scene);
+  ef::Routine loadWait(std::string_view scene);
   void playClick();
 
   int levelNum = 0;
