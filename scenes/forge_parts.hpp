@@ -13,7 +13,6 @@
 class ToolsHandler;
 class CountMinerals;
 class SwordObjects;
-class Game_Controller;
 
 namespace scenes {
 
@@ -39,6 +38,6 @@ struct ForgeParts {
 };
 
 // The rack, the forge controller, the sword's end of the run and the forge panels.
-void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc);
+void buildForgeRun(ef::World& w, ForgeParts& parts);
 
 }  // namespace scenes

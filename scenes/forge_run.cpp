@@ -2,7 +2,6 @@
 // with one rack model per mould, the description and limit popups, the forge button, the
 // anvil hammers' strike, and the inventory and shop panels.
 #include "engine/physics/collider.hpp"
-#include "game/names.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/forge_handler.hpp"
@@ -10,6 +9,7 @@
 #include "game/forge/inventory_shop.hpp"
 #include "game/forge/minerals.hpp"
 #include "game/forge/sword_store.hpp"
+#include "game/names.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
 #include "scenes/forge_parts.hpp"
@@ -60,18 +60,8 @@ ef::Prefab rackPrefab(int mould) {
       }};
 }
 
-}  // namespace
-
-void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
-  const PlayHud& hud = *parts.hud;
-  GamePlayScript* gp = hud.controller;
-  ef::GameObject& canvas = *hud.canvas;
-  ef::GameObject& h = *hud.hudRoot;
-
-  w.createObject("Sword")->addComponent<Sword>();
-  auto* fh = w.createObject("ForgeHandler")->addComponent<ForgeHandler>();
-
-  // The rack along the right wall: three rows of eight places.
+// The rack along the right wall: three rows of eight places, one rack model per mould.
+void buildRack(ef::World& w) {
   ef::GameObject* rack = prop::empty(w, "Rack", nullptr, {5.75f, 0, 5});
   auto wood = mat::lit("Rack wood", Palette::woodDark, "wood");
   prop::box(w, "Board", &rack->transform(), {0.1f, 1.65f, 0}, {0.08f, 2.4f, 8.6f}, wood);
@@ -85,25 +75,26 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
     ef::Vec3 p{5.6f, 0.78f + float(row) * 0.75f, 1.5f + float(col) * 1.0f};
     populate->postions.emplace_back(prop::empty(w, "RackPlace" + std::to_string(slot + 1), nullptr, p));
   }
+}
 
-  // The forge button, inside the entry panel the forward probe shows.
-  ef::Button* forgeButton = ui::button(*parts.forgeEntry, "forgeButton", fh, "StartForge", "", {0, -40, 520, 150},
-                                       Palette::ember, "Forge", "hammer", 60);
-
-  // The description popup of a rack sword.
+// The description popup of a rack sword, wired to the controller.
+void buildDescriptionPopup(ef::GameObject& canvas, ForgeHandler& fh) {
   ef::GameObject* descPopup = ui::popup(canvas, "SwordDescriptionPopup", 860, 900, "");
   ef::GameObject* sb = body(descPopup);
-  ef::Text* nameText = ui::label(*sb, "nameText", "", {0, 300, 760, 110}, 72, Palette::ink, true);
-  ef::Text* rankText = ui::label(*sb, "rankText", "", {0, 180, 760, 90}, 56, Palette::emberDark, true);
-  ef::Text* priceText = ui::label(*sb, "priceText", "", {0, 70, 760, 90}, 56, Palette::ink);
+  fh.nameText = ui::label(*sb, "nameText", "", {0, 300, 760, 110}, 72, Palette::ink, true);
+  fh.rankText = ui::label(*sb, "rankText", "", {0, 180, 760, 90}, 56, Palette::emberDark, true);
+  fh.priceText = ui::label(*sb, "priceText", "", {0, 70, 760, 90}, 56, Palette::ink);
   ui::panel(*sb, "CoinIcon", {-250, 70, 80, 80}, Palette::gold, "coin")->takesPresses = false;
-  ui::button(*sb, "SellButton", fh, "SellSword", "", {-190, 130, 320, 150, 0.5f, 0.0f}, Palette::leaf, "Sell", "coin",
+  ui::button(*sb, "SellButton", &fh, "SellSword", "", {-190, 130, 320, 150, 0.5f, 0.0f}, Palette::leaf, "Sell", "coin",
              52);
-  ui::button(*sb, "CloseButton", fh, "ClosePopup", "", {190, 130, 320, 150, 0.5f, 0.0f}, Palette::slate, "Close", "",
+  ui::button(*sb, "CloseButton", &fh, "ClosePopup", "", {190, 130, 320, 150, 0.5f, 0.0f}, Palette::slate, "Close", "",
              52);
   descPopup->setActive(false);
+  fh.swordSpecification = descPopup;
+}
 
-  // The popup for a full rack.
+// The popup for a full rack.
+void buildLimitPopup(ef::GameObject& canvas, ForgeHandler& fh) {
   ef::GameObject* limit = ui::popup(canvas, "limitPopup", 860, 700, "The rack is full");
   ef::GameObject* lb = body(limit);
   ui::label(*lb, "Message", "Sell a sword to make room for a new one.", {0, 40, 760, 200}, 46, Palette::ink)->wrap =
@@ -112,21 +103,26 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
   closer->target = limit;
   ui::button(*lb, "OkButton", closer, "BtnClose", "", {0, 130, 360, 150, 0.5f, 0.0f}, Palette::leaf, "OK", "check", 52);
   limit->setActive(false);
+  fh.limitPopup = limit;
+}
 
-  // The congratulation message shows as soon as the grade is decided, until the reload.
-  ef::Text* swordText = ui::label(h, "swordText", "", {0, -300, 980, 150, 0.5f, 1.0f}, 58, Palette::gold, true);
+// The congratulation message (shown once the grade is decided, until the reload) and the
+// finished sword's notice.
+void buildSwordMessages(ef::GameObject& hud, ForgeParts& parts) {
+  ef::Text* swordText = ui::label(hud, "swordText", "", {0, -300, 980, 150, 0.5f, 1.0f}, 58, Palette::gold, true);
   swordText->wrap = true;
   parts.counter->swordText = swordText;
-  // The finished sword's popup.
   ef::Image* done =
-      ui::panel(h, "SwordReady", {0, 560, 900, 220, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.72f}, "rounded");
+      ui::panel(hud, "SwordReady", {0, 560, 900, 220, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.72f}, "rounded");
   done->takesPresses = false;
   ui::label(done->gameObject(), "Title", "Your sword is ready!", {0, 30, 860, 110}, 64, Palette::cream, true);
   ui::label(done->gameObject(), "Subtitle", "It goes on your rack.", {0, -60, 860, 80}, 42, Palette::sand);
   done->gameObject().setActive(false);
   parts.tools->popup = &done->gameObject();
+}
 
-  // Each anvil hammer's head straightens the bend points it strikes.
+// Each anvil hammer's head straightens the bend points it strikes.
+void buildAnvilStrikes(ForgeParts& parts) {
   auto finished = mat::lit("Finished steel", Palette::steel, "metal", 1.0f, 0.9f);
   auto wrapped = mat::lit("Wrapped grip", Color::hex(0x2f1c12), "stripes");
   for (size_t i = 0; i < parts.anvilHeads.size(); ++i) {
@@ -137,22 +133,30 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
     hit->mat = finished;
     hit->mats = {wrapped};
   }
+}
 
-  // Inventory: eight minerals and four grades.
-  ef::GameObject* inv = body(hud.inventoryPanel);
-  auto* inventory = hud.inventoryPanel->addComponent<InventoryHandler>();
+// Inventory: eight minerals and four grades.
+void buildInventory(ef::GameObject& panel) {
+  ef::GameObject* inv = body(&panel);
+  auto* inventory = panel.addComponent<InventoryHandler>();
   struct Row {
     const char* field;
     const char* caption;
     Color color;
+    ef::Ref<ef::Text> InventoryHandler::*label;
   };
-  const Row rows[12] = {{"tin", "Tin", Color::hex(0xb8b4aa)},        {"silver", "Silver", Color::hex(0xcfd6dc)},
-                        {"copper", "Copper", Color::hex(0xc8703a)},  {"gold", "Gold", Color::hex(0xf4c430)},
-                        {"iron", "Iron", Color::hex(0x6d5048)},      {"daimond", "Diamond", Color::hex(0xd8f4ff)},
-                        {"steel", "Steel", Color::hex(0x8ea2b4)},    {"glass", "Glass", Color::hex(0x8fd6e8)},
-                        {"CS", "Common swords", Palette::stone},     {"UCS", "Uncommon swords", Palette::leaf},
-                        {"RS", "Rare swords", Color::hex(0x4a7fd0)}, {"ES", "Epic swords", Color::hex(0x9a5ad0)}};
-  ef::Text* labels[12];
+  const Row rows[12] = {{"tin", "Tin", Color::hex(0xb8b4aa), &InventoryHandler::tin},
+                        {"silver", "Silver", Color::hex(0xcfd6dc), &InventoryHandler::silver},
+                        {"copper", "Copper", Color::hex(0xc8703a), &InventoryHandler::copper},
+                        {"gold", "Gold", Color::hex(0xf4c430), &InventoryHandler::gold},
+                        {"iron", "Iron", Color::hex(0x6d5048), &InventoryHandler::iron},
+                        {"daimond", "Diamond", Color::hex(0xd8f4ff), &InventoryHandler::daimond},
+                        {"steel", "Steel", Color::hex(0x8ea2b4), &InventoryHandler::steel},
+                        {"glass", "Glass", Color::hex(0x8fd6e8), &InventoryHandler::glass},
+                        {"CS", "Common swords", Palette::stone, &InventoryHandler::CS},
+                        {"UCS", "Uncommon swords", Palette::leaf, &InventoryHandler::UCS},
+                        {"RS", "Rare swords", Color::hex(0x4a7fd0), &InventoryHandler::RS},
+                        {"ES", "Epic swords", Color::hex(0x9a5ad0), &InventoryHandler::ES}};
   for (int i = 0; i < 12; ++i) {
     float y = -190 - float(i) * 100;
     bool sword = i >= 8;
@@ -161,25 +165,15 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
         ->takesPresses = false;
     ui::label(*inv, std::string(rows[i].field) + "Caption", rows[i].caption, {-20, y, 420, 80, 0.5f, 1.0f}, 44,
               Palette::ink, false, ef::TextAlign::MiddleLeft);
-    labels[i] = ui::label(*inv, rows[i].field, "0", {280, y, 160, 80, 0.5f, 1.0f}, 48, Palette::ink, true,
-                          ef::TextAlign::MiddleRight);
+    inventory->*rows[i].label = ui::label(*inv, rows[i].field, "0", {280, y, 160, 80, 0.5f, 1.0f}, 48, Palette::ink,
+                                          true, ef::TextAlign::MiddleRight);
   }
-  inventory->tin = labels[0];
-  inventory->silver = labels[1];
-  inventory->copper = labels[2];
-  inventory->gold = labels[3];
-  inventory->iron = labels[4];
-  inventory->daimond = labels[5];
-  inventory->steel = labels[6];
-  inventory->glass = labels[7];
-  inventory->CS = labels[8];
-  inventory->UCS = labels[9];
-  inventory->RS = labels[10];
-  inventory->ES = labels[11];
+}
 
-  // Shop: a coin balance and two pages behind two tabs.
-  ef::GameObject* shopBody = body(hud.shopPanel);
-  auto* shop = hud.shopPanel->addComponent<ShopHandler>();
+// Shop: a coin balance and two pages behind two tabs.
+void buildShop(ef::GameObject& panel) {
+  ef::GameObject* shopBody = body(&panel);
+  auto* shop = panel.addComponent<ShopHandler>();
   ui::panel(*shopBody, "CoinIcon", {-120, -200, 90, 90, 0.5f, 1.0f}, Palette::gold, "coin")->takesPresses = false;
   shop->coins = ui::label(*shopBody, "coins", "0", {60, -200, 260, 100, 0.5f, 1.0f}, 64, Palette::ink, true,
                           ef::TextAlign::MiddleLeft);
@@ -220,9 +214,11 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
   shop->buyOutline = &buyOutline->gameObject();
   shop->sellItemsPopup = sellPage;
   shop->sellOutline = &sellOutline->gameObject();
+}
 
-  // Help: how a run goes.
-  ef::GameObject* help = body(hud.helpPanel);
+// Help: how a run goes.
+void buildHelp(ef::GameObject& panel) {
+  ef::GameObject* help = body(&panel);
   const char* steps[6] = {"1. Tap a mould on the display to choose your sword.",
                           "2. Walk to the forge and press Forge.",
                           "3. Drag the hammer over the stones to break them. The first three minerals in the "
@@ -234,21 +230,33 @@ void buildForgeRun(ef::World& w, ForgeParts& parts, Game_Controller& gc) {
     ui::label(*help, "Step" + std::to_string(i + 1), steps[i], {0, -230 - float(i) * 190, 720, 170, 0.5f, 1.0f}, 42,
               Palette::ink)
         ->wrap = true;
+}
+
+}  // namespace
+
+void buildForgeRun(ef::World& w, ForgeParts& parts) {
+  const PlayHud& hud = *parts.hud;
+  w.createObject("Sword")->addComponent<Sword>();
+  auto* fh = w.createObject("ForgeHandler")->addComponent<ForgeHandler>();
+  fh->forge = parts.station;
+  fh->joystick = parts.joystick;
+  // The forge button, inside the entry panel the forward probe shows.
+  fh->forgeButton = &ui::button(*parts.forgeEntry, "forgeButton", fh, "StartForge", "", {0, -40, 520, 150},
+                                Palette::ember, "Forge", "hammer", 60)
+                         ->gameObject();
+
+  buildRack(w);
+  buildDescriptionPopup(*hud.canvas, *fh);
+  buildLimitPopup(*hud.canvas, *fh);
+  buildSwordMessages(*hud.hudRoot, parts);
+  buildAnvilStrikes(parts);
+  buildInventory(*hud.inventoryPanel);
+  buildShop(*hud.shopPanel);
+  buildHelp(*hud.helpPanel);
 
   soundObject(w, game::sound::SwordHit, ef::clips::hit(), 0.9f);
   soundObject(w, game::sound::Victory, ef::clips::fanfare(), 1.0f);
   soundObject(w, game::sound::Limit, ef::clips::limitBuzz(), 0.9f);
-
-  fh->forge = parts.station;
-  fh->forgeButton = &forgeButton->gameObject();
-  fh->joystick = parts.joystick;
-  fh->swordSpecification = descPopup;
-  fh->limitPopup = limit;
-  fh->nameText = nameText;
-  fh->rankText = rankText;
-  fh->priceText = priceText;
-  (void)gc;
-  (void)gp;
 }
 
 }  // namespace scenes

@@ -24,8 +24,8 @@
 #include "game/forge/player_raycaster.hpp"
 #include "game/forge/stones.hpp"
 #include "game/fx/lifetime.hpp"
+#include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
-#include "game/play/level_setup.hpp"
 #include "scenes/forge_parts.hpp"
 #include "scenes/kit.hpp"
 
@@ -160,7 +160,8 @@ ef::Prefab stonePrefab(const StoneRecipe& r) {
             for (int i = 0; i < 3; ++i) {
               const MineralKind& k = kind(r.minerals[size_t(i)]);
               auto m = mat::lit(std::string(k.name) + " ore", k.color, "", k.metallic, 0.7f);
-              ef::GameObject* min = prop::mesh(w, std::string(k.name), &root->transform(), k.shape, spots[i], ef::Vec3(0.06f), m);
+              ef::GameObject* min =
+                  prop::mesh(w, std::string(k.name), &root->transform(), k.shape, spots[i], ef::Vec3(0.06f), m);
               min->setTag(game::tag::Mineral);
               min->addComponent<ef::BoxCollider>(ef::Vec3(1));
               min->addComponent<MineralPrice>()->price = k.price;
@@ -580,7 +581,7 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   soundObject(w, game::sound::Pour, ef::clips::pour(), 0.8f, true);
   soundObject(w, game::sound::DyeSelection, ef::clips::thud(), 0.9f);
 
-  buildForgeRun(w, parts, gc);
+  buildForgeRun(w, parts);
   parts.station->setActive(false);
 }
 

@@ -1,6 +1,7 @@
 // The two play scenes: "SwordMaking" (forge mode) and "Training" (the ten courses).
 #include "engine/render/render_world.hpp"
 #include "game/names.hpp"
+#include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
 #include "game/play/time_handler.hpp"

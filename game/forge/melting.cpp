@@ -4,7 +4,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/forge/forge_tools.hpp"
-#include "game/play/level_setup.hpp"
+#include "game/play/game_controller.hpp"
 #include "game/services.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"

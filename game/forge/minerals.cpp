@@ -6,7 +6,7 @@
 #include "game/forge/drag3d.hpp"
 #include "game/forge/hammer_effect.hpp"
 #include "game/forge/stones.hpp"
-#include "game/play/level_setup.hpp"
+#include "game/play/game_controller.hpp"
 #include "game/services.hpp"
 #include "game/state/game_manager.hpp"
 

@@ -8,7 +8,7 @@
 #include "game/forge/dye_selection.hpp"
 #include "game/forge/forge_tools.hpp"
 #include "game/forge/melting.hpp"
-#include "game/play/level_setup.hpp"
+#include "game/play/game_controller.hpp"
 #include "game/state/player_prefs.hpp"
 #include "tests/game/forge/forge_fixture.hpp"
 

@@ -10,7 +10,7 @@
 #include "game/forge/hammer_effect.hpp"
 #include "game/forge/minerals.hpp"
 #include "game/forge/stones.hpp"
-#include "game/play/level_setup.hpp"
+#include "game/play/game_controller.hpp"
 #include "tests/game/forge/forge_fixture.hpp"
 
 using namespace forge_test;

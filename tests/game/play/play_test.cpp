@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/render_world.hpp"
-#include "game/play/level_setup.hpp"
+#include "game/play/game_controller.hpp"
 #include "game/play/time_handler.hpp"
 #include "game/state/game_manager.hpp"
 #include "tests/support/game_fixture.hpp"

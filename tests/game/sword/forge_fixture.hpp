@@ -31,6 +31,7 @@
 #include "game/forge/forge_tools.hpp"
 #include "game/forge/stones.hpp"
 #include "game/forge/sword_store.hpp"
+#include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
 #include "game/screens/fade_script.hpp"

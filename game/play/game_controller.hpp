@@ -1,0 +1,25 @@
+#pragma once
+// Game_Controller: publishes the play scene's player and cameras (forge and training both reach
+// them through Game_Controller::Static) and, in training mode, activates the chosen level's
+// layout, puts the player on its start marker and turns the sky.
+
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/singleton.hpp"
+
+class Game_Controller : public ef::Singleton<Game_Controller> {
+ public:
+  std::vector<ef::Ref<ef::GameObject>> LPlay;           // one layout per level
+  std::vector<ef::Ref<ef::GameObject>> levelPositions;  // one start marker per level
+  ef::Ref<ef::GameObject> player;
+  ef::Ref<ef::GameObject> mainCamera;
+  ef::Ref<ef::GameObject> forgeCamera;
+
+  void wake() override;
+  void start() override;
+  void fixedStep() override;
+
+ private:
+  void MovePlayer(ef::GameObject* obj, const ef::Vec3& pos, const ef::Vec3& rot);
+};
