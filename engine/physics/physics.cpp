@@ -18,9 +18,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
-#include "engine/physics/picking.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "engine/render/mesh.hpp"
+#include "engine/geometry/mesh.hpp"
 
 namespace ef {
 
@@ -1046,13 +1045,7 @@ Physics::Physics() : impl_(std::make_unique<Impl>(*this)) { impl_->world->setGra
 Physics::~Physics() = default;
 
 Physics& Physics::of(World& w) {
-  Physics* p = w.findService<Physics>();
-  if (!p) p = &w.service<Physics>();
-  if (!p->pickerInstalled_) {
-    p->pickerInstalled_ = true;
-    installWorldPicker(w);
-  }
-  return *p;
+  return w.service<Physics>();
 }
 
 void Physics::setGravity(const Vec3& g) {
