@@ -142,7 +142,9 @@ TEST_F(AudioTest, PlayWhenEnabledSwitchedOffSourcesAndMissingClips) {
   auto* empty = source("Nothing", nullptr);
   empty->play();
   EXPECT_FALSE(empty->isPlaying());
-  EXPECT_EQ(log.count("AUDIO"), 2);
+  int warnings = 0;
+  for (const auto& line : log.lines()) warnings += line.level == log::Level::Warn && line.module == "AUDIO";
+  EXPECT_EQ(warnings, 2) << "one for playing while switched off, one for the missing clip";
 }
 
 TEST_F(AudioTest, SceneLoadsKeepThePauseAndTheKeptMusicAndFreeTheRest) {
