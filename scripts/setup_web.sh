@@ -16,6 +16,7 @@ packages=(
   emscripten node-acorn       # the compiler (3.1.6), its JavaScript optimizer's parser
   cmake ninja-build dpkg-dev  # emcmake + ninja; dpkg-source unpacks the source package
   libglm-dev libstb-dev       # header-only: the web build uses the host's copies
+  fonts-dejavu-core fonttools # the two faces embedded in the module, cut to Latin (pyftsubset)
   chromium                    # the browser tests (headless, SwiftShader for WebGL 2)
   brotli                      # the download-size figure
 )

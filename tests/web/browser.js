@@ -57,6 +57,8 @@ async function launch({ width = 540, height = 960, timeoutMs = 20000 } = {}) {
     });
   });
   const client = await CDP({ host: "127.0.0.1", port, target: (targets) => targets.find((t) => t.type === "page") });
+  // Exactly this viewport (the window's own size loses some to the browser's frame), as a phone.
+  await client.Emulation.setDeviceMetricsOverride({ width, height, deviceScaleFactor: 1, mobile: true });
   const close = async () => {
     const exited = new Promise((resolve) => (child.exitCode !== null ? resolve() : child.once("exit", resolve)));
     try {
