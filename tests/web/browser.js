@@ -19,14 +19,18 @@ function serve(root) {
     server.on("error", reject);
     server.on("listening", () => {
       const { port } = server.address();
-      resolve({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) });
+      const close = () => new Promise((r) => {
+        server.close(r);
+        server.closeAllConnections();  // keep-alive sockets too: the page must see it gone
+      });
+      resolve({ url: `http://127.0.0.1:${port}/`, close });
     });
   });
 }
 
 // Headless chromium with WebGL 2 through SwiftShader; resolves to { client, close() } with the
 // page's protocol client. --no-sandbox only as root (chromium refuses to start otherwise).
-async function launch({ width = 540, height = 960, timeoutMs = 20000 } = {}) {
+async function launch({ width = 540, height = 960, timeoutMs = 20000, extraArgs = [] } = {}) {
   if (!fs.existsSync(CHROMIUM)) throw new Error(`${CHROMIUM} missing: run scripts/setup_web.sh (package chromium)`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "emberforge-chromium-"));
   const args = [
@@ -36,7 +40,7 @@ async function launch({ width = 540, height = 960, timeoutMs = 20000 } = {}) {
     "--disable-component-update", "--disable-sync", "--no-default-browser-check",
     "--autoplay-policy=no-user-gesture-required",
     `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
-    "--remote-debugging-port=0", "about:blank",
+    "--remote-debugging-port=0", ...extraArgs, "about:blank",
   ];
   if (process.getuid && process.getuid() === 0) args.unshift("--no-sandbox");
   const child = spawn(CHROMIUM, args, { stdio: ["ignore", "ignore", "pipe"] });
