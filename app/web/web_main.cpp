@@ -8,8 +8,11 @@
 // The page (web/index.html) sees:
 //   Module.onFirstFrame()       called once, after the first frame is drawn
 //   Module.onWebGlMissing(why)  called instead when no WebGL 2 context can be made
+//   Module.onStartFailed(why)   called instead when the game cannot start (an unknown ?scene=)
 //   _ef_web_scene()             the active scene's name (read-only, for tests)
 //   _ef_web_frames()            frames drawn so far
+//   _ef_web_frame_ms()          mean time of the last 60 frames' own work (update + draw calls)
+// and reads ?scene=NAME from its address (the --scene option of the other front ends).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -47,6 +50,7 @@ struct Page {
   double lastSeconds = 0;
   long frames = 0;
   std::string sceneName;
+  double workMs[60] = {};
 };
 
 Page* page = nullptr;
@@ -111,6 +115,7 @@ void frame() {
   fitCanvas();
   page->world.frame(float(dt));
   page->renderer->render(page->world, page->width, page->height);
+  page->workMs[page->frames % 60] = emscripten_get_now() - now * 1000.0;
   if (++page->frames == 1) {
     EM_ASM({
       if (Module.onFirstFrame) Module.onFirstFrame();
@@ -156,7 +161,22 @@ EMSCRIPTEN_KEEPALIVE const char* ef_web_scene() {
   return page->sceneName.c_str();
 }
 EMSCRIPTEN_KEEPALIVE long ef_web_frames() { return page ? page->frames : 0; }
+EMSCRIPTEN_KEEPALIVE double ef_web_frame_ms() {
+  if (!page || page->frames == 0) return 0;
+  long n = std::min(page->frames, 60L);
+  double sum = 0;
+  for (long i = 0; i < n; ++i) sum += page->workMs[i];
+  return sum / double(n);
 }
+}
+
+namespace {
+// The page address's ?scene=NAME, or "" (then the main menu).
+std::string sceneFromAddress() {
+  const char* v = emscripten_run_script_string("new URLSearchParams(location.search).get('scene') || ''");
+  return v ? v : "";
+}
+}  // namespace
 
 int main() {
   ef::log::setMinLevel(ef::log::Level::Warn);
@@ -164,10 +184,16 @@ int main() {
 
   app::Options opts;
   opts.dataDir = kDataFolder;
+  opts.scene = sceneFromAddress();
   std::string error;
   if (!app::setupGame(page->world, opts, /*windowed=*/true, error) ||
       !app::startFirstScene(page->world, opts, error)) {
     std::fprintf(stderr, "emberforge: %s\n", error.c_str());
+    EM_ASM(
+        {
+          if (Module.onStartFailed) Module.onStartFailed(UTF8ToString($0));
+        },
+        error.c_str());
     return 2;
   }
   app::installAdOverlay(page->world);
