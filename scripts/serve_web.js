@@ -82,13 +82,15 @@ function handler(root) {
     if (!file || !type) return send(res, 404, "not found", head);
     fs.stat(file, (err, st) => {
       if (err || !st.isFile()) return send(res, 404, "not found", head);
-      res.writeHead(200, {
-        "Content-Type": type,
-        "Content-Length": st.size,
-        // Always ask: the service worker keeps the offline copy, not the HTTP cache.
-        "Cache-Control": "no-cache",
-        "X-Content-Type-Options": "nosniff",
-      });
+      // Always ask, but cheaply: an unchanged file answers 304 (the service worker's first
+      // fill then costs no second download).
+      const etag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}"`;
+      const common = { "Cache-Control": "no-cache", ETag: etag, "X-Content-Type-Options": "nosniff" };
+      if (req.headers["if-none-match"] === etag) {
+        res.writeHead(304, common);
+        return res.end();
+      }
+      res.writeHead(200, { ...common, "Content-Type": type, "Content-Length": st.size });
       if (head) return res.end();
       fs.createReadStream(file).on("error", () => res.destroy()).pipe(res);
     });

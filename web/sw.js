@@ -14,10 +14,11 @@ const FILES = [
 ];
 
 self.addEventListener("install", (event) => {
-  // cache: "reload" so a stale HTTP cache never fills the new offline copy.
+  // cache: "no-cache" asks the server each time (a stale HTTP copy never fills the new offline
+  // copy), and what the page just downloaded comes back as a cheap "not modified".
   event.waitUntil(
     caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" }))))
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: "no-cache" }))))
       .then(() => self.skipWaiting()));
 });
 

@@ -59,7 +59,9 @@ async function open(client, url) {
   };
 }
 
-const errorsIn = (logs) => logs.filter((l) => l.startsWith("exception") || l.startsWith("console.error"));
+// The module's standard error arrives as console.warn; the engine's error lines say "error".
+const errorsIn = (logs) => logs.filter((l) => l.startsWith("exception") || l.startsWith("console.error") ||
+  (l.startsWith("console.warn") && /error/i.test(l)));
 
 async function main() {
   const opts = parse(process.argv.slice(2));
