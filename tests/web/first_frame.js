@@ -55,6 +55,7 @@ async function open(client, url) {
     state,
     wallMs: Date.now() - began,
     firstFrameMs: await evaluate(client, "emberforge.firstFrameMs"),
+    runtimeMs: await evaluate(client, "emberforge.runtimeMs"),
     problem: await evaluate(client, "emberforge.problem"),
   };
 }
@@ -98,7 +99,7 @@ async function main() {
       } else {
         times.push(r.firstFrameMs);
         console.log(`     run ${run + 1}: first frame ${r.firstFrameMs.toFixed(0)} ms after navigation ` +
-          `(${r.wallMs} ms as the test saw it)`);
+          `(module ready at ${r.runtimeMs.toFixed(0)} ms; ${r.wallMs} ms as the test saw it)`);
         if (run === 0) {
           // A few frames on, so the menu's opening tweens have drawn something to look at.
           await waitFor(browser.client, "emberforge.frames() >= 30", { timeoutMs: 15000 });
