@@ -44,6 +44,11 @@ async function launch({ width = 540, height = 960, timeoutMs = 20000, extraArgs 
   ];
   if (process.getuid && process.getuid() === 0) args.unshift("--no-sandbox");
   const child = spawn(CHROMIUM, args, { stdio: ["ignore", "ignore", "pipe"] });
+  // A test that dies half-way leaves no browser behind.
+  const reap = () => {
+    if (child.exitCode === null) child.kill("SIGKILL");
+  };
+  process.once("exit", reap);
   let log = "";
   const port = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error("chromium did not start:\n" + log)), timeoutMs);
@@ -74,6 +79,7 @@ async function launch({ width = 540, height = 960, timeoutMs = 20000, extraArgs 
     const timer = setTimeout(() => child.kill("SIGKILL"), 5000);
     await exited;
     clearTimeout(timer);
+    process.removeListener("exit", reap);
     // A helper may still be writing into the profile for a moment.
     fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   };
