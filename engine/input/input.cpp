@@ -28,13 +28,48 @@ void Input::keyEvent(Key k, bool down) {
   queue_.push_back(e);
 }
 
+void Input::touchDown(int id, Vec2 p) {
+  Event e{EventType::TouchDown};
+  e.touch = id;
+  e.pos = p;
+  queue_.push_back(e);
+}
+
+void Input::touchMove(int id, Vec2 p) {
+  Event e{EventType::TouchMove};
+  e.touch = id;
+  e.pos = p;
+  queue_.push_back(e);
+}
+
+void Input::touchUp(int id, Vec2 p) {
+  Event e{EventType::TouchUp};
+  e.touch = id;
+  e.pos = p;
+  queue_.push_back(e);
+}
+
 void Input::setVirtualAxis(const std::string& name, float value) { virtual_[name] = value; }
 
 void Input::releaseAll() {
   for (int k = 0; k < int(Key::Count); ++k)
     if (keys_[k]) keyEvent(Key(k), false);
-  if (held_) pointerRelease();
+  // Fingers first: the pointer's finger releases the pointer itself.
+  for (const Touch& t : touches_) touchUp(t.id, t.pos);
+  if (held_ && pointerTouch() < 0) pointerRelease();
   virtual_.clear();
+}
+
+int Input::pointerTouch() const {
+  for (const Touch& t : touches_)
+    if (t.role == TouchRole::Pointer) return t.id;
+  return -1;
+}
+
+Input::Touch* Input::findTouch(int id) {
+  for (Touch& t : touches_)
+    if (t.id == id) return &t;
+  return nullptr;
 }
 
 float Input::virtualAxis(std::string_view name) const {
@@ -75,6 +110,83 @@ void Input::deliver(GameObject* obj, int hook) {
   }
 }
 
+void Input::press(const Event& e) {
+  if (held_) return;  // one pointer: a second press without a release is ignored
+  held_ = true;
+  pressedThisFrame_ = true;
+  dragEligible_ = false;
+  if (e.type == EventType::PressObject) {
+    uiPress_ = false;
+    pressed_ = e.target.get();
+    deliver(e.target.get(), 0);
+    return;
+  }
+  uiPress_ = ui_ && ui_->pointerDown(pos_);
+  if (!uiPress_) {
+    GameObject* hit = picker_ ? picker_(pos_) : pickObject(world(), pos_);
+    pressed_ = hit;
+    deliver(hit, 0);
+  }
+}
+
+void Input::release() {
+  if (!held_) return;
+  held_ = false;
+  releasedThisFrame_ = true;
+  dragEligible_ = false;
+  if (uiPress_) {
+    uiPress_ = false;
+    if (ui_) ui_->pointerUp(pos_);
+  } else if (GameObject* obj = pressed_.get()) {
+    pressed_.reset();
+    deliver(obj, 2);
+  }
+  pressed_.reset();
+}
+
+void Input::touchEvent(const Event& e) {
+  Touch* t = findTouch(e.touch);
+  switch (e.type) {
+    case EventType::TouchDown: {
+      if (t) {  // already down (a repeated report): only a move
+        t->pos = e.pos;
+        if (t->role == TouchRole::Pointer) pos_ = e.pos;
+        break;
+      }
+      Touch fresh{e.touch, e.pos, TouchRole::Ignored};
+      if (!held_ && pointerTouch() < 0) {
+        fresh.role = TouchRole::Pointer;
+        touches_.push_back(fresh);
+        pos_ = e.pos;
+        press(Event{EventType::Press});
+      } else {
+        if (ui_ && ui_->touchDown(e.touch, e.pos)) fresh.role = TouchRole::Ui;
+        touches_.push_back(fresh);
+      }
+      break;
+    }
+    case EventType::TouchMove:
+      if (!t) break;
+      t->pos = e.pos;
+      if (t->role == TouchRole::Pointer) pos_ = e.pos;
+      break;
+    case EventType::TouchUp: {
+      if (!t) break;
+      Touch done = *t;
+      done.pos = e.pos;
+      touches_.erase(touches_.begin() + (t - touches_.data()));
+      if (done.role == TouchRole::Pointer) {
+        pos_ = done.pos;
+        release();
+      } else if (done.role == TouchRole::Ui && ui_) {
+        ui_->touchUp(done.id, done.pos);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
 void Input::input() {
   pressedThisFrame_ = releasedThisFrame_ = false;
   std::fill(std::begin(keysDown_), std::end(keysDown_), false);
@@ -95,55 +207,31 @@ void Input::input() {
         break;
       }
       case EventType::Press:
-      case EventType::PressObject: {
-        if (held_) break;  // one pointer: a second press without a release is ignored
-        held_ = true;
-        pressedThisFrame_ = true;
-        dragEligible_ = false;
-        if (e.type == EventType::PressObject) {
-          uiPress_ = false;
-          pressed_ = e.target.get();
-          deliver(e.target.get(), 0);
-          break;
-        }
-        uiPress_ = ui_ && ui_->pointerDown(pos_);
-        if (!uiPress_) {
-          GameObject* hit = picker_ ? picker_(pos_) : pickObject(world(), pos_);
-          pressed_ = hit;
-          deliver(hit, 0);
-        }
-        break;
-      }
-      case EventType::Release: {
-        if (!held_) break;
-        held_ = false;
-        releasedThisFrame_ = true;
-        dragEligible_ = false;
-        if (uiPress_) {
-          uiPress_ = false;
-          if (ui_) ui_->pointerUp(pos_);
-        } else if (GameObject* obj = pressed_.get()) {
-          pressed_.reset();
-          deliver(obj, 2);
-        }
-        pressed_.reset();
-        break;
-      }
+      case EventType::PressObject: press(e); break;
+      case EventType::Release: release(); break;
+      case EventType::TouchDown:
+      case EventType::TouchMove:
+      case EventType::TouchUp: touchEvent(e); break;
     }
   }
 
   if (ui_) {
     ui_->pointerAt(pos_, present_);
     if (held_ && uiPress_) ui_->pointerHeld(pos_);
+    for (const Touch& t : touches_)
+      if (t.role == TouchRole::Ui) ui_->touchHeld(t.id, t.pos);
   }
   if (held_ && !uiPress_ && dragEligible_) deliver(pressed_.get(), 1);
 }
 
 void Input::sceneUnloading() {
-  // A press does not carry into the next scene; the pointer stays held until released.
+  // A press does not carry into the next scene; the pointer stays held until released, and a
+  // finger a control followed now follows nothing until it lifts.
   pressed_.reset();
   uiPress_ = false;
   dragEligible_ = false;
+  for (Touch& t : touches_)
+    if (t.role == TouchRole::Ui) t.role = TouchRole::Ignored;
 }
 
 }  // namespace ef

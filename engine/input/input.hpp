@@ -3,9 +3,17 @@
 //
 // Front ends, scripts and tests feed it; game code reads it:
 //   feed:  pointerMoveTo(p), pointerPress(), pointerRelease(), keyEvent(k, down),
+//          touchDown(id, p), touchMove(id, p), touchUp(id, p) (a touch screen's fingers),
 //          setVirtualAxis(name, v) (on-screen controls)
 //   read:  pointerPosition(), pointerHeld(), pointerPressedThisFrame(),
-//          key(k), keyDown(k) (went down this frame), axis(name)
+//          key(k), keyDown(k) (went down this frame), axis(name), touchCount(), pointerTouch()
+//
+// Touches: a finger that lands while the pointer is free becomes the pointer (it presses,
+// drags and releases exactly as the mouse does, buttons and world objects included). Any other
+// finger goes only to the UI, which hands it to an on-screen control under it that takes a
+// finger of its own (the stick, the look pad) and is not already following one; that control
+// follows that finger until it lifts. Elsewhere a second finger does nothing, so two thumbs
+// can walk and look at once without a stray press.
 //
 // Routing (input phase of the frame, events in the order they came): a press goes to the UI
 // handler first (the topmost UI element that takes presses); if it declines, to the object that
@@ -49,6 +57,11 @@ class UiPointerHandler {
   virtual void pointerAt(Vec2 /*p*/, bool /*present*/) {}
   // Whether a UI element that takes presses lies under p.
   virtual bool blocksPointer(Vec2 /*p*/) const { return false; }
+  // A finger other than the pointer's went down at p; true when a UI element took it (it then
+  // gets touchHeld every frame and touchUp once, with that id).
+  virtual bool touchDown(int /*id*/, Vec2 /*p*/) { return false; }
+  virtual void touchHeld(int /*id*/, Vec2 /*p*/) {}
+  virtual void touchUp(int /*id*/, Vec2 /*p*/) {}
 };
 
 using WorldPicker = std::function<GameObject*(Vec2 screenPoint)>;
@@ -65,8 +78,13 @@ class Input : public Subsystem {
   // The pointer is over the window or not (a touch screen has it only while touching).
   void setPointerPresent(bool present) { present_ = present; }
   void keyEvent(Key k, bool down);
+  // A finger of a touch screen, by the id the front end keeps for it while it is down. A
+  // cancelled touch is lifted with touchUp where it last was.
+  void touchDown(int id, Vec2 p);
+  void touchMove(int id, Vec2 p);
+  void touchUp(int id, Vec2 p);
   void setVirtualAxis(const std::string& name, float value);
-  // Drops every held key, press and virtual value (focus loss).
+  // Drops every held key, press, touch and virtual value (focus loss).
   void releaseAll();
 
   // ---- reading ----
@@ -82,6 +100,10 @@ class Input : public Subsystem {
   [[nodiscard]] float axis(std::string_view name) const;
   [[nodiscard]] float virtualAxis(std::string_view name) const;
   [[nodiscard]] float keyboardAxis(std::string_view name) const;
+  // Fingers down (after this frame's events).
+  [[nodiscard]] int touchCount() const { return int(touches_.size()); }
+  // The id of the finger that is the pointer, or -1 (no finger, or the mouse has it).
+  [[nodiscard]] int pointerTouch() const;
 
   // ---- routing ----
   void setUiHandler(UiPointerHandler* h) { ui_ = h; }
@@ -94,16 +116,28 @@ class Input : public Subsystem {
   void sceneUnloading() override;
 
  private:
-  enum class EventType { Move, Press, PressObject, Release, Key };
+  enum class EventType { Move, Press, PressObject, Release, Key, TouchDown, TouchMove, TouchUp };
   struct Event {
     explicit Event(EventType t) : type(t) {}
     EventType type;
     Vec2 pos{};
     Key key = Key::Back;
     bool down = false;
+    int touch = 0;
     Ref<GameObject> target;
   };
+  // What a finger is doing: being the pointer, held by a UI control, or nothing at all.
+  enum class TouchRole { Pointer, Ui, Ignored };
+  struct Touch {
+    int id = 0;
+    Vec2 pos{};
+    TouchRole role = TouchRole::Ignored;
+  };
   void deliver(GameObject* obj, int hook);
+  void press(const Event& e);
+  void release();
+  void touchEvent(const Event& e);
+  Touch* findTouch(int id);
 
   std::vector<Event> queue_;
   Vec2 pos_{0, 0};
@@ -118,6 +152,7 @@ class Input : public Subsystem {
   bool keysDown_[int(Key::Count)] = {};
   bool keysUp_[int(Key::Count)] = {};
   std::unordered_map<std::string, float> virtual_;
+  std::vector<Touch> touches_;  // fingers down, in the order they landed
   UiPointerHandler* ui_ = nullptr;
   WorldPicker picker_;
 };

@@ -13,7 +13,8 @@
 //   look->value(), xAxis / yAxis names, sensitivity
 //
 // Both take presses over their own rect (no raycast graphic needed) and are drawn by whatever
-// images their objects carry.
+// images their objects carry. Each follows one finger at a time, the pointer's or another
+// finger of a touch screen, so a thumb on each works at once.
 
 #include <string>
 
@@ -34,6 +35,7 @@ class Joystick : public PointerTarget {
   [[nodiscard]] bool held() const { return held_; }
 
   [[nodiscard]] bool takesPressesItself() const override { return true; }
+  [[nodiscard]] bool takesAnyFinger() const override { return true; }
   void uiPress(const UiPointerEvent& e) override;
   void uiDrag(const UiPointerEvent& e) override;
   void uiRelease(const UiPointerEvent& /*e*/, bool /*overSelf*/) override { reset(); }
@@ -58,6 +60,7 @@ class LookArea : public PointerTarget {
   [[nodiscard]] Vec2 value() const { return value_; }
 
   [[nodiscard]] bool takesPressesItself() const override { return true; }
+  [[nodiscard]] bool takesAnyFinger() const override { return true; }
   void uiPress(const UiPointerEvent& e) override;
   void uiDrag(const UiPointerEvent& e) override;
   void uiRelease(const UiPointerEvent& /*e*/, bool /*overSelf*/) override { reset(); }

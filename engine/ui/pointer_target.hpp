@@ -8,6 +8,8 @@
 //   uiRelease(e, overSelf)    released; overSelf when the release point hits this same target
 //   uiCancel()                the press was dropped (scene change, target switched off)
 //   takesPressesItself()      true: its own rect takes presses without a raycast graphic
+//   takesAnyFinger()          true: a finger other than the pointer's may hold it too (the
+//                             on-screen stick, the look pad), so two thumbs work at once
 
 #include "engine/core/component.hpp"
 #include "engine/math/math.hpp"
@@ -23,6 +25,7 @@ struct UiPointerEvent {
 class PointerTarget : public Component {
  public:
   [[nodiscard]] virtual bool takesPressesItself() const { return false; }
+  [[nodiscard]] virtual bool takesAnyFinger() const { return false; }
   virtual void uiPress(const UiPointerEvent& /*e*/) {}
   virtual void uiDrag(const UiPointerEvent& /*e*/) {}
   virtual void uiRelease(const UiPointerEvent& /*e*/, bool /*overSelf*/) {}

@@ -142,6 +142,7 @@ void UiSystem::componentDestroyed(Component& c) {
 void UiSystem::sceneUnloading() {
   // The old scene's elements are about to go; nothing of its press or hover carries over.
   press_ = {};
+  fingers_.clear();
   hovered_.clear();
 }
 
@@ -191,34 +192,46 @@ std::vector<GameObject*> UiSystem::hovered() const {
   return out;
 }
 
+bool UiSystem::held(const PointerTarget* t) const {
+  if (!t) return false;
+  if (press_.active && press_.target.get() == t) return true;
+  return std::any_of(fingers_.begin(), fingers_.end(), [&](const FingerPress& f) { return f.press.target.get() == t; });
+}
+
+PointerTarget* UiSystem::fingerTarget(int id) const {
+  for (const FingerPress& f : fingers_)
+    if (f.id == id) return f.press.target.get();
+  return nullptr;
+}
+
 bool UiSystem::pointerDown(Vec2 p) {
   GameObject* hit = hitTest(p);
   if (!hit) return false;
   PointerTarget* t = targetFor(hit);
+  // A control another finger holds keeps following that finger; this press is swallowed.
+  if (held(t)) t = nullptr;
   press_ = {Ref<PointerTarget>(t), p, p, true};
   if (t) t->uiPress({p, p, Vec2(0)});
   return true;
 }
 
-void UiSystem::pointerHeld(Vec2 p) {
-  if (!press_.active) return;
-  PointerTarget* t = press_.target.get();
+void UiSystem::drag(Press& press, Vec2 p) {
+  if (!press.active) return;
+  PointerTarget* t = press.target.get();
   if (!t) return;
   if (!t->liveAndEnabled() || t->destroying()) {
     // Switched off under the finger: the press is over for it.
-    press_.target.reset();
+    press.target.reset();
     t->uiCancel();
     return;
   }
-  UiPointerEvent e{p, press_.start, p - press_.last};
-  press_.last = p;
+  UiPointerEvent e{p, press.start, p - press.last};
+  press.last = p;
   t->uiDrag(e);
 }
 
-void UiSystem::pointerUp(Vec2 p) {
-  if (!press_.active) return;
-  Press done = press_;
-  press_ = {};
+void UiSystem::lift(Press done, Vec2 p) const {
+  if (!done.active) return;
   PointerTarget* t = done.target.get();
   if (!t || !t->liveAndEnabled() || t->destroying()) {
     if (t) t->uiCancel();
@@ -226,6 +239,36 @@ void UiSystem::pointerUp(Vec2 p) {
   }
   bool overSelf = pressTargetAt(p) == t;
   t->uiRelease({p, done.start, p - done.last}, overSelf);
+}
+
+void UiSystem::pointerHeld(Vec2 p) { drag(press_, p); }
+
+void UiSystem::pointerUp(Vec2 p) {
+  Press done = press_;
+  press_ = {};
+  lift(done, p);
+}
+
+bool UiSystem::touchDown(int id, Vec2 p) {
+  PointerTarget* t = pressTargetAt(p);
+  bool known = std::any_of(fingers_.begin(), fingers_.end(), [&](const FingerPress& f) { return f.id == id; });
+  if (known || !t || !t->takesAnyFinger() || held(t)) return false;
+  fingers_.push_back({id, {Ref<PointerTarget>(t), p, p, true}});
+  t->uiPress({p, p, Vec2(0)});
+  return true;
+}
+
+void UiSystem::touchHeld(int id, Vec2 p) {
+  for (FingerPress& f : fingers_)
+    if (f.id == id) drag(f.press, p);
+}
+
+void UiSystem::touchUp(int id, Vec2 p) {
+  auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const FingerPress& f) { return f.id == id; });
+  if (it == fingers_.end()) return;
+  Press done = it->press;
+  fingers_.erase(it);
+  lift(done, p);
 }
 
 void UiSystem::pointerAt(Vec2 p, bool present) {

@@ -13,6 +13,10 @@
 // objects and disabled canvases are passed over. The press goes to the nearest enabled
 // PointerTarget (Button, Joystick, LookArea) at or above the element hit; with none, it is
 // simply swallowed.
+// Fingers: besides the pointer (the mouse or the first finger), another finger of a touch
+// screen that lands on a target taking any finger (the on-screen stick, the look pad) holds that
+// target: it gets the press, a drag every frame and the release of that finger alone. A target
+// follows one finger at a time; a press or finger that lands on one already held is swallowed.
 // Hover: each frame the element under the pointer and its ancestors up to the canvas form the
 // hover chain; components of objects that leave it get onPointerExit (deepest first), those
 // that join it get onPointerEnter (outermost first). An element switched off while under the
@@ -21,6 +25,7 @@
 //   ui.hitTest(p)              topmost element taking presses at screen pixel p (or null)
 //   ui.pressTargetAt(p)        the PointerTarget a press at p would reach (or null)
 //   ui.pressedTarget()         the target of the press being held
+//   ui.fingerTarget(id)        the target another finger holds (or null)
 //   ui.hovered()               the hover chain, element first
 //   ui.findButton(op, arg)     the first active, interactable button bound to op (and arg, unless
 //                              empty) on a shown canvas; scripts press at its rect's centre
@@ -66,6 +71,7 @@ class UiSystem : public Subsystem, public UiPointerHandler {
   [[nodiscard]] GameObject* hitTest(Vec2 p) const;
   [[nodiscard]] PointerTarget* pressTargetAt(Vec2 p) const;
   [[nodiscard]] PointerTarget* pressedTarget() const { return press_.target.get(); }
+  [[nodiscard]] PointerTarget* fingerTarget(int id) const;
   [[nodiscard]] std::vector<GameObject*> hovered() const;
   [[nodiscard]] Button* findButton(std::string_view op, std::string_view arg = {}) const;
   [[nodiscard]] std::vector<Button*> buttonsBoundTo(std::string_view op, std::string_view arg = {}) const;
@@ -78,6 +84,9 @@ class UiSystem : public Subsystem, public UiPointerHandler {
   void pointerUp(Vec2 p) override;
   void pointerAt(Vec2 p, bool present) override;
   [[nodiscard]] bool blocksPointer(Vec2 p) const override { return hitTest(p) != nullptr; }
+  bool touchDown(int id, Vec2 p) override;
+  void touchHeld(int id, Vec2 p) override;
+  void touchUp(int id, Vec2 p) override;
 
   void beginFrame() override { attachToInput(); }
   void componentDestroyed(Component& c) override;
@@ -90,11 +99,19 @@ class UiSystem : public Subsystem, public UiPointerHandler {
     Vec2 last{0};
     bool active = false;
   };
+  struct FingerPress {
+    int id = 0;
+    Press press;
+  };
   void attachToInput();
+  [[nodiscard]] bool held(const PointerTarget* t) const;
+  static void drag(Press& press, Vec2 p);
+  void lift(Press done, Vec2 p) const;
   void walkHits(const GameObject& obj, const UiLayout& layout, Vec2 p, bool isRoot, GameObject*& best) const;
 
   std::vector<Canvas*> canvases_;
-  Press press_;
+  Press press_;                       // the pointer's
+  std::vector<FingerPress> fingers_;  // other fingers', one per target they hold
   std::vector<Ref<GameObject>> hovered_;
   bool attached_ = false;
 };

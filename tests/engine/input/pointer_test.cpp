@@ -4,8 +4,8 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/input/input.hpp"
-#include "engine/physics/collider.hpp"
 #include "engine/input/picking.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/render/camera.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -157,6 +157,55 @@ TEST_F(PointerTest, QuickTapAndObjectsThatGoAwayWhileHeld) {
   world.frame(kFrame);
   EXPECT_EQ(input.pressedObject(), nullptr);
   EXPECT_TRUE(input.pointerHeld());
+}
+
+TEST_F(PointerTest, TheFirstFingerIsThePointerOthersNeverReachTheWorld) {
+  GameObject* box = target("Box", {0, 0, 0});
+  GameObject* other = target("Other", {3, 0, 0});
+  auto* probe = box->getComponent<PointerProbe>();
+  auto* otherProbe = other->getComponent<PointerProbe>();
+  Vec2 p = screenOf({0, 0, 0});
+  input.touchDown(11, p);
+  world.frame(kFrame);
+  EXPECT_EQ(probe->down, 1);
+  EXPECT_TRUE(input.pointerHeld());
+  EXPECT_TRUE(input.pointerPressedThisFrame());
+  // A second finger on another object presses nothing, and the pointer stays with the first.
+  input.touchDown(12, screenOf({3, 0, 0}));
+  input.touchMove(12, screenOf({3.1f, 0, 0}));
+  frames(2);
+  EXPECT_EQ(otherProbe->down, 0);
+  EXPECT_EQ(input.pressedObject(), box);
+  EXPECT_EQ(input.pointerPosition(), p);
+  input.touchMove(11, p + Vec2(4, 0));
+  world.frame(kFrame);
+  EXPECT_EQ(input.pointerPosition(), p + Vec2(4, 0));
+  input.touchUp(12, screenOf({3, 0, 0}));
+  world.frame(kFrame);
+  EXPECT_TRUE(input.pointerHeld()) << "the other finger lifting releases nothing";
+  EXPECT_EQ(otherProbe->up, 0);
+  input.touchUp(11, p);
+  world.frame(kFrame);
+  EXPECT_EQ(probe->up, 1);
+  EXPECT_FALSE(input.pointerHeld());
+  EXPECT_EQ(input.touchCount(), 0);
+
+  // A tap within one frame, and a finger that lands while the mouse holds the pointer.
+  input.touchDown(13, p);
+  input.touchUp(13, p);
+  world.frame(kFrame);
+  EXPECT_EQ(probe->down, 2);
+  EXPECT_EQ(probe->up, 2);
+  pressAt(screenOf({3, 0, 0}));
+  input.touchDown(14, p);
+  world.frame(kFrame);
+  EXPECT_EQ(probe->down, 2);
+  EXPECT_EQ(input.pointerTouch(), -1);
+  EXPECT_EQ(input.pressedObject(), other);
+  input.touchUp(14, p);
+  input.pointerRelease();
+  world.frame(kFrame);
+  EXPECT_EQ(otherProbe->up, 1);
 }
 
 TEST_F(PointerTest, BackKeyDownOnlyInItsFrameHeldUntilReleased) {
