@@ -63,6 +63,11 @@ AppServices::~AppServices() { reap(false); }
 
 void AppServices::quit() {
   journal_.push_back({"quit", {}, true, false});
+  if (quitHandler_) {
+    log::info("APP", "quit requested: the front end handles it");
+    quitHandler_();
+    return;
+  }
   quit_ = true;
   log::info("APP", "quit requested");
 }

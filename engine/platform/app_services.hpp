@@ -10,6 +10,9 @@
 //   app.openUrl("https://...")              false when refused (journaled either way)
 //   app.count("quit") / count("open-url"), app.journal()
 //   app.setLauncher(fn)                      replaces the opener (e.g. the web front end)
+//   app.setQuitHandler(fn)                   a front end with nothing to quit to (a browser page)
+//                                            handles quit itself: fn runs, quitRequested() stays
+//                                            false
 //   app.waitForLaunches()                    waits for started openers (tests, shutdown)
 //   isWebAddress(text)                       the check openUrl applies
 
@@ -47,6 +50,7 @@ class AppServices : public Subsystem {
 
   // A launcher replaces the opener program: it gets the checked address, returns success.
   void setLauncher(std::function<bool(const std::string&)> fn) { launcher_ = std::move(fn); }
+  void setQuitHandler(std::function<void()> fn) { quitHandler_ = std::move(fn); }
   // Blocks until every opener started so far has exited; returns how many there were.
   int waitForLaunches();
 
@@ -59,6 +63,7 @@ class AppServices : public Subsystem {
   bool quit_ = false;
   std::vector<AppRequest> journal_;
   std::function<bool(const std::string&)> launcher_;
+  std::function<void()> quitHandler_;
   std::vector<pid_t> children_;
   int reaped_ = 0;
 };

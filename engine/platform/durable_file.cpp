@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/platform/folder_sync_hook.hpp"
+
 namespace ef::durable {
 
 namespace {
@@ -96,6 +98,7 @@ int readFile(const std::filesystem::path& path, std::string& out, size_t limit) 
 }
 
 bool syncFolder(const std::filesystem::path& dir) {
+  FolderSyncedNotice notice(dir);  // whatever the sync gives, the folder's change is complete
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync a folder

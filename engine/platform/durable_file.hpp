@@ -15,7 +15,8 @@
 //   durable::removeStaleTemps(dir, ours)   deletes the temporary files a killed write left for
 //                                          the files whose names ours(name) accepts; the count
 //   durable::describe(err)                 the text of an error these functions return
-//   durable::syncFolder(dir)
+//   durable::syncFolder(dir)               syncs, then runs the front end's hook, if any
+//                                          (folder_sync_hook.hpp)
 //
 // The temporary file of a write is "<name>.tmp.<pid>.<n>", created exclusively: a link or any
 // other file already standing at that name is never followed, opened or replaced.

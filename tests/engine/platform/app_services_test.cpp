@@ -96,6 +96,15 @@ TEST_F(AppServicesTest, ALauncherReplacesTheOpenerAndSeesOnlyCheckedAddresses) {
   EXPECT_TRUE(app.journal().front().launched);
 }
 
+TEST_F(AppServicesTest, AQuitHandlerTakesQuitInsteadOfEndingTheProgram) {
+  int handled = 0;
+  app.setQuitHandler([&] { ++handled; });
+  app.quit();
+  EXPECT_EQ(handled, 1);
+  EXPECT_FALSE(app.quitRequested());
+  EXPECT_EQ(app.count("quit"), 1);
+}
+
 TEST_F(AppServicesTest, VibrationJournalsEachRequestWithItsLength) {
   auto& v = world.service<Vibration>();
   std::vector<int> device;
