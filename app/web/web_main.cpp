@@ -1,146 +1,168 @@
-// emberforge_web: the game in the page's canvas (groundwork for the browser front end).
-// It boots the world as the other front ends do, loads the main menu and lets the browser's
-// animation frames drive world.frame() and the renderer, drawing into a WebGL 2 context on
-// #canvas at the device's pixel ratio. The mouse is the pointer and Escape the back key, so a
-// desktop browser can already play; touch, the browser's back button, visibility, vibration and
-// saves kept in IndexedDB come with the front end proper.
+// emberforge_web: the game in a browser page. It boots the world as the other front ends do,
+// opens the sound device before the first scene, and lets the browser's animation frames drive
+// the page's frame (app/web/web_page.hpp). The page's services (page_services.js) keep the data
+// folder in the browser's storage, start sound on the first touch, keep a history entry for the
+// back button, shake the phone and open new tabs.
 //
-// The page (web/index.html) sees:
-//   Module.onFirstFrame()       called once, after the first frame is drawn
-//   Module.onWebGlMissing(why)  called instead when no WebGL 2 context can be made
-//   Module.onStartFailed(why)   called instead when the game cannot start (an unknown ?scene=)
-//   _ef_web_scene()             the active scene's name (read-only, for tests)
-//   _ef_web_frames()            frames drawn so far
-//   _ef_web_frame_ms()          mean time of the last 60 frames' own work (update + draw calls)
-// and reads ?scene=NAME from its address (the --scene option of the other front ends).
+// The front end's own rules for a page:
+//   - quit returns to the main menu (a page has nothing to quit to);
+//   - web addresses open in a new tab (http and https only, checked here and by the page);
+//   - vibrations reach navigator.vibrate where the device has it (the journal records them all);
+//   - every durable write in the data folder is mirrored into the browser's storage at once.
+//
+// The page address takes ?scene=NAME (the --scene option) and ?script=... (a scenario script:
+// inline text, or the address of a .efs file on this site), with &pace=fast to play it without
+// waiting for real time. The page (web/index.html) sees:
+//   Module.onFirstFrame()                 called once, after the first frame is drawn
+//   Module.onWebGlMissing(why)            instead, when no WebGL 2 context can be made
+//   Module.onStartFailed(why)             instead, when the game cannot start (an unknown ?scene=)
+//   Module.onScriptDone(status, out, err) a script played from the address or the hook ended
+// and these exports (read-only unless said otherwise):
+//   _ef_web_scene()            the active scene's name
+//   _ef_web_frames()           frames drawn so far
+//   _ef_web_frame_ms()         mean time of the last 60 frames' own work (update + draw calls)
+//   _ef_web_pref(key)          a stored setting (0 when absent)
+//   _ef_web_object(name)       JSON of the active object of that name: active, position, euler,
+//                              and for a UI element its rect in CSS pixels from the top left
+//   _ef_web_button(op, arg)    the rect (as above) of the shown, interactable button bound to op
+//                              (and arg unless empty) that a press reaches, or null
+//   _ef_web_journal()          JSON of the platform journals: vibrations, opened addresses, quits;
+//                              and whether the sound device is held (a hidden page)
+//   _ef_web_back()             the browser's back button (page_services.js calls it)
+//   ef_web_run_script(text, fast)  plays a script now (through ccall, async); its status
 #include <emscripten/emscripten.h>
-#include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/ad_overlay.hpp"
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
+#include "app/web/web_page.hpp"
+#include "app/web/web_scripts.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/audio/openal/openal_backend.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
-#include "engine/input/input.hpp"
-#include "engine/render/gl/gl_api.hpp"
-#include "engine/render/gl/gl_renderer.hpp"
+#include "engine/platform/app_services.hpp"
+#include "engine/platform/folder_sync_hook.hpp"
+#include "engine/platform/settings.hpp"
+#include "engine/platform/vibration.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_system.hpp"
+
+// ---- the page's services (page_services.js) ----
+EM_JS(void, ef_page_vibrate, (int ms), { Module.efPage.vibrate(ms); });
+EM_JS(int, ef_page_open_tab, (const char* address), { return Module.efPage.openTab(UTF8ToString(address)) ? 1 : 0; });
+EM_JS(void, ef_page_storage_changed, (), { Module.efPage.storageChanged(); });
+EM_JS(int, ef_page_has_address_script, (), { return Module.efPage.hasAddressScript() ? 1 : 0; });
+EM_JS(int, ef_page_address_pace_fast, (), { return Module.efPage.addressPaceFast() ? 1 : 0; });
+// Resolves to 1 when the address's script text is ready, 0 when it could not be had (the
+// reason is then the text).
+EM_ASYNC_JS(int, ef_page_load_address_script, (), { return await Module.efPage.loadAddressScript(); });
+EM_JS(int, ef_page_script_bytes, (), { return lengthBytesUTF8(Module.efPage.scriptText); });
+EM_JS(void, ef_page_script_copy, (char* out, int size), { stringToUTF8(Module.efPage.scriptText, out, size); });
+EM_JS(void, ef_page_script_done, (int status, const char* out, const char* err), {
+  if (Module.onScriptDone) Module.onScriptDone(status, UTF8ToString(out), UTF8ToString(err));
+});
+
+namespace app::web {
 
 namespace {
 
-constexpr const char* kCanvas = "#canvas";
-// Where the data folder lives in the module's file system (in memory until it is backed by
-// the browser's storage).
+// Where the data folder lives in the module's file system; page_services.js mirrors this
+// folder into the browser's storage and fills it back before the game starts.
 constexpr const char* kDataFolder = "/emberforge";
-constexpr double kMaxFrameSeconds = 0.1;  // a longer gap (a tab away, a stall) is not one frame
+constexpr const char* kMainMenu = "0_MainMenu";
 
-struct Page {
+struct Front {
   ef::World world;
-  std::unique_ptr<ef::gl::GlRenderer> renderer;
-  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-  int width = 0, height = 0;  // the canvas's drawing buffer, pixels
-  double pixelRatio = 1;
-  double lastSeconds = 0;
-  long frames = 0;
-  std::string sceneName;
-  double workMs[60] = {};
+  WebPage page{world};
+  Options opts;
+  bool loopStarted = false;
+  bool playing = false;  // a script plays
+  std::string text;      // answers of the exports that return text
 };
 
-Page* page = nullptr;
+Front* front = nullptr;  // lives as long as the page: the browser loop outlasts main()
 
-// Drawing buffer = CSS size x device pixel ratio, so nothing is stretched or blurred.
-void fitCanvas() {
-  double cssW = 0, cssH = 0;
-  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-  double ratio = emscripten_get_device_pixel_ratio();
-  int w = std::max(1, int(std::lround(cssW * ratio)));
-  int h = std::max(1, int(std::lround(cssH * ratio)));
-  if (w != page->width || h != page->height) {
-    emscripten_set_canvas_element_size(kCanvas, w, h);
-    page->width = w;
-    page->height = h;
+void mainLoopFrame() { front->page.frame(); }
+
+std::string jsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
   }
-  page->pixelRatio = ratio;
-  ef::Screen& s = page->world.screen();
-  s.width = w;
-  s.height = h;
-  s.dpiScale = float(ratio);
+  return out + "\"";
 }
 
-// CSS pixels from the canvas's top-left corner to screen pixels from its bottom-left.
-ef::Vec2 toScreen(long x, long y) {
-  return {float(double(x) * page->pixelRatio), float(double(page->height) - double(y) * page->pixelRatio)};
+std::string jsonNumber(float v) {
+  if (!std::isfinite(v)) return "null";
+  std::ostringstream os;
+  os << v;
+  return os.str();
 }
 
-EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
-  if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-  ef::Input& input = page->world.service<ef::Input>();
-  input.pointerMoveTo(toScreen(e->targetX, e->targetY));
-  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) input.pointerPress();
-  if (type == EMSCRIPTEN_EVENT_MOUSEUP) input.pointerRelease();
-  return EM_TRUE;
+// A UI element's screen rect in CSS pixels from the page's top left: [x, y, width, height].
+std::string cssRect(const ef::RectTransform& rt) {
+  ef::Rect r = rt.screenRect();
+  const ef::Screen& screen = front->world.screen();
+  float ratio = screen.dpiScale > 0 ? screen.dpiScale : 1;
+  return "[" + jsonNumber(r.x / ratio) + "," + jsonNumber((float(screen.height) - r.y - r.height) / ratio) + "," +
+         jsonNumber(r.width / ratio) + "," + jsonNumber(r.height / ratio) + "]";
 }
 
-EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
-  if (e->repeat) return EM_FALSE;
-  std::string code = e->code;
-  ef::Key key;
-  if (code == "Escape") key = ef::Key::Back;
-  else if (code == "ArrowLeft") key = ef::Key::Left;
-  else if (code == "ArrowRight") key = ef::Key::Right;
-  else if (code == "ArrowUp") key = ef::Key::Up;
-  else if (code == "ArrowDown") key = ef::Key::Down;
-  else if (code == "KeyW") key = ef::Key::W;
-  else if (code == "KeyA") key = ef::Key::A;
-  else if (code == "KeyS") key = ef::Key::S;
-  else if (code == "KeyD") key = ef::Key::D;
-  else if (code == "Space") key = ef::Key::Space;
-  else if (code == "Enter" || code == "NumpadEnter") key = ef::Key::Enter;
-  else return EM_FALSE;
-  page->world.service<ef::Input>().keyEvent(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
-  return EM_TRUE;
+ef::GameObject* activeNamed(const std::string& name) {
+  for (ef::GameObject* g : front->world.allObjects())
+    if (g->name() == name && !g->destroying() && g->activeInHierarchy()) return g;
+  return nullptr;
 }
 
-void frame() {
-  double now = emscripten_get_now() / 1000.0;
-  double dt = page->frames == 0 ? 1.0 / 60.0 : std::clamp(now - page->lastSeconds, 0.0, kMaxFrameSeconds);
-  page->lastSeconds = now;
-  fitCanvas();
-  page->world.frame(float(dt));
-  page->renderer->render(page->world, page->width, page->height);
-  page->workMs[page->frames % 60] = emscripten_get_now() - now * 1000.0;
-  if (++page->frames == 1) {
-    EM_ASM({
-      if (Module.onFirstFrame) Module.onFirstFrame();
-    });
+void installServices(ef::World& world) {
+  auto& app = world.service<ef::AppServices>();
+  // openUrl has checked the address already; the page checks it again before opening a tab.
+  app.setLauncher([](const std::string& address) { return ef_page_open_tab(address.c_str()) != 0; });
+  app.setQuitHandler([&world] { world.scenes().load(kMainMenu); });
+  world.service<ef::Vibration>().device = [](int ms) { ef_page_vibrate(ms); };
+  // Settings and save files end every durable write with a folder sync: mirror the folder then.
+  ef::durable::setFolderSyncedHook([](const std::filesystem::path&) { ef_page_storage_changed(); });
+}
+
+int playScript(const std::string& text, Pace pace) {
+  if (front->playing) {
+    ef_page_script_done(2, "", "a script is already playing\n");
+    return 2;
   }
+  front->playing = true;
+  // The browser's loop would run frames of its own between the script's.
+  if (front->loopStarted) emscripten_pause_main_loop();
+  ScriptOutcome r = playPageScript(front->page, text, front->opts, pace);
+  if (!r.out.empty()) std::fputs(r.out.c_str(), stdout);
+  if (!r.err.empty()) std::fputs(r.err.c_str(), stderr);
+  std::printf("script: status %d\n", r.status);
+  std::fflush(stdout);
+  if (front->loopStarted) emscripten_resume_main_loop();
+  front->playing = false;
+  ef_page_script_done(r.status, r.out.c_str(), r.err.c_str());
+  return r.status;
 }
 
-bool openContext(std::string& why) {
-  EmscriptenWebGLContextAttributes attrs;
-  emscripten_webgl_init_context_attributes(&attrs);
-  attrs.majorVersion = 2;  // WebGL 2 = OpenGL ES 3.0, the renderer's ES dialect
-  attrs.minorVersion = 0;
-  attrs.alpha = EM_FALSE;
-  attrs.depth = EM_TRUE;
-  attrs.stencil = EM_FALSE;
-  attrs.antialias = EM_TRUE;
-  attrs.premultipliedAlpha = EM_FALSE;
-  attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
-  page->context = emscripten_webgl_create_context(kCanvas, &attrs);
-  if (page->context <= 0) {
-    why = "this browser offers no WebGL 2 context";
-    return false;
-  }
-  emscripten_webgl_make_context_current(page->context);
-  return true;
+// The page address's ?scene=NAME, or "" (then the main menu).
+std::string sceneFromAddress() {
+  const char* v = emscripten_run_script_string("new URLSearchParams(location.search).get('scene') || ''");
+  return v ? v : "";
 }
 
 void reportNoWebGl(const std::string& why) {
@@ -152,42 +174,15 @@ void reportNoWebGl(const std::string& why) {
       why.c_str());
 }
 
-}  // namespace
-
-extern "C" {
-EMSCRIPTEN_KEEPALIVE const char* ef_web_scene() {
-  if (!page) return "";
-  page->sceneName = page->world.scenes().activeName();
-  return page->sceneName.c_str();
-}
-EMSCRIPTEN_KEEPALIVE long ef_web_frames() { return page ? page->frames : 0; }
-EMSCRIPTEN_KEEPALIVE double ef_web_frame_ms() {
-  if (!page || page->frames == 0) return 0;
-  long n = std::min(page->frames, 60L);
-  double sum = 0;
-  for (long i = 0; i < n; ++i) sum += page->workMs[i];
-  return sum / double(n);
-}
-}
-
-namespace {
-// The page address's ?scene=NAME, or "" (then the main menu).
-std::string sceneFromAddress() {
-  const char* v = emscripten_run_script_string("new URLSearchParams(location.search).get('scene') || ''");
-  return v ? v : "";
-}
-}  // namespace
-
-int main() {
+int start() {
   ef::log::setMinLevel(ef::log::Level::Warn);
-  page = new Page();  // lives as long as the page: the browser loop outlasts main()
-
-  app::Options opts;
+  front = new Front();
+  Options& opts = front->opts;
   opts.dataDir = kDataFolder;
   opts.scene = sceneFromAddress();
+  ef::World& world = front->world;
   std::string error;
-  if (!app::setupGame(page->world, opts, /*windowed=*/true, error) ||
-      !app::startFirstScene(page->world, opts, error)) {
+  if (!setupGame(world, opts, /*windowed=*/true, error)) {
     std::fprintf(stderr, "emberforge: %s\n", error.c_str());
     EM_ASM(
         {
@@ -196,29 +191,105 @@ int main() {
         error.c_str());
     return 2;
   }
-  app::installAdOverlay(page->world);
-
+  installServices(world);
   std::string why;
-  if (!openContext(why)) {
+  if (!front->page.open(why)) {
     reportNoWebGl(why);
     return 1;
   }
-  page->renderer = std::make_unique<ef::gl::GlRenderer>();
-  if (!page->renderer->ok()) {
-    reportNoWebGl("cannot draw: " + page->renderer->error());
-    return 1;
+  // The sound device opens before the first scene starts its music; the browser holds it until
+  // the first touch, click or key (page_services.js resumes it then).
+  if (auto backend = ef::OpenALBackend::create()) world.service<ef::Audio>().setBackend(std::move(backend));
+  if (!startFirstScene(world, opts, error)) {
+    std::fprintf(stderr, "emberforge: %s\n", error.c_str());
+    return 2;
   }
-  // The browser holds sound until the first touch or click; the context resumes then.
-  if (auto backend = ef::OpenALBackend::create()) page->world.service<ef::Audio>().setBackend(std::move(backend));
+  installAdOverlay(world);
+  front->page.listen();
 
-  emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
-  emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, onMouse);
-  emscripten_set_mouseup_callback(kCanvas, nullptr, EM_TRUE, onMouse);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
-  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
-
-  fitCanvas();
+  // A script in the address plays from the very first frame, before the browser's loop.
+  if (ef_page_has_address_script()) {
+    Pace pace = ef_page_address_pace_fast() ? Pace::Fast : Pace::RealTime;
+    bool ready = ef_page_load_address_script() != 0;
+    std::string text(size_t(ef_page_script_bytes()), '\0');
+    ef_page_script_copy(text.data(), int(text.size()) + 1);
+    if (ready) {
+      playScript(text, pace);
+    } else {
+      std::fprintf(stderr, "emberforge: no script: %s\n", text.c_str());
+      ef_page_script_done(2, "", (text + "\n").c_str());
+    }
+  }
   // 0: the browser's own pace (requestAnimationFrame); false: main returns, the loop goes on.
-  emscripten_set_main_loop(frame, 0, false);
+  front->loopStarted = true;
+  emscripten_set_main_loop(mainLoopFrame, 0, false);
   return 0;
 }
+
+}  // namespace
+}  // namespace app::web
+
+using app::web::front;
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* ef_web_scene() {
+  if (!front) return "";
+  front->text = front->world.scenes().activeName();
+  return front->text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE long ef_web_frames() { return front ? front->page.framesDrawn() : 0; }
+EMSCRIPTEN_KEEPALIVE double ef_web_frame_ms() { return front ? front->page.meanWorkMs() : 0; }
+EMSCRIPTEN_KEEPALIVE int ef_web_pref(const char* key) {
+  return front && key ? front->world.service<ef::Settings>().getInt(key) : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* ef_web_object(const char* name) {
+  if (!front || !name) return "null";
+  ef::GameObject* g = app::web::activeNamed(name);
+  if (!g) return "null";
+  using app::web::jsonNumber;
+  ef::Vec3 p = g->transform().position(), e = g->transform().eulerAngles();
+  std::string s = "{\"name\":" + app::web::jsonString(g->name()) + ",\"position\":[" + jsonNumber(p.x) + "," +
+                  jsonNumber(p.y) + "," + jsonNumber(p.z) + "],\"euler\":[" + jsonNumber(e.x) + "," + jsonNumber(e.y) +
+                  "," + jsonNumber(e.z) + "]";
+  if (auto* rt = g->getComponent<ef::RectTransform>()) s += ",\"rect\":" + app::web::cssRect(*rt);
+  front->text = s + "}";
+  return front->text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* ef_web_button(const char* op, const char* arg) {
+  if (!front || !op) return "null";
+  auto& ui = front->world.service<ef::UiSystem>();
+  ef::Button* b = ui.findButton(op, arg ? arg : "");
+  auto* rt = b ? b->getComponent<ef::RectTransform>() : nullptr;
+  if (!rt || ui.pressTargetAt(rt->screenCenter()) != b) return "null";
+  front->text = app::web::cssRect(*rt);
+  return front->text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* ef_web_journal() {
+  if (!front) return "null";
+  std::string s = "{\"vibrations\":[";
+  const auto& v = front->world.service<ef::Vibration>().journal();
+  for (size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i]);
+  s += "],\"openUrl\":[";
+  bool first = true;
+  int quits = 0;
+  for (const ef::AppRequest& r : front->world.service<ef::AppServices>().journal()) {
+    if (r.kind == "quit") ++quits;
+    if (r.kind != "open-url") continue;
+    s += std::string(first ? "" : ",") + "{\"address\":" + app::web::jsonString(r.address) +
+         ",\"accepted\":" + (r.accepted ? "true" : "false") + ",\"launched\":" + (r.launched ? "true" : "false") + "}";
+    first = false;
+  }
+  bool held = front->world.service<ef::Audio>().suspended();
+  front->text = s + "],\"quit\":" + std::to_string(quits) + ",\"soundHeld\":" + (held ? "true" : "false") + "}";
+  return front->text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE void ef_web_back() {
+  if (front) front->page.back();
+}
+EMSCRIPTEN_KEEPALIVE int ef_web_run_script(const char* text, int fast) {
+  if (!front || !text) return 2;
+  return app::web::playScript(text, fast ? app::web::Pace::Fast : app::web::Pace::RealTime);
+}
+}
+
+int main() { return app::web::start(); }

@@ -102,6 +102,7 @@ bool AppServices::spawnOpener(const std::string& program, const std::string& add
   if (program.empty()) return false;
 #if defined(__EMSCRIPTEN__)
   // No programs to start in a browser: the web front end installs a launcher (a new tab).
+  (void)address;
   log::warn("APP", "cannot start ", program, " in a browser");
   return false;
 #else
