@@ -30,7 +30,8 @@ function serve(root) {
 
 // Headless chromium with WebGL 2 through SwiftShader; resolves to { client, close() } with the
 // page's protocol client. --no-sandbox only as root (chromium refuses to start otherwise).
-async function launch({ width = 540, height = 960, timeoutMs = 20000, extraArgs = [] } = {}) {
+// autoplay: false keeps the browser's usual rule that sound waits for the player's first gesture.
+async function launch({ width = 540, height = 960, timeoutMs = 20000, extraArgs = [], autoplay = true } = {}) {
   if (!fs.existsSync(CHROMIUM)) throw new Error(`${CHROMIUM} missing: run scripts/setup_web.sh (package chromium)`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "emberforge-chromium-"));
   const args = [
@@ -38,7 +39,7 @@ async function launch({ width = 540, height = 960, timeoutMs = 20000, extraArgs 
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu",
     "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--no-default-browser-check",
-    "--autoplay-policy=no-user-gesture-required",
+    autoplay ? "--autoplay-policy=no-user-gesture-required" : "--autoplay-policy=document-user-activation-required",
     `--user-data-dir=${profile}`, `--window-size=${width},${height}`,
     "--remote-debugging-port=0", ...extraArgs, "about:blank",
   ];
@@ -158,4 +159,59 @@ function countColours(png) {
   return seen.size;
 }
 
-module.exports = { serve, launch, evaluate, waitFor, readPng, countColours };
+// Collects the page's console lines and exceptions into `logs`.
+async function watch(client, logs) {
+  await Promise.all([client.Page.enable(), client.Runtime.enable()]);
+  client.Runtime.consoleAPICalled(({ type, args }) =>
+    logs.push(`console.${type}: ${args.map((a) => a.value ?? a.description ?? "").join(" ")}`));
+  client.Runtime.exceptionThrown(({ exceptionDetails: d }) =>
+    logs.push(`exception: ${d.exception ? d.exception.description : d.text}`));
+}
+
+// The module's standard error arrives as console.warn; the engine's error lines say "error".
+const errorsIn = (logs) => logs.filter((l) => l.startsWith("exception") || l.startsWith("console.error") ||
+  (l.startsWith("console.warn") && /error/i.test(l)));
+
+// Named checks that print "ok   NAME" or "FAIL NAME: problem" and a summary at the end.
+class Checks {
+  constructor() {
+    this.passed = 0;
+    this.failed = [];
+  }
+  record(name, problems) {
+    if (problems.length) {
+      this.failed.push(name);
+      for (const p of problems) console.error(`FAIL ${name}: ${p}`);
+    } else {
+      this.passed++;
+      console.log(`ok   ${name}`);
+    }
+    return problems.length === 0;
+  }
+  // Runs fn(problems) and records it; an exception is one more problem.
+  async run(name, fn) {
+    const problems = [];
+    try {
+      await fn(problems);
+    } catch (e) {
+      problems.push(e && e.stack ? e.stack : String(e));
+    }
+    return this.record(name, problems);
+  }
+  summary() {
+    console.log(`${this.passed} passed, ${this.failed.length} failed`);
+    return this.failed.length ? 1 : 0;
+  }
+}
+
+// Touches through the DevTools Protocol: real touch events, as a phone's screen sends them.
+// points: [{ x, y, id }] in CSS pixels, every finger that is down after this event.
+const touch = (client, type, points) => client.Input.dispatchTouchEvent({ type, touchPoints: points });
+async function tap(client, x, y, id = 1) {
+  await touch(client, "touchStart", [{ x, y, id }]);
+  await touch(client, "touchEnd", []);
+}
+const centre = (rect) => ({ x: rect[0] + rect[2] / 2, y: rect[1] + rect[3] / 2 });
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+module.exports = { serve, launch, evaluate, waitFor, readPng, countColours, watch, errorsIn, Checks, touch, tap, centre, sleep };

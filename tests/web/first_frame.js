@@ -16,7 +16,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { serve, launch, evaluate, waitFor, readPng, countColours } = require("./browser.js");
+const { serve, launch, evaluate, waitFor, readPng, countColours, watch, errorsIn } = require("./browser.js");
 
 const MIN_COLOURS = 500;  // the menu's gradients, glyph edges and lit 3D backdrop give thousands
 const STARTED = "window.emberforge && emberforge.state !== 'loading' && emberforge.state";
@@ -38,14 +38,6 @@ function parse(argv) {
   return o;
 }
 
-async function watch(client, logs) {
-  await Promise.all([client.Page.enable(), client.Runtime.enable()]);
-  client.Runtime.consoleAPICalled(({ type, args }) =>
-    logs.push(`console.${type}: ${args.map((a) => a.value ?? a.description ?? "").join(" ")}`));
-  client.Runtime.exceptionThrown(({ exceptionDetails: d }) =>
-    logs.push(`exception: ${d.exception ? d.exception.description : d.text}`));
-}
-
 // Navigates and waits until the page runs or shows its problem page.
 async function open(client, url) {
   const began = Date.now();
@@ -59,10 +51,6 @@ async function open(client, url) {
     problem: await evaluate(client, "emberforge.problem"),
   };
 }
-
-// The module's standard error arrives as console.warn; the engine's error lines say "error".
-const errorsIn = (logs) => logs.filter((l) => l.startsWith("exception") || l.startsWith("console.error") ||
-  (l.startsWith("console.warn") && /error/i.test(l)));
 
 async function main() {
   const opts = parse(process.argv.slice(2));
