@@ -183,6 +183,9 @@ int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) 
           st.timerReset = false;
         }
         if (st.focus.advancing() && fb.width > 0 && fb.height > 0) world.frame(clampFrameSeconds(dt));
+        bool cursorShown = world.service<ef::Input>().cursorVisible();
+        if (cursorShown != (glfwGetInputMode(win, GLFW_CURSOR) == GLFW_CURSOR_NORMAL))
+          glfwSetInputMode(win, GLFW_CURSOR, cursorShown ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
         if (fb.width <= 0 || fb.height <= 0) continue;  // minimised: nothing to draw into
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         renderer->render(world, fb.width, fb.height);
