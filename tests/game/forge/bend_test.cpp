@@ -1,11 +1,11 @@
 // Hammering the cast blade straight, and the show that ends the forge run.
 #include <gtest/gtest.h>
 
-#include "tests/game/sword/forge_fixture.hpp"
+#include "tests/game/forge/forge_scene_fixture.hpp"
 
 namespace {
 
-class HammerTest : public sword_tests::ForgeTest {
+class HammerTest : public sword_tests::ForgeSceneTest {
  protected:
   void startRun() {
     load();

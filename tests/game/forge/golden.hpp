@@ -2,7 +2,7 @@
 // Hand-written bytes of the sword records the tests compare against.
 #include <cstring>
 
-#include "tests/game/sword/forge_fixture.hpp"
+#include "tests/game/forge/forge_scene_fixture.hpp"
 
 namespace sword_tests {
 

@@ -7,18 +7,18 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
-#include "tests/game/sword/forge_fixture.hpp"
-#include "tests/game/sword/golden.hpp"
+#include "tests/game/forge/forge_scene_fixture.hpp"
+#include "tests/game/forge/golden.hpp"
 
 namespace fs = std::filesystem;
 using sword_tests::Bytes;
 
 namespace {
 
-class SlotTest : public sword_tests::ForgeTest {
+class SlotTest : public sword_tests::ForgeSceneTest {
  protected:
   void SetUp() override {
-    ForgeTest::SetUp();
+    ForgeSceneTest::SetUp();
     _PlayerPrefs::SetGameStartInt(1);  // no first-start filling: these tests own every file
     load();
     frames(1);

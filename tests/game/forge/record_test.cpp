@@ -7,8 +7,8 @@
 
 #include "engine/core/random.hpp"
 #include "game/forge/sword_store.hpp"
-#include "tests/game/sword/forge_fixture.hpp"
-#include "tests/game/sword/golden.hpp"
+#include "tests/game/forge/forge_scene_fixture.hpp"
+#include "tests/game/forge/golden.hpp"
 
 using sword_record::DecodeStatus;
 using sword_tests::Bytes;

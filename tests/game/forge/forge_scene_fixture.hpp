@@ -4,7 +4,7 @@
 // until a run starts) with five anvil hammers, four bend points and the sword, the sound
 // objects, the fade and the level setup. Registered as "SwordMaking" so a reload rebuilds it.
 //
-//   ForgeTest: load(); startForge(); swing(bend); seconds(s); rackSwords(); slotBytes(n)
+//   ForgeSceneTest: load(); startForge(); swing(bend); seconds(s); rackSwords(); slotBytes(n)
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ inline const ef::Vec3 kHammerRest{0, 5, 0};
 inline ef::Vec3 bendPosition(int i) { return ef::Vec3(float(i) * 0.5f, 0, 0); }
 inline ef::Vec3 cameraShowPosition(int dye) { return ef::Vec3(float(dye), 2, -1); }
 
-class ForgeTest : public testing_support::WorldTest {
+class ForgeSceneTest : public testing_support::WorldTest {
  protected:
   testing_support::TempDir data;
   // Bend points of the blade: (start angle, step).

@@ -5,15 +5,15 @@
 #include <filesystem>
 
 #include "engine/core/log.hpp"
-#include "tests/game/sword/forge_fixture.hpp"
-#include "tests/game/sword/golden.hpp"
+#include "tests/game/forge/forge_scene_fixture.hpp"
+#include "tests/game/forge/golden.hpp"
 
 namespace fs = std::filesystem;
 using sword_tests::fullRecord;
 
 namespace {
 
-class RackTest : public sword_tests::ForgeTest {
+class RackTest : public sword_tests::ForgeSceneTest {
  protected:
   // Slots filled with (dye, price); every other slot empty; "Swords" = count filled.
   void stock(const std::vector<std::pair<int, SwordData>>& swords) {
