@@ -70,12 +70,13 @@ class StationProgress : public ef::Component {
 
   Stage stage() const {
     const GameManager& gm = GameManager::Instance();
+    // The bend points come out once the sword lies on the anvil.
+    if (sword && !sword->colliders.empty() && shownNow(sword->colliders[0]))
+      return gm.StraightSwordCounter < 4 ? Stage::Bending : Stage::None;
     if (!melt || !gm.startMelting) return Stage::None;
     if (!melt->molten()) return Stage::Melting;
     if (!melt->filled()) return Stage::Pouring;
-    if (gm.StraightSwordCounter >= 4 || !sword || sword->colliders.empty() || !shownNow(sword->colliders[0]))
-      return Stage::None;
-    return Stage::Bending;
+    return Stage::None;
   }
 
   float liquidScale() const {

@@ -10,6 +10,8 @@
 //                                         anchor point (ax, ay) of the parent (0..1 each)
 //   prop::box(world, name, parent, pos, size, material), prop::mesh(...)   3D props
 //   mat::lit(name, color, texture), mat::emissive(...)                      materials
+//   HidePanel (a "BtnClose" that hides a panel), ShowWhile (shows objects and switches
+//   components on while a condition holds)
 
 #include <functional>
 #include <memory>
