@@ -87,14 +87,21 @@ ef::ParticleSystem* particles(ef::GameObject* g, Color c, float rate, float life
   return ps;
 }
 
-// A hull that matches a box of the given size and centre (for mesh colliders).
+// A hull that matches a box of the given size and centre (for mesh colliders). Colliders keep
+// a pointer, so hulls live for the whole process; one per shape, however often the scene loads.
 const ef::Mesh* boxHull(const ef::Vec3& size, const ef::Vec3& centre) {
-  static std::vector<std::unique_ptr<ef::Mesh>> keep;
+  struct Hull {
+    ef::Vec3 size, centre;
+    std::unique_ptr<ef::Mesh> mesh;
+  };
+  static std::vector<Hull> made;
+  for (const Hull& h : made)
+    if (h.size == size && h.centre == centre) return h.mesh.get();
   auto m = std::make_unique<ef::Mesh>(ef::primitiveMesh(Primitive::Box));
   for (ef::Vec3& p : m->positions) p = p * size + centre;
   m->computeBounds();
-  keep.push_back(std::move(m));
-  return keep.back().get();
+  made.push_back({size, centre, std::move(m)});
+  return made.back().mesh.get();
 }
 
 // ---------------------------------------------------------------- minerals and stones
