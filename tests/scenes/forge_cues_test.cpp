@@ -126,6 +126,22 @@ TEST_F(ForgeCuesTest, OnlyTheNextBendPointToStrikeGlowsAndTheBarCountsTheBends) 
   EXPECT_NEAR(fill->fillAmount(), 0.5f, 1e-3f);
 }
 
+TEST_F(ForgeCuesTest, APageHiddenMidTurnLiesStillWhenItComesBack) {
+  // Forward twice in quick succession, the first turn cut short; then back to the first spread.
+  ASSERT_EQ(play("click BtnHelp\nclick BtnRight\nframes 5\nclick BtnRight\nframes 60\nclick BtnLeft\nframes 8"), 0)
+      << lastError();
+  ef::GameObject* left = findAny("LeftPage2");
+  ef::GameObject* right = findAny("RightPage2");
+  ASSERT_TRUE(left->activeInHierarchy() && right->activeInHierarchy());
+  // The left page turns (its leaf folds); the right page waits edge-on to unfold, and nothing
+  // of the cut-short forward turn plays again.
+  EXPECT_NEAR(ef::deltaAngle(0, left->transform().localEulerAngles().y), 0, 0.5f);
+  EXPECT_FLOAT_EQ(right->transform().find("Leaf")->localScale().x, 0) << "the right page's leaf stays folded away";
+  frames(60);
+  EXPECT_NEAR(ef::deltaAngle(0, right->transform().localEulerAngles().y), 0, 0.5f) << "both flat at the end";
+  EXPECT_NEAR(ef::deltaAngle(0, left->transform().localEulerAngles().y), 0, 0.5f);
+}
+
 TEST_F(ForgeCuesTest, APressOnARackSwordIsIgnoredWhileThePointerIsOverAPanel) {
   // A sword in slot 1, then the scene again so the rack shows it.
   SwordData d;
