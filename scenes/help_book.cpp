@@ -58,9 +58,11 @@ const std::array<std::array<PageText, 2>, 4> kPages = {{
       {"Your rack", "Tap a sword on the rack to see its grade and price. Sell it for coins."}}},
 }};
 
+// A piece of a picture. Its name says it is drawn, so nothing the game finds by name in the
+// smithy ("Burner", "Face", "Cup", ...) is ever mistaken for it.
 ef::Image* shape(ef::GameObject& parent, const std::string& name, const Box& b, Color c, const std::string& sprite,
                  float turn = 0) {
-  ef::Image* img = ui::panel(parent, name, b, c, sprite);
+  ef::Image* img = ui::panel(parent, name + "Drawing", b, c, sprite);
   img->takesPresses = false;
   if (turn != 0) img->transform().setLocalEulerAngles({0, 0, turn});
   return img;
@@ -145,7 +147,8 @@ void anvilPicture(ef::GameObject& p) {
 
 void rackPicture(ef::GameObject& p) {
   shape(p, "Board", {0, 70, 300, 26}, Palette::woodDark, "rounded");
-  for (int i = 0; i < 4; ++i) shape(p, "RackSword", {-105 + float(i) * 70, -5, 150, 150}, Palette::steel, "sword", 135);
+  for (int i = 0; i < 4; ++i)
+    shape(p, "HangingSword", {-105 + float(i) * 70, -5, 150, 150}, Palette::steel, "sword", 135);
   shape(p, "Coin", {90, -120, 90, 90}, Palette::gold, "coin");
   caption(p, "+ coins", {-40, -120, 160, 50}, 30);
 }
