@@ -90,7 +90,9 @@ void backdropCourse(ef::World& w) {
   warmLighting(w, {50, 25, 0});
   outdoorSky(w);
   auto grass = mat::lit("Grass", Palette::grass, "grass");
-  auto track = mat::lit("Track", Palette::sand, "sand");
+  // Broad diagonal bands: they repeat every texture width, so the running scroll never jumps.
+  auto track = mat::lit("Track", Palette::sand, "stripes");
+  track->setTextureScale(ef::Material::kMainTex, {0.3f, 0.3f});
   auto red = mat::lit("Hurdle", Palette::brick, "stripes");
   auto post = mat::lit("Post", Palette::iron, "metal", 0.8f, 0.5f);
   prop::box(w, "Ground", nullptr, {0, -0.05f, 10}, {40, 0.1f, 40}, grass);
