@@ -54,6 +54,9 @@ inline constexpr std::string_view Point = "point";
 namespace object {
 inline constexpr std::string_view MineralsBowl = "MineralsBowl";
 inline constexpr std::string_view RackSwordPrefix = "RackSword";  // + slot number
+// The particle objects a scrolling menu background plays.
+inline constexpr std::string_view Collision = "collision";
+inline constexpr std::string_view Partical1 = "partical1";
 }  // namespace object
 
 // Mineral kinds, by the object name of each mineral.

@@ -7,6 +7,8 @@
 //          setVirtualAxis(name, v) (on-screen controls)
 //   read:  pointerPosition(), pointerHeld(), pointerPressedThisFrame(),
 //          key(k), keyDown(k) (went down this frame), axis(name), touchCount(), pointerTouch()
+//   cursor: setCursorVisible(b) / cursorVisible()   whether the system pointer is drawn (the
+//          window front end applies it; touch screens have none)
 //
 // Touches: a finger that lands while the pointer is free becomes the pointer (it presses,
 // drags and releases exactly as the mouse does, buttons and world objects included). Any other
@@ -105,6 +107,9 @@ class Input : public Subsystem {
   // The id of the finger that is the pointer, or -1 (no finger, or the mouse has it).
   [[nodiscard]] int pointerTouch() const;
 
+  void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+  [[nodiscard]] bool cursorVisible() const { return cursorVisible_; }
+
   // ---- routing ----
   void setUiHandler(UiPointerHandler* h) { ui_ = h; }
   UiPointerHandler* uiHandler() const { return ui_; }
@@ -142,6 +147,7 @@ class Input : public Subsystem {
   std::vector<Event> queue_;
   Vec2 pos_{0, 0};
   bool present_ = true;
+  bool cursorVisible_ = true;
   bool held_ = false;
   bool pressedThisFrame_ = false;
   bool releasedThisFrame_ = false;

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/dye_selection.hpp"
 #include "game/forge/forge_handler.hpp"
@@ -19,6 +23,11 @@
 #include "game/forge/minerals.hpp"
 #include "game/forge/player_raycaster.hpp"
 #include "game/forge/stones.hpp"
+#include "game/fx/drag.hpp"
+#include "game/fx/facing.hpp"
+#include "game/fx/help.hpp"
+#include "game/fx/menu_effects.hpp"
+#include "game/fx/ui_slide_in.hpp"
 #include "game/names.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
@@ -127,6 +136,31 @@ void checkComponents(ef::World& w, Missing& m) {
         m.ref(c, "coins", sh->coins);
       } else if (auto* hm = dynamic_cast<Hammer*>(&c)) {
         m.ref(c, "parti", hm->parti);
+      } else if (auto* h = dynamic_cast<Help*>(&c)) {
+        m.refs(c, "swords", h->swords, 4), m.refs(c, "minerals", h->minerals, 4);
+        m.refs(c, "rightPages", h->rightPages, 4), m.refs(c, "leftPages", h->leftPages, 4);
+        m.ref(c, "left", h->left), m.ref(c, "right", h->right);
+        // Each page turns with its side's state, the turns land on spreads 1 to 3 and 0 to 2.
+        for (size_t i = 0; i < h->rightPages.size() && i < h->leftPages.size(); ++i) {
+          auto* r = h->rightPages[i] ? h->rightPages[i]->getComponent<ef::Animator>() : nullptr;
+          auto* l = h->leftPages[i] ? h->leftPages[i]->getComponent<ef::Animator>() : nullptr;
+          m.check(r && (i == 0 || r->hasState("PageRight")), "right page " + std::to_string(i) + " turns");
+          m.check(l && (i == 3 || l->hasState("PageLeft")), "left page " + std::to_string(i) + " turns");
+        }
+      } else if (dynamic_cast<BillboardBar*>(&c)) {
+        m.check(c.getComponent<ef::Canvas>() != nullptr, c.name() + " has a canvas to face the camera");
+      } else if (auto* la = dynamic_cast<Look_At*>(&c)) {
+        m.ref(c, "target", la->target);
+      } else if (auto* be = dynamic_cast<BlinkEffect*>(&c)) {
+        m.ref(c, "lightObject", be->lightObject);
+        m.check(be->lightObject.get() != &c.gameObject(), c.name() + " blinks another object");
+      } else if (dynamic_cast<bgScrollling*>(&c)) {
+        auto* r = c.getComponent<ef::Renderer>();
+        m.check(r && r->sharedMaterial(), c.name() + " has a material to scroll");
+      } else if (dynamic_cast<UISlideIn*>(&c)) {
+        m.check(c.getComponent<ef::RectTransform>() != nullptr, c.name() + " is a screen panel");
+      } else if (dynamic_cast<Drag*>(&c)) {
+        m.check(c.getComponent<ef::Collider>() != nullptr, c.name() + " has a collider to grab");
       }
     }
   }
@@ -216,14 +250,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SceneContract{"0_MainMenu", "", {sound::Music}, {}, {}},
         SceneContract{"1_ModeSelection", "", {sound::Music}, {}, {}},
-        SceneContract{"2_LevelSelection", "", {sound::Music}, {}, {}},
+        SceneContract{"2_LevelSelection", "", {sound::Music}, {}, {object::Collision, object::Partical1}},
         SceneContract{"SwordMaking",
                       "set state Mode 1\n",
                       {sound::Music, sound::Click, sound::StoneBreaker, sound::Metal, sound::Melting, sound::Pour,
-                       sound::DyeSelection, sound::SwordHit, sound::Victory, sound::Limit},
-                      {tag::Plane, tag::BendSword},
+                       sound::DyeSelection, sound::SwordHit, sound::Victory, sound::Limit, sound::Page},
+                      {tag::Plane, tag::BendSword, tag::Point},
                       {object::MineralsBowl}},
-        SceneContract{"Training", "set state Mode 2\nset pref M2levelConditions 1\n", {sound::Music, sound::Click}, {}, {}}),
+        SceneContract{
+            "Training", "set state Mode 2\nset pref M2levelConditions 1\n", {sound::Music, sound::Click}, {}, {}}),
     [](const ::testing::TestParamInfo<SceneContract>& p) {
       std::string n = p.param.scene;
       for (char& ch : n)
