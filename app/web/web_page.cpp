@@ -155,6 +155,11 @@ void WebPage::frame(std::optional<float> fixed) {
     world_.service<ef::Input>().keyEvent(ef::Key::Back, false);
     backHeld_ = false;
   }
+  bool cursor = world_.service<ef::Input>().cursorVisible();
+  if (cursor != cursorShown_) {
+    cursorShown_ = cursor;
+    EM_ASM({ document.getElementById('canvas').style.cursor = $0 ? '' : 'none'; }, cursor ? 1 : 0);
+  }
   renderer_->render(world_, width_, height_);
   workMs_[frames_ % 60] = emscripten_get_now() - now * 1000.0;
   if (++frames_ == 1) {

@@ -13,10 +13,10 @@
 // Each frame the canvas's drawing buffer is its CSS size times the device pixel ratio, so a new
 // ratio, a rotation or a resize never stretches the picture. Fingers: every finger is fed to
 // Input by its touch id (the first is the pointer; the stick and the look pad follow their own);
-// the mouse is the pointer on a desktop browser; Escape is the back key, the arrows and WASD
-// walk. While the page is hidden (another tab, the phone's home screen) frames stop, held keys
-// and fingers are released and the sound device holds, as a window that lost focus; both come
-// back when the page shows again.
+// the mouse is the pointer on a desktop browser, its cursor hidden over the canvas while the game
+// asks for none; Escape is the back key, the arrows and WASD walk. While the page is hidden
+// (another tab, the phone's home screen) frames stop, held keys and fingers are released and the
+// sound device holds, as a window that lost focus; both come back when the page shows again.
 
 #include <memory>
 #include <optional>
@@ -73,7 +73,9 @@ class WebPage {
   bool timerReset_ = true;
   bool hidden_ = false;
   bool scripted_ = false;
-  bool backHeld_ = false;  // the back button's key, let go after the next frame
+  bool backHeld_ = false;
+  bool cursorShown_ = true;  // what the canvas's cursor style says (Input::cursorVisible)  // the back button's key,
+                             // let go after the next frame
   long frames_ = 0;
   int fingers_ = 0;  // on the canvas now
   double workMs_[60] = {};
