@@ -5,8 +5,11 @@
 # itself on a machine that can give it one (Xvfb is installed): such a run proves nothing.
 # Tests that need a display run under a virtual one (Xvfb) when no display is set.
 #
-#   ./test.sh                 both presets
+# Then the web build is set up, built and played in headless chromium (tests/web/run.sh).
+#
+#   ./test.sh                 both presets and the browser checks
 #   EF_PRESETS=debug ./test.sh   only the debug preset (a quicker local round)
+#   EF_WEB=0 ./test.sh        without the browser checks
 #   EF_FUZZ_SECONDS=N ./test.sh  each fuzz target runs N seconds (default 20)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -51,3 +54,8 @@ done
 # A short run of each fuzz target (tens of seconds, side by side); fuzz/run.sh SECONDS runs longer.
 echo "== fuzz"
 fuzz/run.sh "${EF_FUZZ_SECONDS:-20}"
+
+if [ "${EF_WEB:-1}" != 0 ]; then
+  echo "== web"
+  tests/web/run.sh
+fi

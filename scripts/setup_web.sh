@@ -27,6 +27,11 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# npm installs the browser tests' pinned DevTools Protocol client. A Node.js from elsewhere
+# (nodesource) brings its own npm; only without one is Debian's wanted.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 need_root() {
   echo "$1" >&2
