@@ -20,14 +20,16 @@ std::string usage() {
          "  --ads fill|none      whether the simulated ad service has ads to show (default fill)\n"
          "  --verbose            log every engine line to standard error\n"
          "\n"
-         "headless runs (no window, fixed frames of 1/60 s, as fast as possible):\n"
+         "played runs (in the window: frames of 1/60 s in real time, with its drawing and sound;\n"
+         "headless: no window, frames of 1/60 s as fast as possible):\n"
          "  --headless           run without a window\n"
          "  --script FILE        play a scenario script (FILE - reads standard input)\n"
          "  --autopilot MODE     play by itself: forge, training or all-levels\n"
          "  --runs K             forge runs the forge autopilot plays (default 1)\n"
          "  --frames N           stop after N frames\n"
-         "  --screenshot FILE    draw the last frame to a PNG (needs a display); 1080x1920\n"
-         "                       unless --size is given\n";
+         "  --screenshot FILE    draw the last frame to a PNG (needs a display); headless\n"
+         "                       1080x1920 unless --size is given, else the window's size\n"
+         "  --state-hash         print a hash of every object's pose at the end (determinism checks)\n";
 }
 
 namespace {
@@ -54,6 +56,8 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
       o.headless = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--state-hash") {
+      o.stateHash = true;
     } else if (a == "--data") {
       if (!value(o.dataDir)) return ParseResult::Error;
     } else if (a == "--scene") {
