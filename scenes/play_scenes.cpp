@@ -77,7 +77,7 @@ void buildTraining(ef::World& w) {
   ef::Image* banner = ui::panel(h, std::string(game::object::TimerPopup), {0, -520, 760, 190, 0.5f, 1.0f},
                                 Color{0.1f, 0.07f, 0.05f, 0.82f}, "rounded");
   banner->takesPresses = false;
-  ui::label(banner->gameObject(), "Message", "Time's up", {0, 0, 700, 160}, 96, Palette::gold, true);
+  ui::label(banner->gameObject(), "TimesUpText", "Time's up", {0, 0, 700, 160}, 96, Palette::gold, true);
   timer->timerPopup = &banner->gameObject();
   timer->timerPopup->setActive(false);
 

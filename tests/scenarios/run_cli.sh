@@ -35,4 +35,8 @@ grep -q "^line 2: unknown step 'jump'" "$data/err" || fail "the parse error's me
 printf 'wait 10\n' > "$data/long.efs"
 expect_status 1 "a script cut short by --frames" -- "$bin" --headless --data "$data" --frames 30 --script "$data/long.efs"
 expect_status 0 "a plain headless run with a frame bound" -- "$bin" --headless --data "$data" --frames 10
+fresh=$(mktemp -d)
+printf 'expect active Level1\nexpect pref M2levelConditions 1\nexpect pref M2Level 1\n' > "$data/training.efs"
+expect_status 0 "--scene Training on a fresh data folder plays level 1" -- "$bin" --headless --data "$fresh" --scene Training --script "$data/training.efs"
+rm -rf "$fresh"
 exit 0
