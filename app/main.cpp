@@ -1,5 +1,6 @@
 // emberforge: the game in a window, or headless (scripted, self-playing or a plain frame run).
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -23,22 +24,37 @@
 
 namespace {
 
+// Reads at most kMaxScriptBytes: a device or a pipe that never ends cannot hold the run.
+bool readLimited(std::istream& in, const std::string& name, std::string& text, std::string& error) {
+  text.clear();
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, size_t(in.gcount()));
+    if (text.size() > app::kMaxScriptBytes) {
+      error = "script " + name + " is longer than " + std::to_string(app::kMaxScriptBytes) + " bytes";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    error = "cannot read script " + name;
+    return false;
+  }
+  return true;
+}
+
 bool readScript(const std::string& path, std::string& text, std::string& error) {
-  if (path == "-") {
-    std::ostringstream os;
-    os << std::cin.rdbuf();
-    text = os.str();
-    return true;
+  if (path == "-") return readLimited(std::cin, "on standard input", text, error);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "script " + path + " is a folder, not a file";
+    return false;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read script " + path;
     return false;
   }
-  std::ostringstream os;
-  os << in.rdbuf();
-  text = os.str();
-  return true;
+  return readLimited(in, path, text, error);
 }
 
 // Loads and parses --script before anything starts, so a bad script never opens a window.

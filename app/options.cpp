@@ -60,6 +60,11 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
       o.stateHash = true;
     } else if (a == "--data") {
       if (!value(o.dataDir)) return ParseResult::Error;
+      // An empty folder would quietly mean the default one, maybe the player's real saves.
+      if (o.dataDir.empty()) {
+        error = "--data needs a folder, not an empty value";
+        return ParseResult::Error;
+      }
     } else if (a == "--scene") {
       if (!value(o.scene)) return ParseResult::Error;
     } else if (a == "--script") {
@@ -94,7 +99,15 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
       if (!value(v)) return ParseResult::Error;
       int64_t n = 0;
       if (!parseInt(v, n) || n < 0) {
-        error = std::string(a) + " takes a whole number";
+        error = std::string(a) + " takes a whole number, not '" + v + "'";
+        return ParseResult::Error;
+      }
+      if (a == "--runs" && (n < 1 || n > kMaxRuns)) {
+        error = "--runs takes 1 to " + std::to_string(kMaxRuns) + " runs, not " + v;
+        return ParseResult::Error;
+      }
+      if (a == "--frames" && n > kMaxFrames) {
+        error = "--frames takes at most " + std::to_string(kMaxFrames) + " frames (a day of game time), not " + v;
         return ParseResult::Error;
       }
       if (a == "--frames")

@@ -1,28 +1,12 @@
-// The window front end: input mapping, focus, window sizing, the frame loop and screenshots.
+// The window front end without a window: input mapping, focus, window sizing, screenshot names.
+// (With a real window: tests/window/program/.)
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <regex>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
-#include "app/desktop/desktop.hpp"
 #include "app/desktop/window_input.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/ui.hpp"

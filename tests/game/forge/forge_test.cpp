@@ -255,8 +255,6 @@ TEST_F(RackTest, LostSettingsDoNotEmptySlotsThatStillHoldSwords) {
   EXPECT_EQ(slotBytes(1), sword_tests::goldenEmpty());
   EXPECT_EQ(_PlayerPrefs::GetSwordsTotalNumber(), 11) << "the count catches up with the highest sword kept";
   EXPECT_EQ(log.count("Save file not found"), 0) << "a first start reads no missing files";
-  load();
-  seconds(0.6);
-  EXPECT_NE(rack(3), nullptr);
+  EXPECT_NE(rack(3), nullptr) << "the first load already shows them";
   EXPECT_NE(rack(9), nullptr);
 }

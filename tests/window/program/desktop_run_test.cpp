@@ -2,17 +2,11 @@
 // the headless screenshot writes the current frame.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 #if defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #endif
@@ -24,8 +18,6 @@
 #endif
 
 #include "app/desktop/desktop.hpp"
-#include "app/desktop/window_input.hpp"
-#include "engine/input/input.hpp"
 #include "engine/ui/ui.hpp"
 #include "tests/window/render_fixture.hpp"
 
