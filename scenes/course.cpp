@@ -230,7 +230,7 @@ class LevelBuilder {
       post(w_, "GantryPost", parent_, r.pos.x + half, r.pos.z, top, 0.3f, look_.frame);
       decor(prop::box(w_, "GantryBeam", parent_, {r.pos.x, top, r.pos.z}, {half * 2 + 0.4f, 0.3f, 0.3f}, look_.frame));
       decor(prop::box(w_, "GantryHanger", parent_, {r.pos.x, (top + r.pos.y) * 0.5f, r.pos.z},
-                      {0.16f, top - r.pos.y, 0.16f}, look_.chain));
+                      {0.07f, top - r.pos.y, 0.07f}, look_.chain));
     }
   }
 

@@ -44,8 +44,11 @@ void buildTraining(ef::World& w) {
   if (auto* motor = runner->getComponent<ef::CharacterMotor>()) motor->moveSpeed = 4.5f;
   if (auto* follow = rig.camera->getComponent<ef::FollowCamera>()) {
     follow->distance = 6.2f;
-    follow->height = 1.7f;
-    follow->pitch = 24;
+    follow->height = 1.8f;
+    follow->pitch = 22;
+    // Bars and balls sweep past the camera all the time: it looks through them rather than
+    // jumping in front of each one.
+    follow->avoidWalls = false;
   }
   runner->addComponent<PlayerCollision>();
   // Limb targets the scene can pin hands and feet to; the course leaves them loose.
