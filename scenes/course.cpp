@@ -280,8 +280,11 @@ class LevelBuilder {
     gun->transform().setEulerAngles({0, 180, 0});
 
     GameObject* power = prop::empty(w_, "Power", t, {0, 0, 0});
+    // The range is read off this sphere's radius; as a volume in the physics world it would
+    // only cost every step a test against everything around the turret.
     auto* sphere = power->addComponent<ef::SphereCollider>(r.f[0]);
     sphere->setTrigger(true);
+    sphere->setEnabled(false);
     auto* gunner = power->addComponent<ef::Turret>();
     gunner->target = runner_;
     gunner->head = gun;
@@ -426,7 +429,7 @@ void scenery(ef::World& w, const Look& look, ef::Transform* parent, float length
 
 ef::Vec3 courseOrigin(int level) { return {float(level - 1) * kLevelSpacing, 0, 0}; }
 
-CourseRig buildCourse(ef::World& w, ef::GameObject* runner) {
+CourseRig buildCourse(ef::World& w, ef::GameObject* runner, int chosen) {
   CourseRig rig;
   Look look;
   GameObject* water =
@@ -434,17 +437,19 @@ CourseRig buildCourse(ef::World& w, ef::GameObject* runner) {
                 {float(courseLevelCount()) * kLevelSpacing + 120, 1, 260}, look.water);
   decor(water);
   for (int level = 1; level <= courseLevelCount(); ++level) {
-    const CourseLayout& layout = courseLayout(level);
     std::string n = std::to_string(level);
     GameObject* root = prop::empty(w, std::string(game::object::LevelPrefix) + n, nullptr, courseOrigin(level));
-    LevelBuilder b(w, look, root, runner);
-    float length = 0;
-    for (const Row& r : layout.rows) {
-      b.build(r);
-      if (r.kind == Piece::Track) length = std::max(length, r.pos.z + r.size.z * 0.5f);
+    // Only the chosen course is filled in: another level is another load of the scene.
+    if (level == chosen || chosen == 0) {
+      LevelBuilder b(w, look, root, runner);
+      float length = 0;
+      for (const Row& r : courseLayout(level).rows) {
+        b.build(r);
+        if (r.kind == Piece::Track) length = std::max(length, r.pos.z + r.size.z * 0.5f);
+      }
+      b.finishUp();
+      scenery(w, look, &root->transform(), length);
     }
-    b.finishUp();
-    scenery(w, look, &root->transform(), length);
     root->setActive(false);
     rig.layouts.emplace_back(root);
     rig.starts.emplace_back(

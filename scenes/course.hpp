@@ -10,7 +10,8 @@
 // "Pendulum1", "Spinner1" (Rotator or LoopRotate), "Bobber1" (Mover), "Whirl1" (Rotation),
 // "Turret1" (CheckDistance), "Finish" (the "Finish" trigger), "WinLine" (WinCollider).
 //
-//   buildCourse(world, runner)    the ten layouts, markers and the water
+//   buildCourse(world, runner, chosen)   the ten layouts (the chosen level's filled in, the others
+//                                 empty roots; 0 fills in all ten), the start markers and the water
 //   courseLayout(level)           the table of level 1..10
 //   courseLevelCount()            10
 
@@ -72,6 +73,6 @@ struct CourseRig {
 [[nodiscard]] const CourseLayout& courseLayout(int level);
 // The level root's position in the world.
 [[nodiscard]] ef::Vec3 courseOrigin(int level);
-CourseRig buildCourse(ef::World& w, ef::GameObject* runner);
+CourseRig buildCourse(ef::World& w, ef::GameObject* runner, int chosen);
 
 }  // namespace scenes

@@ -17,9 +17,9 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/clips.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/geometry/mesh.hpp"
 #include "engine/render/color.hpp"
 #include "engine/render/material.hpp"
-#include "engine/geometry/mesh.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/ui/ui.hpp"
 

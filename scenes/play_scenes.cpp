@@ -61,7 +61,7 @@ void buildTraining(ef::World& w) {
   ik->IKPoints.rightFoot = prop::empty(w, "RightFootTarget", &points->transform(), {0.1f, 0.05f, 0});
   ik->IKPoints.leftFoot = prop::empty(w, "LeftFootTarget", &points->transform(), {-0.1f, 0.05f, 0});
 
-  CourseRig course = buildCourse(w, runner);
+  CourseRig course = buildCourse(w, runner, Game_Controller::levelToPlay());
   PlayHud hud = buildPlayHud(w, PlayMode::Training);
 
   auto* gc = w.createObject("Game_Controller")->addComponent<Game_Controller>();

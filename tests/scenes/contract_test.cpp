@@ -224,18 +224,21 @@ TEST_P(SceneContractTest, EveryReferenceIsSetEveryButtonReachesAnOperationEveryN
 // Every finish trigger keeps its children off until the runner crosses; one of them is the view
 // for the rest of the finish, and one throws confetti.
 TEST_F(StoneTemplateTest, FinishTriggersHoldAnInactiveCameraAndConfetti) {
-  ASSERT_EQ(play("set state Mode 2\nset pref M2levelConditions 1\nstart Training\n"), 0) << lastError();
   int finishes = 0;
-  for (ef::GameObject* g : world->allObjects()) {
-    if (!g->hasTag(game::tag::Finish)) continue;
-    ++finishes;
-    bool camera = false, confetti = false;
-    for (ef::Transform* ch : g->transform().children()) {
-      EXPECT_FALSE(ch->gameObject().activeSelf()) << ch->gameObject().name();
-      camera = camera || ch->gameObject().getComponent<ef::Camera>() != nullptr;
-      confetti = confetti || ch->gameObject().getComponent<ChildExlosion>() != nullptr;
+  for (int level = 1; level <= 10; ++level) {
+    ASSERT_EQ(play("set state Mode 2\nset pref M2levelConditions " + std::to_string(level) + "\nstart Training\n"), 0)
+        << lastError();
+    for (ef::GameObject* g : world->allObjects()) {
+      if (!g->hasTag(game::tag::Finish)) continue;
+      ++finishes;
+      bool camera = false, confetti = false;
+      for (ef::Transform* ch : g->transform().children()) {
+        EXPECT_FALSE(ch->gameObject().activeSelf()) << ch->gameObject().name();
+        camera = camera || ch->gameObject().getComponent<ef::Camera>() != nullptr;
+        confetti = confetti || ch->gameObject().getComponent<ChildExlosion>() != nullptr;
+      }
+      EXPECT_TRUE(camera && confetti) << "the finish of level " << level;
     }
-    EXPECT_TRUE(camera && confetti) << "a finish of " << g->transform().parent()->gameObject().name();
   }
   EXPECT_EQ(finishes, 3) << "levels 1 to 3 end on a finish trigger";
 }
@@ -271,15 +274,19 @@ INSTANTIATE_TEST_SUITE_P(
                                      sound::Pour, sound::DyeSelection, sound::SwordHit, sound::Victory, sound::Limit},
                                     {tag::Plane, tag::BendSword},
                                     {object::MineralsBowl}},
-                      SceneContract{
-                          "Training",
-                          "set state Mode 2\nset pref M2levelConditions 1\n",
-                          {sound::Music, sound::Click, sound::Hit, sound::Mud, sound::Victory},
-                          {tag::Player, tag::Hurdle, tag::Mud, tag::Finish},
-                          {object::Player, object::HealthBar, object::Stick, object::LookPad, object::TimerPopup,
-                           object::Finish, object::WinLine, "Level1", "Level10", "StartPosition10"}}),
+                      SceneContract{"Training",
+                                    "set state Mode 2\nset pref M2levelConditions 2\n",
+                                    {sound::Music, sound::Click, sound::Hit, sound::Mud, sound::Victory},
+                                    {tag::Player, tag::Hurdle, tag::Mud, tag::Finish},
+                                    {object::Player, object::HealthBar, object::Stick, object::LookPad,
+                                     object::TimerPopup, object::Finish, "Level1", "Level10", "StartPosition10"}},
+                      SceneContract{"Training",
+                                    "set state Mode 2\nset pref M2levelConditions 10\n",
+                                    {sound::Hit, sound::Mud, sound::Victory},
+                                    {tag::Player, tag::Hurdle, tag::Mud},
+                                    {object::Player, object::HealthBar, object::WinLine, "Turret3"}}),
     [](const ::testing::TestParamInfo<SceneContract>& p) {
-      std::string n = p.param.scene;
+      std::string n = p.param.scene + std::to_string(p.index);
       for (char& ch : n)
         if (ch < '0' || (ch > '9' && ch < 'A') || (ch > 'Z' && ch < 'a') || ch > 'z') ch = '_';
       return n;
