@@ -475,6 +475,7 @@ int runCoursePilot(ef::World& world, ScriptRunner& runner, const std::string& mo
     std::cerr << "the menus stopped the run: " << f.why << "\n";
     return 1;
   }
+  int won = 0;
   for (int level = 1; level <= scenes::courseLevelCount(); ++level) {
     Driver d(world, runner, kLevelFrameBudget);
     CourseRun run(world, d, runner);
@@ -485,6 +486,7 @@ int runCoursePilot(ef::World& world, ScriptRunner& runner, const std::string& mo
     }
     std::cout << line(r) << std::endl;
     if (!r.win) return 1;
+    ++won;
     if (level == scenes::courseLevelCount()) break;
     // The rate-us prompt may sit over the win panel; "Later" closes it.
     if (world.service<ef::UiSystem>().findButton("BtnNo") && !d.clickButton("BtnNo")) return 1;
@@ -495,6 +497,8 @@ int runCoursePilot(ef::World& world, ScriptRunner& runner, const std::string& mo
       return 1;
     }
   }
+  // The whole run, menus included.
+  std::cout << "all-levels won=" << won << " frames=" << runner.framesRun() << std::endl;
   return 0;
 }
 
