@@ -268,6 +268,7 @@ class LevelBuilder {
     if (std::abs(r.pos.x) > kTrackHalf)
       post(w_, "TurretPillar", parent_, r.pos.x, r.pos.z, r.pos.y, 1.3f, look_.support);
     GameObject* g = named(r, "Turret", nullptr);
+    g->transform().setLocalScale(r.size);
     ef::Transform* t = &g->transform();
     solid(prop::mesh(w_, "Base", t, Primitive::Cylinder, {0, 0.5f, 0}, {1.0f, 1.0f, 1.0f}, look_.turretBase));
     GameObject* gun = prop::box(w_, "Gun", t, {0, 1.3f, 0}, {0.7f, 0.5f, 0.8f}, look_.turretGun);

@@ -41,8 +41,9 @@ Row crusher(float z, int motion, float speed, float value, float width = 4.6f, f
 }
 // A fast spinning blade on a post at the side of the track.
 Row whirl(float x, float z, float length) { return {Piece::Whirl, {x, 0.9f, z}, {}, {length, 0.22f, 0}}; }
+// A turret on a tower standing in the water beside the track, a metre above the boards.
 Row turret(float x, float z, float range, float damage, float interval) {
-  return {Piece::Turret, {x, 0.2f, z}, {}, {1, 1, 1}, {range, damage, interval}};
+  return {Piece::Turret, {x, 1.0f, z}, {}, {1.3f, 1.3f, 1.3f}, {range, damage, interval}};
 }
 Row crate(float x, float z, float size = 1.1f) { return {Piece::Crate, {x, 0, z}, {}, {size, size * 1.15f, size}}; }
 Row finish(float z) { return {Piece::Finish, {0, 0, z}, {}, {5, 3, 1}}; }
@@ -109,7 +110,7 @@ const std::vector<CourseLayout>& layouts() {
       // 4: the first turret, a crusher and a windmill; crates give cover.
       {"Watchtower",
        {startPad(), track(1, 47), endPad(47), crusher(8, kUp, 2.2f, 3.0f), windmill(14, kRotator, kZ, 90),
-        hurdle(1.1f, 19, 2.8f), crate(2.0f, 25), turret(3.6f, 28, 9, 8, 1.3f), crate(-1.9f, 30.5f),
+        hurdle(1.1f, 19, 2.8f), crate(2.0f, 25), turret(3.2f, 28, 9, 8, 1.3f), crate(-1.9f, 30.5f),
         mud(-1.0f, 33, 3, 2.5f), pendulum(40, 55, 1.8f), winLine(44)},
        {{0, 1},
         {0, 5.8f, "Bobber1"},
@@ -125,7 +126,7 @@ const std::vector<CourseLayout>& layouts() {
       // 5: crushers in a row, out of step, and a turret over the mud.
       {"Crusher Alley",
        {startPad(), track(1, 56), endPad(56), crusher(7, kUp, 2.4f, 3.0f), crusher(11, kDown, 2.4f, 3.0f),
-        hurdle(-1.2f, 16.5f, 2.6f), crusher(21, kUp, 2.8f, 3.2f), mud(0, 26, 5, 2.2f), turret(-3.6f, 29.5f, 9, 9, 1.2f),
+        hurdle(-1.2f, 16.5f, 2.6f), crusher(21, kUp, 2.8f, 3.2f), mud(0, 26, 5, 2.2f), turret(-3.2f, 29.5f, 9, 9, 1.2f),
         crate(-2.0f, 31), windmill(41, kLoop, kZBack, 100), whirl(1.7f, 46, 2.0f), pendulum(50, 60, 2.0f), winLine(53)},
        {{0, 1},
         {0, 4.8f, "Bobber1 Bobber2"},
@@ -141,9 +142,9 @@ const std::vector<CourseLayout>& layouts() {
       // 6: blades whirling at both edges, two turrets, two balls.
       {"Whirlwind",
        {startPad(), track(1, 62), endPad(62), whirl(-1.6f, 8, 2.0f), whirl(1.6f, 13, 2.0f), pendulum(18, 60, 2.0f),
-        sweeper(0, 27, kLoop, kY, 60, 4.4f), mud(-1.2f, 33, 2.6f, 3), turret(3.6f, 36, 9, 9, 1.2f),
+        sweeper(0, 27, kLoop, kY, 60, 4.4f), mud(-1.2f, 33, 2.6f, 3), turret(3.2f, 36, 9, 9, 1.2f),
         whirl(1.5f, 38, 2.2f), crate(2.0f, 42), pendulum(47, 65, 2.2f, 0.5f), hurdle(1.0f, 51),
-        turret(-3.6f, 55, 9, 9, 1.1f), crate(-2.0f, 56), winLine(59)},
+        turret(-3.2f, 55, 9, 9, 1.1f), crate(-2.0f, 56), winLine(59)},
        {{0, 1},
         {1.3f, 4.5f},
         {1.3f, 8},
@@ -168,7 +169,7 @@ const std::vector<CourseLayout>& layouts() {
         hurdle(1.0f, 8), crusher(12, kUp, 2.6f, 3.0f), pendulum(19, 55, 2.0f, 0, 1.75f),
         windmill(25, kLoop, kZBack, 95, 3.2f), pendulum(30, 60, 2.2f, 0.7f, 1.75f), turret(-3.2f, 37.5f, 8, 8, 1.3f),
         mud(1.0f, 44, 3, 2.5f), sweeper(0, 50, kRotator, kYBack, 70, 4.4f), crate(1.8f, 55),
-        turret(3.6f, 57, 8, 9, 1.2f), winLine(60)},
+        turret(3.2f, 57, 8, 9, 1.2f), winLine(60)},
        {{0, 1},
         {1.3f, 5},
         {1.3f, 6.2f},
@@ -188,10 +189,10 @@ const std::vector<CourseLayout>& layouts() {
       // 8: a gauntlet: something moving every few metres, two turrets.
       {"Gauntlet",
        {startPad(), track(1, 71), endPad(71), sweeper(0, 7, kLoop, kY, 65, 4.4f), crusher(13, kDown, 2.6f, 3.0f),
-        pendulum(18, 60, 2.1f), whirl(-1.6f, 22, 2.2f), windmill(26, kRotator, kZ, 110), turret(3.6f, 34, 9, 10, 1.1f),
+        pendulum(18, 60, 2.1f), whirl(-1.6f, 22, 2.2f), windmill(26, kRotator, kZ, 110), turret(3.2f, 34, 9, 10, 1.1f),
         crate(1.9f, 31.5f), mud(0, 36, 5, 2.5f), sweeper(0, 46, kRotator, kYBack, 75, 4.4f),
         crusher(52, kUp, 3.0f, 3.2f), pendulum(57, 65, 2.3f, 0.4f), whirl(1.6f, 61.5f, 2.2f), hurdle(-1.0f, 65),
-        turret(-3.6f, 65, 9, 10, 1.1f), crate(-1.9f, 67.5f), winLine(68)},
+        turret(-3.2f, 65, 9, 10, 1.1f), crate(-1.9f, 67.5f), winLine(68)},
        {{0, 1},
         {-1.9f, 3.6f, "Spinner1"},
         {-1.9f, 10},
@@ -217,8 +218,8 @@ const std::vector<CourseLayout>& layouts() {
       {"Mud Marsh",
        {startPad(), track(1, 79), endPad(79), mud(0, 7, 5, 3), crusher(12, kUp, 2.8f, 3.0f), mud(-1.3f, 16, 2.4f, 4),
         hurdle(1.1f, 20.5f, 2.8f), sweeper(0, 26, kLoop, kYBack, 80, 4.4f), mud(1.2f, 32, 2.6f, 3),
-        turret(-3.6f, 33, 8, 7, 1.1f), crate(0.8f, 37), mud(1.3f, 40, 2.4f, 3), pendulum(44, 65, 2.3f),
-        crusher(49, kDown, 3.0f, 3.2f), mud(0, 53, 5, 2.5f), whirl(-1.6f, 57, 2.2f), turret(3.6f, 62, 8, 7, 1.1f),
+        turret(-3.2f, 33, 8, 7, 1.1f), crate(0.8f, 37), mud(1.3f, 40, 2.4f, 3), pendulum(44, 65, 2.3f),
+        crusher(49, kDown, 3.0f, 3.2f), mud(0, 53, 5, 2.5f), whirl(-1.6f, 57, 2.2f), turret(3.2f, 62, 8, 7, 1.1f),
         windmill(73, kRotator, kZBack, 120), winLine(76)},
        {{0, 1},
         {0, 9.8f, "Bobber1"},
@@ -249,17 +250,17 @@ const std::vector<CourseLayout>& layouts() {
         crusher(21.5f, kUp, 3.0f, 3.2f),
         pendulum(27, 65, 2.4f),
         crate(1.9f, 30.5f),
-        turret(3.6f, 33, 7, 9, 1.0f),
+        turret(3.2f, 33, 7, 9, 1.0f),
         mud(0, 36, 2.8f, 2),
         windmill(43, kLoop, kZBack, 120, 3.4f),
         pendulum(47.5f, 60, 2.2f, 0.6f, 1.85f),
         mud(0, 53, 5, 2.5f),
-        turret(-3.4f, 56, 7, 9, 1.0f),
+        turret(-3.2f, 56, 7, 9, 1.0f),
         whirl(-1.6f, 58.5f, 2.2f),
         crusher(65, kDown, 3.2f, 3.2f),
         sweeper(0, 70, kRotator, kYBack, 80, 4.4f),
         crate(1.9f, 77.5f),
-        turret(3.6f, 79, 7, 9, 1.0f),
+        turret(3.2f, 79, 7, 9, 1.0f),
         hurdle(1.0f, 81),
         winLine(84)},
        {{0, 1},

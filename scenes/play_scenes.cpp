@@ -87,7 +87,7 @@ void buildTraining(ef::World& w) {
   ui::panel(h, "HealthFrame", {20, -310, 600, 58, 0.5f, 1.0f}, Color{0.1f, 0.07f, 0.05f, 0.7f}, "bar")->takesPresses =
       false;
   ef::Image* bar =
-      ui::panel(h, std::string(game::object::HealthBar), {20, -310, 580, 40, 0.5f, 1.0f}, Palette::brick, "bar");
+      ui::panel(h, std::string(game::object::HealthBar), {20, -310, 580, 40, 0.5f, 1.0f}, Palette::leaf, "bar");
   bar->takesPresses = false;
   bar->type = ef::ImageType::Filled;
   bar->fillMethod = ef::FillMethod::Horizontal;
