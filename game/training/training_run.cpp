@@ -18,6 +18,7 @@ void TrainingRun::start() {
   }
   placedAt_ = r->transform().position();
   health_ = r->getComponent<ef::CharacterHealth>();
+  hazards_ = r->getComponent<PlayerCollision>();
   if (ef::CharacterHealth* hp = health_.get()) {
     ef::Ref<TrainingRun> self(this);
     hp->onDamage = [self](float amount, const ef::Vec3& /*at*/, const ef::Vec3& /*force*/) {
@@ -30,10 +31,7 @@ void TrainingRun::onDestroy() {
   if (ef::CharacterHealth* hp = health_.get()) hp->onDamage = nullptr;
 }
 
-PlayerCollision* TrainingRun::hazards() const {
-  ef::GameObject* r = runner.get();
-  return r ? r->getComponent<PlayerCollision>() : nullptr;
-}
+PlayerCollision* TrainingRun::hazards() const { return hazards_.get(); }
 
 bool TrainingRun::decided() const {
   const GameManager& gm = GameManager::Instance();

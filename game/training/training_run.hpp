@@ -48,6 +48,7 @@ class TrainingRun : public ef::Component {
   [[nodiscard]] PlayerCollision* hazards() const;
 
   ef::Ref<ef::CharacterHealth> health_;
+  ef::Ref<PlayerCollision> hazards_;
   ef::Vec3 placedAt_{0};
   bool started_ = false;
   bool timeUpHandled_ = false;
