@@ -65,6 +65,9 @@ inline constexpr std::string_view StartPositionPrefix = "StartPosition";
 inline constexpr std::string_view Finish = "Finish";
 inline constexpr std::string_view WinLine = "WinLine";
 inline constexpr std::string_view TimerPopup = "timerPopup";
+// The particle objects a scrolling menu background plays.
+inline constexpr std::string_view Collision = "collision";
+inline constexpr std::string_view Partical1 = "partical1";
 }  // namespace object
 
 // Mineral kinds, by the object name of each mineral.

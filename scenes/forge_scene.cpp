@@ -592,6 +592,9 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   soundObject(w, game::sound::DyeSelection, ef::clips::thud(), 0.9f);
 
   buildForgeRun(w, parts);
+  buildForgeGlow(w, parts);
+  buildStationProgress(w, parts);
+  buildForgeArrow(w, parts);
   parts.station->setActive(false);
 }
 

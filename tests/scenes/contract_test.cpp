@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/character/turret.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/dye_selection.hpp"
@@ -24,6 +27,11 @@
 #include "game/forge/minerals.hpp"
 #include "game/forge/player_raycaster.hpp"
 #include "game/forge/stones.hpp"
+#include "game/fx/drag.hpp"
+#include "game/fx/facing.hpp"
+#include "game/fx/help.hpp"
+#include "game/fx/menu_effects.hpp"
+#include "game/fx/ui_slide_in.hpp"
 #include "game/names.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
@@ -157,6 +165,31 @@ void checkComponents(ef::World& w, Missing& m) {
         m.ref(c, "player", ik->player);
       } else if (auto* tr = dynamic_cast<TrainingRun*>(&c)) {
         m.ref(c, "runner", tr->runner);
+      } else if (auto* h = dynamic_cast<Help*>(&c)) {
+        m.refs(c, "swords", h->swords, 4), m.refs(c, "minerals", h->minerals, 4);
+        m.refs(c, "rightPages", h->rightPages, 4), m.refs(c, "leftPages", h->leftPages, 4);
+        m.ref(c, "left", h->left), m.ref(c, "right", h->right);
+        // Each page turns with its side's state, the turns land on spreads 1 to 3 and 0 to 2.
+        for (size_t i = 0; i < h->rightPages.size() && i < h->leftPages.size(); ++i) {
+          auto* r = h->rightPages[i] ? h->rightPages[i]->getComponent<ef::Animator>() : nullptr;
+          auto* l = h->leftPages[i] ? h->leftPages[i]->getComponent<ef::Animator>() : nullptr;
+          m.check(r && (i == 0 || r->hasState("PageRight")), "right page " + std::to_string(i) + " turns");
+          m.check(l && (i == 3 || l->hasState("PageLeft")), "left page " + std::to_string(i) + " turns");
+        }
+      } else if (dynamic_cast<BillboardBar*>(&c)) {
+        m.check(c.getComponent<ef::Canvas>() != nullptr, c.name() + " has a canvas to face the camera");
+      } else if (auto* la = dynamic_cast<Look_At*>(&c)) {
+        m.ref(c, "target", la->target);
+      } else if (auto* be = dynamic_cast<BlinkEffect*>(&c)) {
+        m.ref(c, "lightObject", be->lightObject);
+        m.check(be->lightObject.get() != &c.gameObject(), c.name() + " blinks another object");
+      } else if (dynamic_cast<bgScrollling*>(&c)) {
+        auto* r = c.getComponent<ef::Renderer>();
+        m.check(r && r->sharedMaterial(), c.name() + " has a material to scroll");
+      } else if (dynamic_cast<UISlideIn*>(&c)) {
+        m.check(c.getComponent<ef::RectTransform>() != nullptr, c.name() + " is a screen panel");
+      } else if (dynamic_cast<Drag*>(&c)) {
+        m.check(c.getComponent<ef::Collider>() != nullptr, c.name() + " has a collider to grab");
       }
     }
   }
@@ -267,13 +300,14 @@ INSTANTIATE_TEST_SUITE_P(
     Scenes, SceneContractTest,
     ::testing::Values(SceneContract{"0_MainMenu", "", {sound::Music}, {}, {}},
                       SceneContract{"1_ModeSelection", "", {sound::Music}, {}, {}},
-                      SceneContract{"2_LevelSelection", "", {sound::Music}, {}, {}},
-                      SceneContract{"SwordMaking",
-                                    "set state Mode 1\n",
-                                    {sound::Music, sound::Click, sound::StoneBreaker, sound::Metal, sound::Melting,
-                                     sound::Pour, sound::DyeSelection, sound::SwordHit, sound::Victory, sound::Limit},
-                                    {tag::Plane, tag::BendSword},
-                                    {object::MineralsBowl}},
+                      SceneContract{"2_LevelSelection", "", {sound::Music}, {}, {object::Collision, object::Partical1}},
+                      SceneContract{
+                          "SwordMaking",
+                          "set state Mode 1\n",
+                          {sound::Music, sound::Click, sound::StoneBreaker, sound::Metal, sound::Melting, sound::Pour,
+                           sound::DyeSelection, sound::SwordHit, sound::Victory, sound::Limit, sound::Page},
+                          {tag::Plane, tag::BendSword, tag::Point},
+                          {object::MineralsBowl}},
                       SceneContract{"Training",
                                     "set state Mode 2\nset pref M2levelConditions 2\n",
                                     {sound::Music, sound::Click, sound::Hit, sound::Mud, sound::Victory},

@@ -152,6 +152,7 @@ TEST_F(MusicKeeperTest, OneMusicObjectSurvivesEveryLoadWithoutRestarting) {
   for (auto* g : world->allObjects()) count += g->name() == "AudioSource";
   EXPECT_EQ(count, 1);
   EXPECT_GT(source->time(), 0.05f) << "the music played on";
+  EXPECT_EQ(world->service<ef::Audio>().playCount("AudioSource"), 1) << "a copy's music never started";
 }
 
 TEST_F(MusicKeeperTest, TwoKeepersWakingInOneSceneLeaveTheFirst) {
