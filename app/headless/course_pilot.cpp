@@ -1,5 +1,6 @@
 #include "app/headless/course_pilot.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -12,7 +13,6 @@
 #include "engine/character/character_health.hpp"
 #include "engine/character/character_motor.hpp"
 #include "engine/physics/collider.hpp"
-#include "engine/ui/on_screen_controls.hpp"
 #include "game/names.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
@@ -20,7 +20,6 @@
 #include "game/training/health_controller.hpp"
 #include "game/training/obstacles.hpp"
 #include "game/training/player_collision.hpp"
-#include "game/training/turrets.hpp"
 #include "scenes/course.hpp"
 
 namespace app {
@@ -98,8 +97,7 @@ class Foreseen {
       rot = p->swingRotation(p->swingClock() + tau);
       return true;
     }
-    if (auto* w = o->getComponent<Rotation>()) {
-      (void)w;
+    if (o->getComponent<Rotation>()) {
       rot = ef::angleAxis(Rotation::kTurn / Rotation::kPeriod * tau, ef::kUp) * rot;
       return true;
     }
@@ -337,7 +335,7 @@ class CourseRun {
           Quat rot;
           if (!f->predict(std::max(0.0f, tau + dt), pos, rot)) return false;
           if (f->gap(feet, pos, rot) < kClearance) {
-            if (autopilotTrace() && dbg_++ % 60 == 0)
+            if (autopilotTrace() && blockedTraces_++ % 60 == 0)
               std::fprintf(stderr, "blocked by %s at tau %.2f (+%.2f) feet (%.2f %.2f) gap %.2f rot y %.1f\n",
                            f->name().c_str(), double(tau), double(dt), double(feet.x), double(feet.z),
                            double(f->gap(feet, pos, rot)), double(ef::quatToEuler(rot).y));
@@ -418,7 +416,7 @@ class CourseRun {
   float radius_ = 1;
   float speed_ = 4;
   float accel_ = 25;
-  mutable int dbg_ = 0;
+  mutable int blockedTraces_ = 0;  // --verbose: one line in 60 about what blocks the way
 };
 
 std::string line(const LevelResult& r) {
