@@ -22,14 +22,13 @@ async function main() {
     else if (a === "--seconds" && v) o.seconds = Number(argv[++i]);
     else if (a === "--shot" && v) o.shot = argv[++i];
     else if (a === "--build" && v) o.build = argv[++i];
-    else if (a === "--uncapped") o.uncapped = true;
     else {
       console.error("usage: frame_time.js [--scene NAME] [--size WxH] [--seconds S] [--shot FILE] [--build DIR]");
       process.exit(2);
     }
   }
   const site = await serve(o.build);
-  const browser = await launch({ width: o.width, height: o.height, extraArgs: o.uncapped ? ["--disable-frame-rate-limit", "--disable-gpu-vsync"] : [] });
+  const browser = await launch({ width: o.width, height: o.height });
   try {
     const { client } = browser;
     await client.Page.enable();
