@@ -35,7 +35,7 @@ const { serve, launch, evaluate, waitFor, readPng, countColours, watch, errorsIn
 const ROOT = path.join(__dirname, "..", "..");
 const MIN_COLOURS = 500;
 const RUNNING = "window.emberforge && emberforge.state !== 'loading' && emberforge.state";
-const SCRIPT_DONE = "emberforge.script && emberforge.script.state === 'done' && emberforge.script";
+const SCRIPT_DONE = "window.emberforge && emberforge.script && emberforge.script.state === 'done' && emberforge.script";
 const SCRIPT_TIMEOUT_MS = 240000;  // two forge runs on a slow machine
 
 function parse(argv) {
@@ -71,20 +71,28 @@ async function shot(client, name) {
   return { file, colours: countColours(readPng(fs.readFileSync(file))) };
 }
 
-// Waits until the button bound to op (and arg) is on screen and takes a tap, then taps it.
-async function tapButton(client, op, arg) {
-  const call = `emberforge.button(${JSON.stringify(op)}${arg === undefined ? "" : ", " + JSON.stringify(String(arg))})`;
-  const rect = await waitFor(client, call, { timeoutMs: 15000 });
-  const p = centre(rect);
-  await tap(client, p.x, p.y);
-  return p;
+// Waits until `expr` gives a rect whose centre stays put over a few frames (a popup may still be
+// opening; a pulsing button keeps its centre), then taps that centre.
+async function tapSettled(client, expr) {
+  const until = Date.now() + 15000;
+  let last = null;
+  for (;;) {
+    const rect = await evaluate(client, expr);
+    const p = rect && centre(rect);
+    if (p && last && Math.hypot(p.x - last.x, p.y - last.y) < 1.5) {
+      await tap(client, p.x, p.y);
+      return p;
+    }
+    if (Date.now() > until) throw new Error(`timed out waiting for ${expr} to settle (last ${JSON.stringify(rect)})`);
+    last = p;
+    await sleep(120);
+  }
 }
 
-async function tapObject(client, name) {
-  const obj = await waitFor(client, `(o => o && o.rect && o)(emberforge.object(${JSON.stringify(name)}))`, { timeoutMs: 15000 });
-  const p = centre(obj.rect);
-  await tap(client, p.x, p.y);
-}
+// The button bound to op (and arg) that a tap reaches.
+const tapButton = (client, op, arg) =>
+  tapSettled(client, `emberforge.button(${JSON.stringify(op)}${arg === undefined ? "" : ", " + JSON.stringify(String(arg))})`);
+const tapObject = (client, name) => tapSettled(client, `(o => o && o.rect)(emberforge.object(${JSON.stringify(name)}))`);
 
 const frames = (client) => evaluate(client, "emberforge.frames()");
 const object = (client, name) => evaluate(client, `emberforge.object(${JSON.stringify(name)})`);
@@ -236,14 +244,7 @@ async function phoneSession(site) {
       const url = await evaluate(client, "location.href");
       // With the policy accepted, an app-open ad may greet the player first.
       const first = await waitFor(client, "emberforge.button('BtnPlay') ? 'menu' : (emberforge.object('AdClose') ? 'ad' : '')",
-        { timeoutMs: 10000 }).catch(async (e) => {
-          await shot(client, "back_start");
-          throw new Error(e.message + "; Policy " + (await evaluate(client, "emberforge.pref('Policy')")) + ", storage " +
-            JSON.stringify(await evaluate(client, "emberforge.storage()")) + " files " +
-            JSON.stringify(await evaluate(client, "FS.readdir('/emberforge')")) + " idb " +
-            JSON.stringify(await evaluate(client, `new Promise(r => { const q = indexedDB.open('emberforge'); q.onsuccess = () => { const t = q.result.transaction('files').objectStore('files').getAllKeys(); t.onsuccess = () => r(t.result); }; })`)) +
-            " settings " + JSON.stringify(await evaluate(client, "new TextDecoder().decode(FS.readFile('/emberforge/settings.txt'))")));
-        });
+        { timeoutMs: 10000 });
       if (first === "ad") await tapObject(client, "AdClose");
       await waitFor(client, "emberforge.button('BtnPlay')", { timeoutMs: 10000 });
       await tap(client, 270, 80);  // nothing there: the first gesture, which keeps a history entry

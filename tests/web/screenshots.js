@@ -16,7 +16,7 @@ const { serve, launch, evaluate, waitFor, sleep } = require("./browser.js");
 
 const ROOT = path.join(__dirname, "..", "..");
 const RUNNING = "window.emberforge && emberforge.state !== 'loading' && emberforge.state";
-const DONE = "emberforge.script && emberforge.script.state === 'done' && emberforge.script";
+const DONE = "window.emberforge && emberforge.script && emberforge.script.state === 'done' && emberforge.script";
 
 const o = { build: path.join(ROOT, "build", "web"), out: path.join(ROOT, "docs") };
 for (let i = 2; i < process.argv.length; i++) {
