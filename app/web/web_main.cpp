@@ -23,7 +23,8 @@
 //   _ef_web_frame_ms()         mean time of the last 60 frames' own work (update + draw calls)
 //   _ef_web_pref(key)          a stored setting (0 when absent)
 //   _ef_web_object(name)       JSON of the active object of that name: active, position, euler,
-//                              and for a UI element its rect in CSS pixels from the top left
+//                              and for a UI element its rect in CSS pixels from the canvas's top
+//                              left (the page's emberforge.object() moves it onto the page)
 //   _ef_web_button(op, arg)    the rect (as above) of the shown, interactable button bound to op
 //                              (and arg unless empty) that a press reaches, or null
 //   _ef_web_journal()          JSON of the platform journals: vibrations, opened addresses, quits;

@@ -287,6 +287,13 @@ async function phoneSession(site) {
         if (w > h && Math.abs(c.cssW / c.cssH - 9 / 16) > 0.01) problems.push(`${label}: landscape does not keep a portrait column`);
         if (w > h) console.log(`     landscape ${label}: canvas ${c.w}x${c.h} in a ${c.cssW.toFixed(0)}x${c.cssH} box`);
       }
+      // Sideways, the picture is a column in the middle: a tap still lands where it shows.
+      await tapButton(client, "BtnSetting");
+      await waitFor(client, "emberforge.object('settingPopup') !== null", { timeoutMs: 5000 })
+        .catch(() => problems.push("in landscape a tap on the settings button missed it"));
+      await tapButton(client, "BtnCross");
+      await waitFor(client, "emberforge.object('settingPopup') === null", { timeoutMs: 5000 })
+        .catch(() => problems.push("in landscape the settings did not close"));
       const s = await shot(client, "landscape");
       if (s.colours < MIN_COLOURS) problems.push(`the landscape screenshot has ${s.colours} colours`);
       await client.Emulation.setDeviceMetricsOverride({ width: 540, height: 960, deviceScaleFactor: 1, mobile: true });
