@@ -8,8 +8,9 @@
 //                 goal at most 1 s
 //   frame time    the smithy (SwordMaking) at 1080 x 1920: in the browser (SwiftShader), its
 //                 frames a second and the game's own work a frame (bench/web/frame_time.js), and
-//                 the release `emberforge` in a window under xvfb-run on Mesa's software driver,
-//                 its frame time as the driver counts it between buffer swaps (GALLIUM_HUD_DUMP_DIR)
+//                 the release `emberforge` in a 1080 x 1920 window under xvfb-run on Mesa's
+//                 software driver, its frame time as the driver counts it between buffer swaps
+//                 (GALLIUM_HUD_DUMP_DIR; the HUD's own drawing is in it too)
 //
 //   node bench/web/figures.js [--build DIR] [--visits N] [--seconds S] [--skip-native]
 "use strict";
@@ -116,11 +117,15 @@ async function nativeFrames(seconds) {
   }
   const dump = fs.mkdtempSync(path.join(os.tmpdir(), "emberforge-hud-"));
   const data = fs.mkdtempSync(path.join(os.tmpdir(), "emberforge-data-"));
-  const child = spawn("xvfb-run", ["-a", "-s", "-screen 0 1080x1920x24", program, "--scene", "SwordMaking", "--size", "1080x1920",
-    "--data", data], {
+  // A screen a little larger than the window: on a screen of exactly 1080 x 1920 the window is
+  // shrunk to leave room for the desktop's edges.
+  const child = spawn("xvfb-run", ["-a", "-s", "-screen 0 1280x2160x24", program, "--scene", "SwordMaking", "--size", "1080x1920",
+    "--data", data, "--verbose"], {
     env: { ...process.env, GALLIUM_HUD: "frametime", GALLIUM_HUD_DUMP_DIR: dump, ALSOFT_DRIVERS: "null" },
-    stdio: "ignore", detached: true,
+    stdio: ["ignore", "ignore", "pipe"], detached: true,
   });
+  let log = "";
+  child.stderr.on("data", (d) => (log += d));
   const exited = new Promise((r) => child.once("exit", r));
   await sleep((seconds + 2) * 1000);
   try {
@@ -138,8 +143,9 @@ async function nativeFrames(seconds) {
     return;
   }
   const mean = kept.reduce((a, b) => a + b, 0) / kept.length;
+  const shrunk = log.match(/shrunk to (\d+x\d+)/);
   console.log(`  native window (llvmpipe) ${(1000 / mean).toFixed(1).padStart(5)} frames/s  ${mean.toFixed(1).padStart(6)} ms a frame` +
-    `   (median ${median(kept).toFixed(1)} ms)`);
+    `   (median ${median(kept).toFixed(1)} ms; window ${shrunk ? shrunk[1] + ", shrunk to fit" : "1080x1920"})`);
 }
 
 async function main() {
