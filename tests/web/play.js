@@ -11,7 +11,8 @@
 //   back button, Escape     the browser's back is the game's back key (a history entry is kept for
 //                           it), Escape too; quit brings the main menu back (nothing to quit to)
 //   pixel ratio, turning    the canvas's drawing buffer follows the device pixel ratio and a turn to
-//                           landscape without stretching
+//                           landscape without stretching; taps and mouse clicks land where the
+//                           controls show
 //   scripts in the page     the headless runner's scripts through the page's own frame: the first
 //                           launch (?script= with the text), a level win and a quit (the page's
 //                           hook), a failing and a bad script (their statuses), and two forge runs
@@ -72,21 +73,24 @@ async function shot(client, name) {
 }
 
 // Waits until `expr` gives a rect whose centre stays put over a few frames (a popup may still be
-// opening; a pulsing button keeps its centre), then taps that centre.
-async function tapSettled(client, expr) {
+// opening; a pulsing button keeps its centre); that centre.
+async function settled(client, expr) {
   const until = Date.now() + 15000;
   let last = null;
   for (;;) {
     const rect = await evaluate(client, expr);
     const p = rect && centre(rect);
-    if (p && last && Math.hypot(p.x - last.x, p.y - last.y) < 1.5) {
-      await tap(client, p.x, p.y);
-      return p;
-    }
+    if (p && last && Math.hypot(p.x - last.x, p.y - last.y) < 1.5) return p;
     if (Date.now() > until) throw new Error(`timed out waiting for ${expr} to settle (last ${JSON.stringify(rect)})`);
     last = p;
     await sleep(120);
   }
+}
+
+async function tapSettled(client, expr) {
+  const p = await settled(client, expr);
+  await tap(client, p.x, p.y);
+  return p;
 }
 
 // The button bound to op (and arg) that a tap reaches.
@@ -294,6 +298,19 @@ async function phoneSession(site) {
       await tapButton(client, "BtnCross");
       await waitFor(client, "emberforge.object('settingPopup') === null", { timeoutMs: 5000 })
         .catch(() => problems.push("in landscape the settings did not close"));
+      // A desktop browser's mouse is the pointer as well.
+      const click = async (op) => {
+        const p = await settled(client, `emberforge.button(${JSON.stringify(op)})`);
+        await client.Input.dispatchMouseEvent({ type: "mouseMoved", x: p.x, y: p.y });
+        await client.Input.dispatchMouseEvent({ type: "mousePressed", x: p.x, y: p.y, button: "left", clickCount: 1 });
+        await client.Input.dispatchMouseEvent({ type: "mouseReleased", x: p.x, y: p.y, button: "left", clickCount: 1 });
+      };
+      await click("BtnSetting");
+      await waitFor(client, "emberforge.object('settingPopup') !== null", { timeoutMs: 5000 })
+        .catch(() => problems.push("a mouse click on the settings button did nothing"));
+      await click("BtnCross");
+      await waitFor(client, "emberforge.object('settingPopup') === null", { timeoutMs: 5000 })
+        .catch(() => problems.push("a mouse click did not close the settings"));
       const s = await shot(client, "landscape");
       if (s.colours < MIN_COLOURS) problems.push(`the landscape screenshot has ${s.colours} colours`);
       await client.Emulation.setDeviceMetricsOverride({ width: 540, height: 960, deviceScaleFactor: 1, mobile: true });
