@@ -1,15 +1,47 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the debug preset and runs every test. Exits non-zero on
-# any failure. Tests that need a display run under a virtual one (Xvfb) when no display is set.
+# Installs what is missing, builds the debug preset and runs every test, then builds the asan
+# preset (AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test again. Exits
+# non-zero on any failure, and also when a test that needs a display or a sound device skipped
+# itself on a machine that can give it one (Xvfb is installed): such a run proves nothing.
+# Tests that need a display run under a virtual one (Xvfb) when no display is set.
+#
+#   ./test.sh                 both presets
+#   EF_PRESETS=debug ./test.sh   only the debug preset (a quicker local round)
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake --preset debug >/dev/null
-cmake --build --preset debug -j "$jobs"
-run_ctest() { ctest --preset debug -j "$jobs" "$@"; }
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1280x2000x24" bash -c "$(declare -f run_ctest); jobs=$jobs; run_ctest $*"
-else
-  run_ctest "$@"
-fi
+presets=${EF_PRESETS:-debug asan}
+
+run_ctest() { ctest --preset "$1" -j "$2"; }
+
+# The release program too: the determinism test compares its game with the debug build's.
+cmake --preset release >/dev/null
+cmake --build --preset release --target emberforge -j "$jobs"
+
+for preset in $presets; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  log=$(mktemp)
+  status=0
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a -s "-screen 0 1280x2000x24" bash -c "$(declare -f run_ctest); run_ctest $preset $jobs" 2>&1 |
+      tee "$log" || status=$?
+  else
+    run_ctest "$preset" "$jobs" 2>&1 | tee "$log" || status=$?
+  fi
+  if [ "$status" -ne 0 ]; then
+    rm -f "$log"
+    exit "$status"
+  fi
+  if command -v xvfb-run >/dev/null 2>&1 || [ -n "${DISPLAY:-}" ]; then
+    if grep -q '\*\*\*Skipped' "$log"; then
+      echo "test.sh: these tests skipped themselves although this machine can run them:" >&2
+      grep '\*\*\*Skipped' "$log" >&2
+      rm -f "$log"
+      exit 1
+    fi
+  fi
+  rm -f "$log"
+done

@@ -10,6 +10,7 @@
 #include "app/game_setup.hpp"
 #include "app/headless/runner.hpp"
 #include "app/headless/script.hpp"
+#include "app/headless/state_hash.hpp"
 #include "app/options.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/platform/app_services.hpp"
@@ -65,6 +66,10 @@ int runHeadless(ef::World& world, const app::Options& opts) {
     if (opts.frames < 0) runner.setFrameBound(3600);
     while (runner.frame()) {
     }
+  }
+  if (opts.stateHash) {
+    std::printf("state-hash=%016llx frames=%lld\n", static_cast<unsigned long long>(app::stateHash(world)),
+                static_cast<long long>(runner.framesRun()));
   }
   if (!opts.screenshot.empty()) {
 #if EF_HAS_WINDOW

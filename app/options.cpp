@@ -27,7 +27,8 @@ std::string usage() {
          "  --runs K             forge runs the forge autopilot plays (default 1)\n"
          "  --frames N           stop after N frames\n"
          "  --screenshot FILE    draw the last frame to a PNG (needs a display); 1080x1920\n"
-         "                       unless --size is given\n";
+         "                       unless --size is given\n"
+         "  --state-hash         print a hash of every object's pose at the end (determinism checks)\n";
 }
 
 namespace {
@@ -54,6 +55,8 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
       o.headless = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--state-hash") {
+      o.stateHash = true;
     } else if (a == "--data") {
       if (!value(o.dataDir)) return ParseResult::Error;
     } else if (a == "--scene") {

@@ -24,6 +24,7 @@ struct Options {
   uint64_t seed = 1;
   std::string ads = "fill";  // fill | none
   bool verbose = false;
+  bool stateHash = false;  // print the world's state hash at the end of a headless run
 };
 
 enum class ParseResult { Ok, Help, Error };

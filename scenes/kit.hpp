@@ -19,7 +19,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/render/color.hpp"
 #include "engine/render/material.hpp"
-#include "engine/render/mesh.hpp"
+#include "engine/geometry/mesh.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/ui/ui.hpp"
 

@@ -8,7 +8,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/collider.hpp"
-#include "engine/physics/picking.hpp"
+#include "engine/input/picking.hpp"
 #include "engine/platform/ads.hpp"
 #include "engine/platform/app_services.hpp"
 #include "engine/platform/data_folder.hpp"

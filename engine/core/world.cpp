@@ -1,40 +1,19 @@
 #include "engine/core/world.hpp"
 
+// The world itself: the frame, objects and their destruction, subsystems. The scheduler is in
+// world_routines.cpp, scene loads in scene_manager.cpp.
+
 #include <algorithm>
 
 #include "engine/core/log.hpp"
+#include "engine/core/world_entries.hpp"
 
 namespace ef {
 
 namespace {
 // Per thread: each thread that runs a world sees only its own.
 thread_local World* g_current = nullptr;
-// Waits compare clocks with a microsecond of slack, so that 240 frames of 1/60 s count as 4 s.
-constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
-
-struct World::RoutineEntry {
-  RoutineId id = 0;
-  Ref<Component> owner;
-  const Component* ownerKey = nullptr;
-  const GameObject* ownerObject = nullptr;
-  Routine::Handle handle;
-  WaitRequest wait;
-  double deadline = 0;
-  uint64_t frame = 0;
-  bool running = false;
-  bool dead = false;
-};
-
-struct World::DelayedCall {
-  Ref<Component> owner;
-  const Component* ownerKey = nullptr;
-  std::string name;
-  double at = 0;
-  float rate = 0;
-  std::function<void()> fn;
-  bool dead = false;
-};
 
 World::World() : scenes_(*this) { g_current = this; }
 
@@ -487,252 +466,12 @@ void World::compactLists() {
                       delayedCalls_.end());
 }
 
-// ---------------------------------------------------------------- routines
-
-RoutineId World::startRoutine(Component& owner, Routine routine) {
-  Routine::Handle h = routine.release();
-  if (!h) return 0;
-  if (!owner.gameObject().activeInHierarchy() || owner.destroying()) {
-    log::warn("CORE", "startRoutine on inactive object '", owner.name(), "' ignored");
-    h.destroy();
-    return 0;
-  }
-  auto e = std::make_unique<RoutineEntry>();
-  e->id = nextRoutineId_++;
-  e->owner = Ref<Component>(&owner);
-  e->ownerKey = &owner;
-  e->ownerObject = &owner.gameObject();
-  e->handle = h;
-  RoutineEntry* raw = e.get();
-  routines_.push_back(std::move(e));
-  RoutineId id = raw->id;
-  resumeRoutine(*raw);
-  return id;
-}
-
-void World::resumeRoutine(RoutineEntry& e) {
-  e.running = true;
-  e.handle.resume();
-  e.running = false;
-  if (e.dead || e.handle.done()) {
-    e.handle.destroy();
-    e.handle = {};
-    e.dead = true;
-    return;
-  }
-  e.wait = std::move(e.handle.promise().wait);
-  e.handle.promise().wait = {};
-  switch (e.wait.kind) {
-    case WaitKind::GameTime: e.deadline = time_.time_ + e.wait.seconds; break;
-    case WaitKind::RealTime: e.deadline = time_.realTime_ + e.wait.seconds; break;
-    case WaitKind::EndOfFrame: e.frame = time_.frameCount_ + (inEndPass_ ? 1 : 0); break;
-    default: e.frame = time_.frameCount_; break;
-  }
-}
-
-void World::runRoutines(bool endPass) {
-  inEndPass_ = endPass;
-  size_t n = routines_.size();
-  for (size_t i = 0; i < n && i < routines_.size(); ++i) {
-    RoutineEntry& e = *routines_[i];
-    if (e.dead || e.running) continue;
-    if (!e.owner) {
-      if (e.handle) e.handle.destroy();
-      e.handle = {};
-      e.dead = true;
-      continue;
-    }
-    bool ready = false;
-    if (endPass) {
-      ready = e.wait.kind == WaitKind::EndOfFrame && time_.frameCount_ >= e.frame;
-    } else {
-      switch (e.wait.kind) {
-        case WaitKind::GameTime: ready = time_.time_ + kTimeEpsilon >= e.deadline; break;
-        case WaitKind::RealTime: ready = time_.realTime_ + kTimeEpsilon >= e.deadline; break;
-        case WaitKind::NextFrame: ready = time_.frameCount_ > e.frame; break;
-        case WaitKind::Until: ready = time_.frameCount_ > e.frame && (!e.wait.until || e.wait.until()); break;
-        case WaitKind::None: ready = true; break;
-        case WaitKind::EndOfFrame: break;
-      }
-    }
-    if (ready) resumeRoutine(e);
-  }
-  inEndPass_ = false;
-}
-
-void World::stopRoutine(RoutineId id) {
-  for (auto& e : routines_) {
-    if (e->id != id || e->dead) continue;
-    e->dead = true;
-    if (!e->running && e->handle) {
-      e->handle.destroy();
-      e->handle = {};
-    }
-  }
-}
-
-void World::stopRoutines(const Component& owner) {
-  for (auto& e : routines_) {
-    if (e->ownerKey != &owner || e->dead) continue;
-    e->dead = true;
-    if (!e->running && e->handle) {
-      e->handle.destroy();
-      e->handle = {};
-    }
-  }
-}
-
-void World::stopRoutines(const GameObject& owner) {
-  for (auto& e : routines_) {
-    if (e->ownerObject != &owner || e->dead) continue;
-    e->dead = true;
-    if (!e->running && e->handle) {
-      e->handle.destroy();
-      e->handle = {};
-    }
-  }
-}
-
-size_t World::routineCount() const {
-  size_t n = 0;
-  for (auto& e : routines_)
-    if (!e->dead) ++n;
-  return n;
-}
-
-void World::callLater(Component& owner, std::string name, float delay, float repeatRate, std::function<void()> fn) {
-  auto e = std::make_unique<DelayedCall>();
-  e->owner = Ref<Component>(&owner);
-  e->ownerKey = &owner;
-  e->name = std::move(name);
-  e->at = time_.time_ + std::max(0.0f, delay);
-  e->rate = repeatRate;
-  e->fn = std::move(fn);
-  delayedCalls_.push_back(std::move(e));
-}
-
-void World::cancelCall(const Component& owner, std::string_view name) {
-  for (auto& e : delayedCalls_)
-    if (e->ownerKey == &owner && (name.empty() || e->name == name)) e->dead = true;
-}
-
-bool World::callPending(const Component& owner, std::string_view name) const {
-  for (auto& e : delayedCalls_)
-    if (!e->dead && e->ownerKey == &owner && (name.empty() || e->name == name)) return true;
-  return false;
-}
-
-void World::runDelayedCalls() {
-  size_t n = delayedCalls_.size();
-  for (size_t i = 0; i < n && i < delayedCalls_.size(); ++i) {
-    DelayedCall* e = delayedCalls_[i].get();
-    if (e->dead) continue;
-    if (!e->owner) {
-      e->dead = true;
-      continue;
-    }
-    if (time_.time_ + kTimeEpsilon < e->at) continue;
-    if (e->rate > 0)
-      e->at += e->rate;
-    else
-      e->dead = true;
-    auto fn = e->fn;  // the call may add invokes and move the list
-    fn();
-  }
-}
-
 // ---------------------------------------------------------------- subsystems
 
 void World::addSubsystem(std::unique_ptr<Subsystem> s, std::type_index type) {
   s->world_ = this;
   services_[type] = s.get();
   subsystems_.push_back(std::move(s));
-}
-
-// ---------------------------------------------------------------- scenes
-
-int SceneManager::indexOf(std::string_view name) const {
-  for (size_t i = 0; i < defs_.size(); ++i)
-    if (defs_[i].name == name) return int(i);
-  return -1;
-}
-
-bool SceneManager::load(std::string_view name) {
-  int idx = indexOf(name);
-  if (idx < 0) {
-    log::error("CORE", "load: unknown scene '", name, "'");
-    return false;
-  }
-  pendingIndex_ = idx;
-  return true;
-}
-
-bool SceneManager::load(int buildIndex) {
-  if (buildIndex < 0 || buildIndex >= int(defs_.size())) {
-    log::error("CORE", "load: no scene at build index ", buildIndex);
-    return false;
-  }
-  pendingIndex_ = buildIndex;
-  return true;
-}
-
-bool SceneManager::loadNow(std::string_view name) {
-  int idx = indexOf(name);
-  if (idx < 0) {
-    log::error("CORE", "load: unknown scene '", name, "'");
-    return false;
-  }
-  switchTo(idx);
-  return true;
-}
-
-std::shared_ptr<AsyncLoad> SceneManager::loadAsync(std::string_view name) {
-  int idx = indexOf(name);
-  if (idx < 0) {
-    log::error("CORE", "loadAsync: unknown scene '", name, "'");
-    return nullptr;
-  }
-  auto op = std::make_shared<AsyncLoad>();
-  op->name_ = std::string(name);
-  op->index_ = idx;
-  op->framesTotal_ = op->framesLeft_ = kAsyncFrames;
-  async_.push_back(op);
-  return op;
-}
-
-void SceneManager::beginFrame() {
-  for (auto& op : async_) {
-    if (op->done_ || op->cancelled_) continue;
-    --op->framesLeft_;
-    op->progress_ = 0.9f * float(op->framesTotal_ - op->framesLeft_) / float(op->framesTotal_);
-    if (op->framesLeft_ <= 0) {
-      op->done_ = true;
-      op->progress_ = 0.9f;
-      pendingIndex_ = op->index_;
-    }
-  }
-  async_.erase(std::remove_if(async_.begin(), async_.end(),
-                              [](const std::shared_ptr<AsyncLoad>& op) { return op->done_ || op->cancelled_; }),
-               async_.end());
-}
-
-void SceneManager::endOfFrame() {
-  if (pendingIndex_ < 0) return;
-  int idx = pendingIndex_;
-  pendingIndex_ = -1;
-  switchTo(idx);
-}
-
-void SceneManager::switchTo(int index) {
-  world_.unloadScene(activeSceneId_);
-  ++activeSceneId_;
-  activeIndex_ = index;
-  activeName_ = defs_[size_t(index)].name;
-  log::info("CORE", "scene '", activeName_, "'");
-  world_.beginBuild();
-  defs_[size_t(index)].build(world_);
-  world_.endBuild();
-  for (size_t i = 0; i < world_.subsystems_.size(); ++i) world_.subsystems_[i]->sceneLoaded();
 }
 
 }  // namespace ef

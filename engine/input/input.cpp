@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/world.hpp"
+#include "engine/input/picking.hpp"
 
 namespace ef {
 
@@ -107,7 +108,7 @@ void Input::input() {
         }
         uiPress_ = ui_ && ui_->pointerDown(pos_);
         if (!uiPress_) {
-          GameObject* hit = picker_ ? picker_(pos_) : nullptr;
+          GameObject* hit = picker_ ? picker_(pos_) : pickObject(world(), pos_);
           pressed_ = hit;
           deliver(hit, 0);
         }

@@ -19,8 +19,8 @@
 //   bodyCount(), colliderCount()            bodies and colliders taking part
 //   physics::raycast(...)                   the same on World::current()
 //
-// A ray that starts inside a collider does not hit that collider. Creating the physics world
-// also installs the world picker into Input (see picking.hpp).
+// A ray that starts inside a collider does not hit that collider. Pointer presses reach
+// colliders through the ray cast (engine/input/picking.hpp).
 
 #include <memory>
 
@@ -82,7 +82,6 @@ class Physics : public Subsystem {
 
   std::unique_ptr<Impl> impl_;
   Vec3 gravity_{0, -9.81f, 0};
-  bool pickerInstalled_ = false;
 };
 
 namespace physics {

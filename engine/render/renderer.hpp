@@ -25,7 +25,7 @@
 #include "engine/core/component.hpp"
 #include "engine/math/math.hpp"
 #include "engine/render/material.hpp"
-#include "engine/render/mesh.hpp"
+#include "engine/geometry/mesh.hpp"
 
 namespace ef {
 

@@ -5,7 +5,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/collider.hpp"
-#include "engine/physics/picking.hpp"
+#include "engine/input/picking.hpp"
 #include "engine/render/camera.hpp"
 #include "tests/support/test_support.hpp"
 

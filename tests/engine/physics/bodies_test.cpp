@@ -1,6 +1,6 @@
 // Rigid bodies: shapes at rest, bodies added and removed in the middle of a game, code moves,
 // kinematic pushes, velocity, constraints and the explosion force.
-#include "engine/render/mesh.hpp"
+#include "engine/geometry/mesh.hpp"
 #include "tests/engine/physics/physics_fixture.hpp"
 
 using namespace physics_test;

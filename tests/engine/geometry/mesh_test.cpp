@@ -1,7 +1,7 @@
 // The generated primitives: sizes, outward normals, one winding rule, texture directions.
 #include <gtest/gtest.h>
 
-#include "engine/render/mesh.hpp"
+#include "engine/geometry/mesh.hpp"
 
 using namespace ef;
 

@@ -1,4 +1,4 @@
-#include "engine/render/mesh.hpp"
+#include "engine/geometry/mesh.hpp"
 
 #include <array>
 #include <cmath>

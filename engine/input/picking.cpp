@@ -1,4 +1,4 @@
-#include "engine/physics/picking.hpp"
+#include "engine/input/picking.hpp"
 
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -17,9 +17,5 @@ GameObject* pickObject(World& world, Vec2 screenPoint) {
   return hit.gameObject;
 }
 
-void installWorldPicker(World& world) {
-  World* w = &world;
-  world.service<Input>().setWorldPicker([w](Vec2 p) { return pickObject(*w, p); });
-}
 
 }  // namespace ef

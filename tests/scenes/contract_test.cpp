@@ -1,0 +1,232 @@
+// The scene <-> component contract: each scene, built by the real builders through the real
+// set-up, gives every component the references it needs, binds every button to an operation that
+// exists, and provides the sound objects, tags and named objects the components look up.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/ui/button.hpp"
+#include "game/forge/bend_sword.hpp"
+#include "game/forge/dye_selection.hpp"
+#include "game/forge/forge_handler.hpp"
+#include "game/forge/forge_tools.hpp"
+#include "game/forge/hammer_effect.hpp"
+#include "game/forge/inventory_shop.hpp"
+#include "game/forge/melting.hpp"
+#include "game/forge/minerals.hpp"
+#include "game/forge/player_raycaster.hpp"
+#include "game/forge/stones.hpp"
+#include "game/names.hpp"
+#include "game/play/game_controller.hpp"
+#include "game/play/game_play_script.hpp"
+#include "game/play/level_setup.hpp"
+#include "game/play/time_handler.hpp"
+#include "game/screens/fade_script.hpp"
+#include "game/screens/main_menu.hpp"
+#include "game/screens/selection.hpp"
+#include "game/state/game_manager.hpp"
+#include "tests/support/game_fixture.hpp"
+
+namespace {
+
+// Collects what is missing, so one run names every broken wire of a scene.
+struct Missing {
+  std::vector<std::string> items;
+  template <class T>
+  void ref(const ef::Component& c, const char* field, const ef::Ref<T>& r) {
+    if (!r) items.push_back(c.name() + "." + field);
+  }
+  template <class T>
+  void refs(const ef::Component& c, const char* field, const std::vector<ef::Ref<T>>& list, size_t count) {
+    if (list.size() != count) items.push_back(c.name() + "." + field + " has " + std::to_string(list.size()));
+    for (size_t i = 0; i < list.size(); ++i)
+      if (!list[i]) items.push_back(c.name() + "." + field + "[" + std::to_string(i) + "]");
+  }
+  void check(bool ok, const std::string& what) {
+    if (!ok) items.push_back(what);
+  }
+};
+
+// Every reference field of every game component in the world, by type.
+void checkComponents(ef::World& w, Missing& m) {
+  for (ef::GameObject* g : w.allObjects()) {
+    for (const auto& owned : g->components()) {
+      ef::Component& c = *owned;
+      if (auto* x = dynamic_cast<MainMenu*>(&c)) {
+        m.ref(c, "Dailog", x->Dailog), m.ref(c, "policy", x->policy), m.ref(c, "soundButton", x->soundButton);
+        m.ref(c, "settingPopup", x->settingPopup), m.ref(c, "consent", x->consent), m.ref(c, "click", x->click);
+        m.check(x->sprite.size() == 2, "MainMenu.sprite has two pictures");
+      } else if (auto* ms = dynamic_cast<ModeSelection*>(&c)) {
+        m.refs(c, "outlines", ms->outlines, 2), m.ref(c, "loadingMenu", ms->loadingMenu);
+        m.ref(c, "filling", ms->filling), m.ref(c, "forge", ms->forge), m.ref(c, "train", ms->train);
+        m.ref(c, "click", ms->click);
+      } else if (auto* ls = dynamic_cast<LevelSelection*>(&c)) {
+        m.refs(c, "locks", ls->locks, 10), m.refs(c, "outlines", ls->outlines, 10);
+        m.ref(c, "loading", ls->loading), m.ref(c, "filling", ls->filling), m.ref(c, "click", ls->click);
+      } else if (auto* gp = dynamic_cast<GamePlayScript*>(&c)) {
+        m.refs(c, "popups", gp->popups, 9), m.ref(c, "canvas", gp->canvas), m.ref(c, "loading", gp->loading);
+        m.ref(c, "ZeroAlphaImage", gp->ZeroAlphaImage), m.ref(c, "click", gp->click);
+        if (GameManager::Instance().Mode == 1) m.ref(c, "coinsText", gp->coinsText);
+      } else if (auto* f = dynamic_cast<FadeScript*>(&c)) {
+        m.ref(c, "fadeImg", f->fadeImg);
+      } else if (auto* gc = dynamic_cast<Game_Controller*>(&c)) {
+        m.ref(c, "player", gc->player), m.ref(c, "mainCamera", gc->mainCamera);
+        if (w.scenes().activeName() == game::scene::Training) {
+          m.refs(c, "LPlay", gc->LPlay, 10), m.refs(c, "levelPositions", gc->levelPositions, 10);
+        } else {
+          m.ref(c, "forgeCamera", gc->forgeCamera);
+        }
+      } else if (auto* t = dynamic_cast<TimeHandler*>(&c)) {
+        m.ref(c, "timerPopup", t->timerPopup), m.ref(c, "timer", t->timer);
+      } else if (auto* cl = dynamic_cast<CheckLevelCompletion*>(&c)) {
+        m.ref(c, "cutScene", cl->cutScene);
+      } else if (auto* fh = dynamic_cast<ForgeHandler*>(&c)) {
+        m.ref(c, "forge", fh->forge), m.ref(c, "forgeButton", fh->forgeButton), m.ref(c, "joystick", fh->joystick);
+        m.ref(c, "swordSpecification", fh->swordSpecification), m.ref(c, "limitPopup", fh->limitPopup);
+        m.ref(c, "nameText", fh->nameText), m.ref(c, "rankText", fh->rankText), m.ref(c, "priceText", fh->priceText);
+      } else if (auto* ps = dynamic_cast<PopulateSwords*>(&c)) {
+        m.check(ps->swords.size() == 5, "PopulateSwords.swords has one template per mould");
+        m.refs(c, "postions", ps->postions, 24);
+      } else if (auto* th = dynamic_cast<ToolsHandler*>(&c)) {
+        m.ref(c, "table", th->table), m.ref(c, "hammer", th->hammer), m.ref(c, "burner", th->burner);
+        m.ref(c, "mineralsBowl", th->mineralsBowl), m.refs(c, "anvilHammers", th->anvilHammers, 5);
+        m.refs(c, "dyes", th->dyes, 5), m.ref(c, "popup", th->popup);
+        m.check(th->midCameraPosition.size() == 5 && th->finalCameraPosition.size() == 5,
+                "ToolsHandler camera poses for each mould");
+      } else if (auto* so = dynamic_cast<SwordObjects*>(&c)) {
+        m.ref(c, "sword", so->sword), m.ref(c, "riggedBlade", so->riggedBlade), m.ref(c, "blade", so->blade);
+        m.refs(c, "colliders", so->colliders, 4);
+      } else if (auto* cm = dynamic_cast<CountMinerals*>(&c)) {
+        m.ref(c, "hammer", cm->hammer), m.ref(c, "indication", cm->indication), m.ref(c, "swordText", cm->swordText);
+      } else if (auto* mp = dynamic_cast<MeltingProcess*>(&c)) {
+        m.ref(c, "liquid", mp->liquid), m.ref(c, "indication1", mp->indication1);
+        m.ref(c, "indication2", mp->indication2), m.ref(c, "part", mp->part), m.ref(c, "steamPar", mp->steamPar);
+        m.check(mp->mat != nullptr, c.name() + ".mat");
+      } else if (auto* ds = dynamic_cast<DyeSelection*>(&c)) {
+        m.refs(c, "dyes", ds->dyes, 5), m.refs(c, "texts", ds->texts, 5), m.refs(c, "cylinders", ds->cylinders, 5);
+      } else if (auto* hs = dynamic_cast<HitSword*>(&c)) {
+        m.ref(c, "part", hs->part), m.ref(c, "smr", hs->smr), m.ref(c, "mr", hs->mr);
+        m.check(hs->mat != nullptr, c.name() + ".mat");
+      } else if (auto* bs = dynamic_cast<BendSword*>(&c)) {
+        m.ref(c, "obj", bs->obj);
+      } else if (auto* sm = dynamic_cast<StoneMaker*>(&c)) {
+        m.check(!sm->Objectman.empty(), "StoneMaker.Objectman");
+        m.check(!sm->positions.empty(), "StoneMaker.positions");
+      } else if (auto* pr = dynamic_cast<PlayerRaycaster*>(&c)) {
+        m.ref(c, "forge", pr->forge);
+      } else if (auto* inv = dynamic_cast<InventoryHandler*>(&c)) {
+        for (auto* label : {&inv->tin, &inv->silver, &inv->copper, &inv->gold, &inv->iron, &inv->daimond, &inv->steel,
+                            &inv->glass, &inv->CS, &inv->UCS, &inv->RS, &inv->ES})
+          m.check(bool(*label), "InventoryHandler label");
+      } else if (auto* sh = dynamic_cast<ShopHandler*>(&c)) {
+        m.ref(c, "buyItemsPopup", sh->buyItemsPopup), m.ref(c, "buyOutline", sh->buyOutline);
+        m.ref(c, "sellItemsPopup", sh->sellItemsPopup), m.ref(c, "sellOutline", sh->sellOutline);
+        m.ref(c, "coins", sh->coins);
+      } else if (auto* hm = dynamic_cast<Hammer*>(&c)) {
+        m.ref(c, "parti", hm->parti);
+      }
+    }
+  }
+}
+
+// A button that does something: bound to an operation its target has, or given a click action.
+void checkButtons(ef::World& w, Missing& m) {
+  for (ef::GameObject* g : w.allObjects())
+    for (ef::Button* b : g->getComponents<ef::Button>()) {
+      if (b->onClick && b->operation.empty()) continue;
+      ef::Component* target = b->target.get();
+      const ef::OperationTable* ops = target ? target->operations() : nullptr;
+      m.check(ops && ops->find(b->operation), "button " + g->name() + " bound to " + b->operation);
+    }
+}
+
+bool hasSound(ef::World& w, std::string_view name) {
+  for (ef::GameObject* g : w.allObjects())
+    if (g->name() == name && g->getComponent<ef::AudioSource>()) return true;
+  return false;
+}
+
+// Found by name once the station is on, so an inactive object counts.
+bool exists(ef::World& w, std::string_view name) {
+  for (ef::GameObject* g : w.allObjects())
+    if (g->name() == name) return true;
+  return false;
+}
+
+bool anyTagged(ef::World& w, std::string_view tag) {
+  for (ef::GameObject* g : w.allObjects())
+    if (g->hasTag(tag)) return true;
+  return false;
+}
+
+struct SceneContract {
+  const char* scene;
+  const char* setup;  // script lines run before the scene is built
+  std::vector<std::string_view> sounds;
+  std::vector<std::string_view> tags;
+  std::vector<std::string_view> objects;
+};
+
+void PrintTo(const SceneContract& c, std::ostream* os) { *os << c.scene; }
+
+class SceneContractTest : public testing_support::GameTest, public ::testing::WithParamInterface<SceneContract> {};
+class StoneTemplateTest : public testing_support::GameTest {};
+
+}  // namespace
+
+TEST_P(SceneContractTest, EveryReferenceIsSetEveryButtonReachesAnOperationEveryNameExists) {
+  const SceneContract& sc = GetParam();
+  ASSERT_EQ(play(std::string(sc.setup) + "start " + sc.scene + "\n"), 0) << lastError();
+  Missing m;
+  checkComponents(*world, m);
+  checkButtons(*world, m);
+  for (auto s : sc.sounds) m.check(hasSound(*world, s), "sound object " + std::string(s));
+  for (auto t : sc.tags) m.check(anyTagged(*world, t), "an object tagged " + std::string(t));
+  for (auto o : sc.objects) m.check(exists(*world, o), "object " + std::string(o));
+  std::string all;
+  for (const auto& s : m.items) all += "\n  " + s;
+  EXPECT_TRUE(m.items.empty()) << sc.scene << " misses:" << all;
+}
+
+// The stone templates give their pieces the tags the crushing and the tally look for.
+TEST_F(StoneTemplateTest, StoneTemplatesCarryTheTagsTheForgeLooksFor) {
+  ASSERT_EQ(play("set state Mode 1\nstart SwordMaking\n"), 0) << lastError();
+  StoneMaker* maker = nullptr;
+  for (ef::GameObject* g : world->allObjects())
+    if (auto* s = g->getComponent<StoneMaker>()) maker = s;
+  ASSERT_NE(maker, nullptr);
+  // The spawner tags what it spawns; the tally hides the stones left by that tag.
+  EXPECT_EQ(maker->Tag, game::tag::StoneParent);
+  for (const ef::Prefab& p : maker->Objectman) {
+    ef::GameObject* stone = world->spawn(p, ef::Vec3(0, -50, 0), ef::identityQuat());
+    ASSERT_NE(stone, nullptr) << p.name;
+    std::set<std::string> tags;
+    for (ef::Transform* ch : stone->transform().children()) tags.insert(ch->gameObject().tag());
+    EXPECT_TRUE(tags.count(std::string(game::tag::Stone))) << p.name;
+    EXPECT_TRUE(tags.count(std::string(game::tag::Mineral))) << p.name;
+  }
+}
+
+using namespace game;
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, SceneContractTest,
+    ::testing::Values(
+        SceneContract{"0_MainMenu", "", {sound::Music}, {}, {}},
+        SceneContract{"1_ModeSelection", "", {sound::Music}, {}, {}},
+        SceneContract{"2_LevelSelection", "", {sound::Music}, {}, {}},
+        SceneContract{"SwordMaking",
+                      "set state Mode 1\n",
+                      {sound::Music, sound::Click, sound::StoneBreaker, sound::Metal, sound::Melting, sound::Pour,
+                       sound::DyeSelection, sound::SwordHit, sound::Victory, sound::Limit},
+                      {tag::Plane, tag::BendSword},
+                      {object::MineralsBowl}},
+        SceneContract{"Training", "set state Mode 2\nset pref M2levelConditions 1\n", {sound::Music, sound::Click}, {}, {}}),
+    [](const ::testing::TestParamInfo<SceneContract>& p) {
+      std::string n = p.param.scene;
+      for (char& ch : n)
+        if (ch < '0' || (ch > '9' && ch < 'A') || (ch > 'Z' && ch < 'a') || ch > 'z') ch = '_';
+      return n;
+    });
