@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/ground_probe.hpp"
 #include "app/game_setup.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
@@ -332,6 +333,7 @@ BenchEnv& env() {
     auto* b = new BenchEnv;
     if (!b->context.create(b->why)) return b;
     b->renderer = std::make_unique<gl::GlRenderer>();
+    b->renderer->setGroundQuery(app::physicsGround());
     if (!b->renderer->ok()) {
       b->why = b->renderer->error();
       return b;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/desktop/ground_probe.hpp"
 #include "app/desktop/window_input.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -141,6 +142,7 @@ int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) 
   int code = 0;
   {
     auto renderer = std::make_unique<ef::gl::GlRenderer>();
+    renderer->setGroundQuery(physicsGround());
     if (!renderer->ok()) {
       std::fprintf(stderr, "emberforge: cannot draw: %s\n", renderer->error().c_str());
       code = 1;
@@ -220,6 +222,7 @@ int renderHeadlessScreenshot(ef::World& world, const std::string& path, int widt
   int code = 0;
   {
     ef::gl::GlRenderer renderer;
+    renderer.setGroundQuery(physicsGround());
     if (!renderer.ok()) {
       std::fprintf(stderr, "emberforge: cannot draw the screenshot: %s\n", renderer.error().c_str());
       code = 1;

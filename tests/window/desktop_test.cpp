@@ -23,8 +23,12 @@
 #endif
 
 #include "app/desktop/desktop.hpp"
+#include "app/desktop/ground_probe.hpp"
 #include "app/desktop/window_input.hpp"
 #include "engine/input/input.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/ui/ui.hpp"
 #include "tests/window/render_fixture.hpp"
 
@@ -112,6 +116,28 @@ TEST_F(WorldTest, FocusLossStopsFramesAndLetsGo) {
 TEST(DesktopScreenshots, NamesCarryTheTime) {
   std::string name = app::screenshotFileName(std::time(nullptr));
   EXPECT_TRUE(std::regex_match(name, std::regex(R"(emberforge-\d{8}-\d{6}\.png)"))) << name;
+}
+
+TEST_F(WorldTest, ShadowsFindTheGroundThroughPhysics) {
+  ef::gl::GroundQuery q = app::physicsGround();
+  EXPECT_FALSE(q.below(world, {0, 5, 0}, 60).has_value()) << "no physics: nothing below";
+  EXPECT_EQ(world.findService<Physics>(), nullptr) << "and asking made none";
+  GameObject* shelf = world.createObject("Shelf");
+  shelf->transform().setPosition({0, 0.75f, 0});
+  shelf->addComponent<BoxCollider>(Vec3(4, 0.5f, 4));
+  GameObject* mist = world.createObject("Mist");
+  mist->transform().setPosition({0, 3, 0});
+  mist->addComponent<BoxCollider>(Vec3(4, 1, 4))->setTrigger(true);
+  GameObject* stone = world.createObject("Stone");
+  stone->addComponent<Rigidbody>()->setKinematic(true);
+  frames(1);
+  std::optional<ef::gl::GroundHit> hit = q.below(world, {0, 5, 0}, 60);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_NEAR(hit->point.y, 1.0f, 1e-3) << "the shelf's top, through the trigger above it";
+  EXPECT_NEAR(hit->normal.y, 1.0f, 1e-3);
+  EXPECT_FALSE(q.below(world, {0, 5, 0}, 2).has_value()) << "out of reach";
+  EXPECT_TRUE(q.movesAlone(*stone));
+  EXPECT_FALSE(q.movesAlone(*shelf));
 }
 
 // ---- with a display ----

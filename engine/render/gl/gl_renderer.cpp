@@ -114,6 +114,7 @@ const std::string& GlRenderer::error() const { return impl_->error; }
 const RenderStats& GlRenderer::stats() const { return impl_->stats; }
 void GlRenderer::setOffscreenSamples(int samples) { impl_->offscreenSamples = std::max(0, samples); }
 int GlRenderer::offscreenSamples() const { return impl_->offscreenSamples; }
+void GlRenderer::setGroundQuery(GroundQuery query) { impl_->groundQuery = std::move(query); }
 FontAtlas& GlRenderer::fonts() { return impl_->fonts; }
 
 void GlRenderer::render(World& world, int fbw, int fbh) {

@@ -24,15 +24,19 @@
 //   r.saveScreenshot(world, path, w, h)      the same, written as PNG
 //   r.stats()                                of the last frame: draw calls, instances, ...
 //   r.setOffscreenSamples(n)                 multisampling of offscreen frames (default 4)
+//   r.setGroundQuery(q)                      where blob shadows land (ground_query.hpp); the
+//                                            front end answers from its physics. Without one
+//                                            they land on y = 0
 //   r.fonts()                                the glyph atlas (text measurement)
 //
-// Drawing reads the world and never advances it; the blob shadows' ground probes go through
-// the physics ray cast (triggers ignored) when the world has physics, else land on y = 0.
+// Drawing reads the world and never advances it.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/render/gl/ground_query.hpp"
 
 namespace ef {
 class World;
@@ -69,6 +73,7 @@ class GlRenderer {
   [[nodiscard]] const RenderStats& stats() const;
   void setOffscreenSamples(int samples);
   [[nodiscard]] int offscreenSamples() const;
+  void setGroundQuery(GroundQuery query);
   FontAtlas& fonts();
 
  private:

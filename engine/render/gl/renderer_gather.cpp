@@ -211,7 +211,7 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload.size() * sizeof(Instance)), upload.empty() ? nullptr : upload.data(),
                GL_STREAM_DRAW);
 
-  gatherBlobShadows(world, renderers, shadows);
+  gatherBlobShadows(world, renderers, groundQuery, shadows);
   stats.shadows = int(shadows.size());
   blobVerts.clear();
   for (const BlobShadow& s : shadows) {

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/geometry/mesh.hpp"
 #include "engine/render/color.hpp"
 #include "engine/render/gl/blob_shadows.hpp"
 #include "engine/render/gl/font_atlas.hpp"
@@ -32,7 +33,6 @@
 #include "engine/render/gl/shader_program.hpp"
 #include "engine/render/gl/shader_sources.hpp"
 #include "engine/render/gl/ui_batch.hpp"
-#include "engine/render/mesh.hpp"
 
 namespace ef {
 class Camera;
@@ -111,6 +111,7 @@ struct GlRenderer::Impl {
   bool ready = false;
   RenderStats stats;
   int offscreenSamples = 4;
+  GroundQuery groundQuery;
   uint64_t frame = 0;
 
   ProgramSet programs;
