@@ -3,6 +3,8 @@
 // The public calls, the renderer's set-up and tear-down, and the order of a frame. The parts
 // of a frame live in the renderer_*.cpp files (see renderer_impl.hpp).
 
+#include <cctype>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/log.hpp"
@@ -73,6 +75,8 @@ bool GlRenderer::Impl::init() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
   glBindVertexArray(0);
 
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  software = isSoftwareRenderer(name ? name : "");
   glGenTextures(1, &atlasTex);
   (void)fonts.loadDefault();  // without the font, texts are skipped (and logged once)
   bakeIcons();
@@ -98,9 +102,24 @@ void GlRenderer::Impl::destroy() {
   if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
   GLuint rbs[] = {colorRb, depthRb, resolveRb};
   glDeleteRenderbuffers(GLsizei(std::size(rbs)), rbs);
+  for (GLuint& t : patterns)
+    if (t) glDeleteTextures(1, &t);
+  if (cloudsTex) glDeleteTextures(1, &cloudsTex);
+  if (hillsTex) glDeleteTextures(1, &hillsTex);
+  freeTarget(worldTarget);
+  freeTarget(worldResolve);
+  freeReuse();
 }
 
 // ---------------------------------------------------------------- public
+
+bool isSoftwareRenderer(const std::string& rendererName) {
+  std::string n = rendererName;
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  for (const char* soft : {"llvmpipe", "softpipe", "swiftshader", "swrast", "software", "basic render"})
+    if (n.find(soft) != std::string::npos) return true;
+  return false;
+}
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {
   impl_->ready = impl_->init();
@@ -115,6 +134,15 @@ const RenderStats& GlRenderer::stats() const { return impl_->stats; }
 void GlRenderer::setOffscreenSamples(int samples) { impl_->offscreenSamples = std::max(0, samples); }
 int GlRenderer::offscreenSamples() const { return impl_->offscreenSamples; }
 void GlRenderer::setGroundQuery(GroundQuery query) { impl_->groundQuery = std::move(query); }
+void GlRenderer::setWorldScale(float scale) { impl_->worldScale = std::clamp(scale, 0.25f, 1.0f); }
+float GlRenderer::worldScale() const { return impl_->worldScale; }
+void GlRenderer::setWorldSamples(int samples) { impl_->worldSamples = std::clamp(samples, 0, 16); }
+int GlRenderer::worldSamples() const { return impl_->worldSamples; }
+void GlRenderer::setFrameReuse(bool on) {
+  impl_->reuseFrames = on;
+  if (!on) impl_->freeReuse();
+}
+bool GlRenderer::softwareDriver() const { return impl_->software; }
 FontAtlas& GlRenderer::fonts() { return impl_->fonts; }
 
 void GlRenderer::render(World& world, int fbw, int fbh) {
@@ -128,6 +156,8 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   world.screen().width = fbw;
   world.screen().height = fbh;
 
+  GLint dest = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &dest);
   glViewport(0, 0, fbw, fbh);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
@@ -136,6 +166,7 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
 
   RenderWorld* rw = world.findService<RenderWorld>();
   m.gather(world, rw);
+  m.bakePatterns(rw && rw->settings().skybox);
 
   std::vector<Camera*> cams = Camera::allCameras(world);
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
@@ -144,18 +175,12 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
     if (it != cams.end()) std::rotate(it, it + 1, cams.end());
   }
   m.stats.cameras = int(cams.size());
-  if (cams.empty()) {
-    glClearColor(0.12f, 0.09f, 0.08f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
-  for (size_t i = 0; i < cams.size(); ++i) m.drawCamera(rw, *cams[i], i == 0, fbh);
-
-  if (auto* uiSys = world.findService<UiSystem>()) {
+  if (auto* uiSys = world.findService<UiSystem>())
     m.uiScreen.build(uiSys->drawList(CanvasSpace::Screen), m.fonts);
-    m.stats.uiQuads = int(m.uiScreen.quadCount() + m.uiWorld.quadCount());
-    Mat4 ortho = glm::ortho(0.0f, float(fbw), 0.0f, float(fbh), -1.0f, 1.0f);
-    m.drawUi(m.uiScreen, ortho, false);
-  }
+  else
+    m.uiScreen.build({}, m.fonts);
+  m.stats.uiQuads = int(m.uiScreen.quadCount() + m.uiWorld.quadCount());
+  m.drawFrame(GLuint(dest), fbw, fbh, rw, cams);
 
   // Custom meshes nobody drew for a while go back to the driver.
   for (auto it = m.custom.begin(); it != m.custom.end();) {
@@ -167,6 +192,7 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
     }
   }
   glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(dest));
   glCheck("frame");
   world.screen() = saved;
 }

@@ -19,6 +19,16 @@
 //   GlRenderer r;  if (!r.ok()) log r.error()
 //   r.render(world, fbWidth, fbHeight)       into the bound framebuffer (0: the window);
 //                                            world.screen() reads fbWidth x fbHeight meanwhile
+//   r.setWorldScale(s)                       render() draws the 3D part at s (0.25 to 1) of
+//                                            the framebuffer's resolution, scaled up; the
+//                                            screen UI stays at full resolution (default 1)
+//   r.setWorldSamples(n)                     multisampling of the 3D part in render() (default
+//                                            0: none, straight into the framebuffer)
+//   r.setFrameReuse(on)                      render() keeps a picture that holds still and
+//                                            redraws only where particles or the screen UI
+//                                            change (default on; single-camera frames)
+//   r.softwareDriver()                       the driver rasterizes on the processor (llvmpipe,
+//                                            SwiftShader, ...): multisampling is not cheap there
 //   r.renderOffscreen(world, w, h)           into the renderer's own w x h target (no read back)
 //   r.renderToPixels(world, w, h, rgba)      offscreen at w x h; rows top to bottom, opaque
 //   r.saveScreenshot(world, path, w, h)      the same, written as PNG
@@ -53,7 +63,12 @@ struct RenderStats {
   int shadows = 0;
   int particles = 0;
   int uiQuads = 0;
+  bool reused = false;          // the frame was put together from a kept still layer
+  long long redrawnPixels = 0;  // of a reused frame: the pixels put together again
 };
+
+// Whether a GL_RENDERER string names a driver that rasterizes on the processor.
+[[nodiscard]] bool isSoftwareRenderer(const std::string& rendererName);
 
 class GlRenderer {
  public:
@@ -74,6 +89,12 @@ class GlRenderer {
   void setOffscreenSamples(int samples);
   [[nodiscard]] int offscreenSamples() const;
   void setGroundQuery(GroundQuery query);
+  void setWorldScale(float scale);
+  [[nodiscard]] float worldScale() const;
+  void setWorldSamples(int samples);
+  [[nodiscard]] int worldSamples() const;
+  void setFrameReuse(bool on);
+  [[nodiscard]] bool softwareDriver() const;
   FontAtlas& fonts();
 
  private:

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/gtx/component_wise.hpp>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
@@ -77,6 +78,9 @@ int meshProgramIndex(const Instance& in) {
   return kind * 2 + (shiny ? 1 : 0);
 }
 
+// The most a texture kind multiplies the albedo by (see kPatternBakeFragment), a little over.
+constexpr float kPatternMax[kTextureKinds] = {1.0f, 1.05f, 1.2f, 1.06f, 0.9f, 1.15f, 1.11f, 1.56f, 1.3f, 1.01f, 1.0f};
+
 }  // namespace
 
 void GlRenderer::Impl::gatherLighting(RenderWorld* rw) {
@@ -137,7 +141,33 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
     return nullptr;
   };
 
-  auto add = [&](GpuMesh* gm, const Mat4& model, const Material* mat, const Outline* outline, Vec3 center) {
+  Camera* mainCam = Camera::main(world);
+  flagsCamera = mainCam;
+  Vec3 eye = mainCam ? mainCam->transform().position() : Vec3(0);
+  // What can reach a draw's pixels: a lamp whose range touches it, fog once it reaches past the
+  // fog's start, and highlights bright enough to roll off (the roll-off leaves values up to 0.8
+  // as they are).
+  Vec3 brightest = glm::max(light.ambSky, light.ambGround) + light.lightColor;
+  auto flagsFor = [&](const MeshDraw& d, bool outlined) {
+    int flags = 0;
+    bool lit = d.inst.tex[3] > 0.5f;
+    bool lamps = false;
+    for (int i = 0; lit && i < light.pointCount; ++i)
+      if (glm::length(Vec3(light.pointPos[i]) - d.center) < light.pointPos[i].w + d.radius) lamps = true;
+    if (lamps) flags |= kLampsBit;
+    if (light.fog.z > 0.5f && (!mainCam || glm::length(d.center - eye) + d.radius > light.fog.x)) flags |= kFogBit;
+    int texKind = std::clamp(int(d.inst.tex[0]), 0, kTextureKinds - 1);
+    Vec3 albedo = Vec3(d.inst.color[0], d.inst.color[1], d.inst.color[2]);
+    albedo = albedo * albedo * kPatternMax[texKind];
+    bool shiny = d.kind % 2 != 0;
+    bool bright = lamps || shiny || outlined || d.inst.emission[3] > 0.5f || texKind == 10 ||
+                  glm::compMax(albedo * brightest) > 0.8f;
+    if (lit && bright) flags |= kRollOffBit;
+    return flags;
+  };
+
+  auto add = [&](GpuMesh* gm, const Mat4& model, const Material* mat, const Outline* outline, Vec3 center,
+                 float radius) {
     float det = glm::determinant(Mat3(model));
     if (!gm || std::abs(det) < 1e-12f) return;
     MeshDraw d;
@@ -145,8 +175,10 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
     d.flipped = det < 0;
     d.pass = passOf(mat);
     d.center = center;
+    d.radius = radius;
     fillInstance(d.inst, model, mat);
     d.kind = meshProgramIndex(d.inst);
+    d.kind = d.kind * 8 + flagsFor(d, outline != nullptr);
     if (outline) {
       Color oc = outline->color;
       d.inst.rim[0] = oc.r;
@@ -169,7 +201,7 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
       GpuMesh* gm = meshFor(*mr);
       Mat4 model = mr->transform().localToWorldMatrix();
       Bounds b = mr->worldBounds();
-      add(gm, model, mat.get(), outline, b.center());
+      add(gm, model, mat.get(), outline, b.center(), glm::length(b.size()) * 0.5f);
       if (mat && mat->emits() && mat->blend() == BlendMode::Opaque) {
         Color e = mat->emissionColor();
         if (e.r + e.g + e.b > 0.02f) {
@@ -181,7 +213,8 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
       }
     } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
       for (const auto& seg : sk->segments())
-        add(&primitives[int(Primitive::Box)], seg.matrix, mat.get(), outline, (seg.start + seg.end) * 0.5f);
+        add(&primitives[int(Primitive::Box)], seg.matrix, mat.get(), outline, (seg.start + seg.end) * 0.5f,
+            glm::length(seg.end - seg.start) * 0.5f + std::max(sk->width, sk->thickness));
     }
   }
   stats.meshInstances = int(opaque.size() + blended.size());
@@ -189,8 +222,6 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
   // Opaque draws grouped by program, mesh and facing, so each group is one instanced call; in a
   // group the nearest come first (seen from the main camera), so the depth test turns away the
   // hidden parts of what lies behind before they are shaded.
-  Vec3 eye(0);
-  if (Camera* mainCam = Camera::main(world)) eye = mainCam->transform().position();
   for (MeshDraw& d : opaque) d.depth = glm::dot(d.center - eye, d.center - eye);
   std::stable_sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
     if (a.kind != b.kind) return a.kind < b.kind;
@@ -198,6 +229,27 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
     if (a.flipped != b.flipped) return a.flipped < b.flipped;
     return a.depth < b.depth;
   });
+  // The groups themselves nearest first too, so what stands in front (a table, the stones on
+  // it) hides the floor and the walls behind it before they are shaded.
+  struct Group {
+    float nearest;
+    size_t first, last;
+  };
+  std::vector<Group> groups;
+  for (size_t i = 0; i < opaque.size();) {
+    size_t j = i + 1;
+    while (j < opaque.size() && opaque[j].kind == opaque[i].kind && opaque[j].mesh == opaque[i].mesh &&
+           opaque[j].flipped == opaque[i].flipped)
+      ++j;
+    groups.push_back({opaque[i].depth, i, j});
+    i = j;
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+  std::vector<MeshDraw> ordered;
+  ordered.reserve(opaque.size());
+  for (const Group& g : groups)
+    ordered.insert(ordered.end(), opaque.begin() + long(g.first), opaque.begin() + long(g.last));
+  opaque.swap(ordered);
   std::stable_sort(hulls.begin(), hulls.end(), [](const MeshDraw& a, const MeshDraw& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.flipped < b.flipped;

@@ -8,8 +8,12 @@
 //
 // Where each part lives:
 //   gl_renderer.cpp         the public calls, set-up and tear-down, the frame's order
+//   renderer_frame.cpp      how a frame reaches its framebuffer: straight, scaled or
+//                           multisampled, or reusing what held still; the drawing targets
 //   renderer_buffers.cpp    meshes on the GPU, quad indices, instance streams, draw calls
-//   renderer_gather.cpp     what a frame draws: instances, lights, shadows, glows
+//   renderer_gather.cpp     what a frame draws: instances (and what their pixels need),
+//                           lights, shadows, glows
+//   renderer_textures.cpp   the surface textures, baked on first use
 //   renderer_passes.cpp     one camera: opaque meshes, outline shells, sky, shadows, blended
 //                           meshes, particles
 //   renderer_ui.cpp         the glyph and icon atlases, the UI pass
@@ -88,9 +92,14 @@ struct GpuMesh {
 
 enum class Pass { Opaque, Transparent, Additive };
 
+// A mesh program key: (texture kind * 2 + shiny) * 8 plus what a draw's pixels need of the
+// lamps, the fog and the highlight roll-off.
+inline constexpr int kLampsBit = 1, kFogBit = 2, kRollOffBit = 4;
+
 struct MeshDraw {
   GpuMesh* mesh = nullptr;
-  int kind = 0;  // which mesh program: texture kind * 2 + shiny
+  int kind = 0;      // the mesh program key (above)
+  float radius = 0;  // of a sphere around it, from center
   bool flipped = false;
   Pass pass = Pass::Opaque;
   Vec3 center{0};
@@ -104,6 +113,46 @@ struct SpriteRun {
   bool additive = false;
 };
 
+// A rectangle of framebuffer pixels, [x0, x1) x [y0, y1); empty when x1 <= x0 or y1 <= y0.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
+  [[nodiscard]] long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+  void add(const PixelRect& r) {
+    if (r.empty()) return;
+    if (empty()) {
+      *this = r;
+      return;
+    }
+    x0 = std::min(x0, r.x0);
+    y0 = std::min(y0, r.y0);
+    x1 = std::max(x1, r.x1);
+    y1 = std::max(y1, r.y1);
+  }
+  [[nodiscard]] PixelRect clipped(int w, int h) const {
+    return {std::max(x0, 0), std::max(y0, 0), std::min(x1, w), std::min(y1, h)};
+  }
+};
+
+// A framebuffer of the renderer's own: colour (a texture, or a multisampled buffer) and a depth
+// and stencil buffer of its own or borrowed from another target.
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int w = 0, h = 0, samples = 0;
+  bool ownsDepth = true;
+  [[nodiscard]] bool matches(int width, int height, int s) const {
+    return fbo && w == width && h == height && samples == s;
+  }
+};
+// Single-sampled targets get a colour texture (linear filtering, for scaling); a borrowed depth
+// buffer must have the same size and samples.
+bool makeTarget(Target& t, int w, int h, int samples, GLuint borrowedDepth = 0);
+void freeTarget(Target& t);
+
+// What drawCamera draws: everything, everything but the particles (the still layer a frame
+// can reuse), or the particles alone.
+enum class Layers { All, Still, Moving };
+
 // ---------------------------------------------------------------- the renderer's state
 
 struct GlRenderer::Impl {
@@ -116,10 +165,12 @@ struct GlRenderer::Impl {
 
   ProgramSet programs;
   ShaderProgram& hull = programs.hull;
-  ShaderProgram& sky = programs.sky;
+  ShaderProgram& skyPlain = programs.sky;
+  ShaderProgram& skySun = programs.skySun;
   ShaderProgram& blob = programs.blob;
   ShaderProgram& sprite = programs.sprite;
   ShaderProgram& iconBake = programs.iconBake;
+  ShaderProgram& patternBake = programs.patternBake;
   ShaderProgram (&ui)[kUiPrograms] = programs.ui;
   GLuint iconAtlas = 0;
   GpuMesh primitives[7];
@@ -140,6 +191,26 @@ struct GlRenderer::Impl {
   // Offscreen target.
   GLuint fbo = 0, colorRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
   int targetW = 0, targetH = 0, targetSamples = 0;
+  bool offscreenPass = false;  // renderOffscreen: straight into that target, nothing reused
+
+  // How render() puts the 3D part on screen (renderer_frame.cpp).
+  float worldScale = 1;
+  int worldSamples = 0;
+  bool reuseFrames = true;
+  bool software = false;
+  Target worldTarget, worldResolve;  // the 3D part when scaled or multisampled
+  struct Reuse {
+    Target still, composed;  // the still layer (colour, depth) and the last frame (sharing it)
+    uint64_t lastSignature = 0;
+    bool haveLast = false;
+    uint64_t stillSignature = 0;
+    bool stillValid = false, composedValid = false;
+    PixelRect lastMoving;          // where the last frame's particles were
+    std::vector<UiVertex> lastUi;  // the screen UI the composed frame holds
+    std::vector<UiRun> lastUiRuns;
+    int framesUnused = 0;  // the targets go back to the driver after a while
+  } reuse;
+  PixelRect movingRect;  // where this frame's particles are (framebuffer pixels)
 
   // Per-frame gathering.
   std::vector<MeshDraw> opaque, blended, hulls;
@@ -163,7 +234,11 @@ struct GlRenderer::Impl {
     Vec3 fogColor{0};
   } light;
   size_t opaqueBase = 0, hullBase = 0;
-  float time = 0;  // game seconds, for textures that drift
+  float time = 0;                       // game seconds, for textures that drift
+  const Camera* flagsCamera = nullptr;  // the camera the draws' fog was judged from
+  bool fogEverywhere = false;           // drawing for another camera: fog on every draw
+  GLuint patterns[kTextureKinds] = {};  // the baked surface textures, made on first use
+  GLuint cloudsTex = 0, hillsTex = 0;   // the sky's, made with its first frame
 
   bool init();
   void destroy();
@@ -176,17 +251,27 @@ struct GlRenderer::Impl {
 
   void gather(World& world, RenderWorld* rw);
   void gatherLighting(RenderWorld* rw);
-  void drawCamera(RenderWorld* rw, Camera& cam, bool first, int fbh);
+  void drawFrame(GLuint dest, int fbw, int fbh, RenderWorld* rw, const std::vector<Camera*>& cams);
+  void drawCameras(RenderWorld* rw, const std::vector<Camera*>& cams, int fbh, Layers layers);
+  void drawCamera(RenderWorld* rw, Camera& cam, bool first, int fbh, Layers layers);
+  bool tryReuse(GLuint dest, int fbw, int fbh, RenderWorld* rw, Camera& cam);
+  [[nodiscard]] uint64_t stillSignature(RenderWorld* rw, const Camera& cam, int fbw, int fbh) const;
+  void freeReuse();
   // Draws runs of one mesh (and, for meshes, one texture kind) as instanced calls; a null
   // program means each run picks the mesh program of its texture kind.
   void drawMeshes(const std::vector<MeshDraw>& list, size_t base, ShaderProgram* fixed, const Mat4& viewProj,
                   const Vec3& eye);
-  bool useMeshProgram(int kind, const Mat4& viewProj, const Vec3& eye);
+  bool useMeshProgram(int key, const Mat4& viewProj, const Vec3& eye);
+  void bakePatterns(bool withSky);  // the textures this frame uses (the sky's too), baked if new
   void drawSky(RenderWorld* rw, const Mat4& view, const Mat4& proj);
   void drawBlobs(const Mat4& viewProj);
   void drawBlended(Camera& cam, const Mat4& viewProj);
-  void drawSprites(RenderWorld* rw, Camera& cam, const Mat4& viewProj);
-  void drawUi(UiBatch& batch, const Mat4& proj, bool depthTest);
+  // Sprites of the still layer (glows), of the moving one (particles) or both; buildSprites
+  // also notes in movingRect where the particles are on a w x h framebuffer.
+  void buildSprites(RenderWorld* rw, Camera& cam, const Mat4& viewProj, Layers layers, int w, int h);
+  void drawBuiltSprites(const Mat4& viewProj);
+  // Quads from `fromQuad` on (an opaque layer over the whole screen hides those before it).
+  void drawUi(UiBatch& batch, const Mat4& proj, bool depthTest, size_t fromQuad = 0);
   void syncAtlas();
   void bakeIcons();
   bool ensureTarget(int w, int h);

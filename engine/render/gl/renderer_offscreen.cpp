@@ -28,8 +28,8 @@ bool GlRenderer::Impl::ensureTarget(int w, int h) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
   glGenRenderbuffers(1, &depthRb);
   glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
   bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (complete && samples > 0) {
     glGenFramebuffers(1, &resolveFbo);
@@ -56,7 +56,10 @@ bool GlRenderer::renderOffscreen(World& world, int w, int h) {
   if (!m.ready || w <= 0 || h <= 0) return false;
   if (!m.ensureTarget(w, h)) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+  // Offscreen frames are pictures in their own right: drawn whole, at full resolution.
+  m.offscreenPass = true;
   render(world, w, h);
+  m.offscreenPass = false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return true;
 }

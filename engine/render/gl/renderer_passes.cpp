@@ -33,11 +33,23 @@ float highestViewElevation(const Mat4& view, const Mat4& proj) {
 
 }  // namespace
 
-bool GlRenderer::Impl::useMeshProgram(int kind, const Mat4& viewProj, const Vec3& eye) {
-  ShaderProgram* program = programs.mesh(kind / 2, kind % 2 != 0, light.pointCount);
+bool GlRenderer::Impl::useMeshProgram(int key, const Mat4& viewProj, const Vec3& eye) {
+  MeshVariant v;
+  v.kind = std::clamp(key / 16, 0, kTextureKinds - 1);
+  v.shiny = (key / 8) % 2 != 0;
+  v.points = (key & kLampsBit) ? light.pointCount : 0;
+  v.fog = (key & kFogBit) || fogEverywhere;
+  v.tonemap = (key & kRollOffBit) != 0;
+  ShaderProgram* program = programs.mesh(v);
   if (!program) return false;
   ShaderProgram& mesh = *program;
   mesh.use();
+  if (v.kind > 0) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, patterns[v.kind]);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(mesh.loc("uPattern"), 1);
+  }
   glUniformMatrix4fv(mesh.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniform3fv(mesh.loc("uCamPos"), 1, glm::value_ptr(eye));
   const Lighting& l = light;
@@ -93,7 +105,30 @@ void GlRenderer::Impl::drawSky(RenderWorld* rw, const Mat4& view, const Mat4& pr
   Mat4 rotOnly = view;
   rotOnly[3] = Vec4(0, 0, 0, 1);
   Mat4 inv = glm::inverse(proj * rotOnly);
+  // The sun's glow fades to nothing 60 degrees out: a view that far from it draws the sky
+  // without it.
+  bool sunInView = false;
+  if (light.hasSun) {
+    auto dirAt = [&](float x, float y) {
+      Vec4 far = inv * Vec4(x, y, 1, 1);
+      return glm::normalize(Vec3(far) / far.w);
+    };
+    Vec3 forward = dirAt(0, 0);
+    float halfView = 0;
+    for (Vec2 c : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)})
+      halfView = std::max(halfView, std::acos(std::clamp(glm::dot(forward, dirAt(c.x, c.y)), -1.0f, 1.0f)));
+    float toSun = std::acos(std::clamp(glm::dot(forward, light.lightDir), -1.0f, 1.0f));
+    sunInView = toSun - halfView < 60.0f * kDeg2Rad;
+  }
+  ShaderProgram& sky = sunInView ? skySun : skyPlain;
   sky.use();
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, cloudsTex);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, hillsTex);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(sky.loc("uClouds"), 1);
+  glUniform1i(sky.loc("uHills"), 2);
   glUniformMatrix4fv(sky.loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
   glUniform3fv(sky.loc("uSkyTop"), 1, glm::value_ptr(top));
   glUniform3fv(sky.loc("uHorizon"), 1, glm::value_ptr(horizon));
@@ -101,7 +136,6 @@ void GlRenderer::Impl::drawSky(RenderWorld* rw, const Mat4& view, const Mat4& pr
   glUniform3fv(sky.loc("uSunDir"), 1, glm::value_ptr(light.lightDir));
   Vec3 sun = light.lightColor * 1.2f + Vec3(0.05f);
   glUniform3fv(sky.loc("uSunColor"), 1, glm::value_ptr(sun));
-  glUniform1f(sky.loc("uSunOn"), light.hasSun ? 1.0f : 0.0f);
   glUniform1f(sky.loc("uRotation"), m.getFloat("_Rotation", 0.0f) * kDeg2Rad);
   // With fog the horizon fades into the fog's colour; without, into a light haze.
   Vec4 haze = light.fog.z > 0.5f ? Vec4(light.fogColor, 0.9f) : Vec4(horizon, 0.3f);
@@ -178,26 +212,46 @@ void GlRenderer::Impl::drawBlended(Camera& cam, const Mat4& viewProj) {
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::drawSprites(RenderWorld* rw, Camera& cam, const Mat4& viewProj) {
+void GlRenderer::Impl::buildSprites(RenderWorld* rw, Camera& cam, const Mat4& viewProj, Layers layers, int w, int h) {
   spriteVerts.clear();
   spriteRuns.clear();
+  movingRect = {};
   Vec3 right = cam.transform().right();
   Vec3 up = cam.transform().up();
   Vec3 eye = cam.transform().position();
   Vec3 fwd = cam.transform().forward();
 
-  auto quad = [&](Vec3 c, float half, float rotDeg, Color col, float soft) {
+  // Where a quad lands on the framebuffer, widened by a pixel for the filtering at its edge;
+  // one that reaches behind the camera counts as the whole picture.
+  auto footprint = [&](const Vec3* corners) {
+    PixelRect r{w, h, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+      Vec4 clip = viewProj * Vec4(corners[i], 1);
+      if (clip.w <= 1e-4f) return PixelRect{0, 0, w, h};
+      float x = (clip.x / clip.w * 0.5f + 0.5f) * float(w), y = (clip.y / clip.w * 0.5f + 0.5f) * float(h);
+      r.x0 = std::min(r.x0, int(std::floor(x)) - 2);
+      r.y0 = std::min(r.y0, int(std::floor(y)) - 2);
+      r.x1 = std::max(r.x1, int(std::ceil(x)) + 2);
+      r.y1 = std::max(r.y1, int(std::ceil(y)) + 2);
+    }
+    return r.clipped(w, h);
+  };
+  auto quad = [&](Vec3 c, float half, float rotDeg, Color col, float soft, bool moving) {
     float a = rotDeg * kDeg2Rad;
     float cs = std::cos(a), sn = std::sin(a);
     Vec3 r = (right * cs + up * sn) * half;
     Vec3 u = (up * cs - right * sn) * half;
     const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     uint8_t bytes[4] = {toByte(col.r), toByte(col.g), toByte(col.b), toByte(col.a)};
-    for (const auto& k : corner) {
+    Vec3 points[4];
+    for (int i = 0; i < 4; ++i) {
+      const auto& k = corner[i];
       Vec3 p = c + r * k[0] + u * k[1];
+      points[i] = p;
       SpriteVertex v{{p.x, p.y, p.z}, {k[0], k[1], soft}, {bytes[0], bytes[1], bytes[2], bytes[3]}};
       spriteVerts.push_back(v);
     }
+    if (moving) movingRect.add(footprint(points));
   };
   auto run = [&](bool additive, size_t firstQuad) {
     size_t quads = spriteVerts.size() / 4 - firstQuad;
@@ -211,14 +265,16 @@ void GlRenderer::Impl::drawSprites(RenderWorld* rw, Camera& cam, const Mat4& vie
 
   // Glows first: they sit right on their objects, under any particles flying past.
   size_t start = 0;
-  for (size_t i = 0; i < glows.size(); ++i) {
-    Color c = glows[i].second;
-    quad(glows[i].first, glowRadius[i], 0, Color(c.r, c.g, c.b, 0.5f), 1.0f);
+  if (layers != Layers::Moving) {
+    for (size_t i = 0; i < glows.size(); ++i) {
+      Color c = glows[i].second;
+      quad(glows[i].first, glowRadius[i], 0, Color(c.r, c.g, c.b, 0.5f), 1.0f, false);
+    }
+    run(true, start);
   }
-  run(true, start);
 
   int particleCount = 0;
-  if (rw) {
+  if (rw && layers != Layers::Still) {
     std::vector<std::pair<float, const Particle*>> order;
     for (ParticleSystem* ps : rw->particleSystems()) {
       if (ps->particles().empty()) continue;
@@ -234,15 +290,17 @@ void GlRenderer::Impl::drawSprites(RenderWorld* rw, Camera& cam, const Mat4& vie
         if (depth < cam.nearClip) continue;
         Color c = p->color * tint;
         if (c.a <= 0.003f || p->size <= 0) continue;
-        quad(ps->worldPosition(*p), p->size * 0.5f, p->rotation, c, 0.0f);
+        quad(ps->worldPosition(*p), p->size * 0.5f, p->rotation, c, 0.0f, true);
         ++particleCount;
       }
       run(additive, start);
     }
   }
   stats.particles += particleCount;
-  if (spriteVerts.empty()) return;
+}
 
+void GlRenderer::Impl::drawBuiltSprites(const Mat4& viewProj) {
+  if (spriteVerts.empty()) return;
   ensureQuadIndices(spriteVerts.size() / 4);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spriteVerts.size() * sizeof(SpriteVertex)), spriteVerts.data(),
@@ -265,12 +323,32 @@ void GlRenderer::Impl::drawSprites(RenderWorld* rw, Camera& cam, const Mat4& vie
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int fbh) {
+void GlRenderer::Impl::drawCameras(RenderWorld* rw, const std::vector<Camera*>& cams, int fbh, Layers layers) {
+  if (cams.empty() && layers != Layers::Moving) {
+    glClearColor(0.12f, 0.09f, 0.08f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  for (size_t i = 0; i < cams.size(); ++i) drawCamera(rw, *cams[i], i == 0, fbh, layers);
+}
+
+void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int fbh, Layers layers) {
   Mat4 view = cam.viewMatrix();
   Mat4 proj = cam.projectionMatrix();
   Mat4 viewProj = proj * view;
   Vec3 eye = cam.transform().position();
+  GLint viewport[4] = {0, 0, 1, 1};
+  glGetIntegerv(GL_VIEWPORT, viewport);
 
+  if (layers == Layers::Moving) {
+    // Over a still layer drawn earlier: its depth decides what hides the particles.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    buildSprites(rw, cam, viewProj, layers, viewport[2], viewport[3]);
+    drawBuiltSprites(viewProj);
+    return;
+  }
+
+  fogEverywhere = light.fog.z > 0.5f && &cam != flagsCamera;
   bool skyPass = false;
   if (first) {
     Vec4 bg = cam.backgroundColor;
@@ -288,10 +366,13 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
         skyPass = true;
       }
     }
+    // Depth and stencil go together: a software driver clears the pair at memory speed but
+    // keeps the stencil of a depth-only clear one pixel at a time. Under a sky pass the colour
+    // needs no clear: the sky fills every pixel nothing else covers.
     glClearColor(bg.x, bg.y, bg.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear((skyPass ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   } else {
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
 
   glEnable(GL_DEPTH_TEST);
@@ -316,7 +397,8 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
   if (skyPass) drawSky(rw, view, proj);
   drawBlobs(viewProj);
   drawBlended(cam, viewProj);
-  drawSprites(rw, cam, viewProj);
+  buildSprites(rw, cam, viewProj, layers, viewport[2], viewport[3]);
+  drawBuiltSprites(viewProj);
   if (!uiWorld.vertices().empty()) drawUi(uiWorld, viewProj, true);
 }
 

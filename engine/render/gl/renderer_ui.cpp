@@ -82,7 +82,7 @@ void GlRenderer::Impl::bakeIcons() {
   glEnable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::Impl::drawUi(UiBatch& batch, const Mat4& proj, bool depthTest) {
+void GlRenderer::Impl::drawUi(UiBatch& batch, const Mat4& proj, bool depthTest, size_t fromQuad) {
   const auto& verts = batch.vertices();
   if (verts.empty()) return;
   syncAtlas();
@@ -99,7 +99,12 @@ void GlRenderer::Impl::drawUi(UiBatch& batch, const Mat4& proj, bool depthTest) 
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glBindVertexArray(uiVao);
   int current = -1;
-  for (const UiRun& run : batch.runs()) {
+  for (UiRun run : batch.runs()) {
+    if (run.firstQuad + run.quads <= fromQuad) continue;
+    if (run.firstQuad < fromQuad) {
+      run.quads -= fromQuad - run.firstQuad;
+      run.firstQuad = fromQuad;
+    }
     if (run.program != current) {
       current = run.program;
       ShaderProgram& p = ui[std::clamp(current, 0, kUiPrograms - 1)];
