@@ -2,8 +2,10 @@
 //
 // The floor is the least a frame can cost on this driver: clear the colour, one full-screen
 // quad of one colour, swap, in a plain window of the same size. Each scene is drawn the way the window draws it:
-//   bare    in that same plain window (no multisampling), the world at full resolution
+//   bare    in that same plain window: no multisampling, the world at full resolution (frames
+//           that hold still reused, as the renderer does by default)
 //   window  in a window opened as the game opens it, drawn as the game draws it by default
+//           (app::WindowPainter: multisampling only where cheap, the dynamic 3D scale)
 // Rounds alternate floor, bare and window batches so that a busy machine slows all three alike;
 // each figure is the median frame of its batches. The world advances 1/60 s before every frame
 // (not timed), so whatever moves in a scene moves.
@@ -30,6 +32,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include "app/desktop/desktop.hpp"
 #include "app/desktop/ground_probe.hpp"
 #include "app/game_setup.hpp"
 #include "app/headless/runner.hpp"
@@ -173,21 +176,22 @@ GLFWwindow* plainWindow(Size s, int samples, GLFWwindow* share) {
 // The window as the game opens and draws it by default.
 struct GameWindow {
   GLFWwindow* window = nullptr;
-  std::unique_ptr<ef::gl::GlRenderer> renderer;
+  std::unique_ptr<app::WindowPainter> painter;
+  double drawStart = 0;
 
   bool open(Size s) {
-    window = plainWindow(s, 4, nullptr);
-    if (!window) window = plainWindow(s, 0, nullptr);
+    window = app::openGameWindow({s.width, s.height}, false);
     if (!window) return false;
     glfwMakeContextCurrent(window);
-    renderer = std::make_unique<ef::gl::GlRenderer>();
-    renderer->setGroundQuery(app::physicsGround());
-    return renderer->ok();
+    painter = std::make_unique<app::WindowPainter>();
+    return painter->renderer().ok();
   }
   void draw(ef::World& world, Size s) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    renderer->render(world, s.width, s.height);
+    drawStart = glfwGetTime();
+    painter->paint(world, s.width, s.height);
   }
+  // After the swap, as the window does.
+  void shown() { painter->shown(glfwGetTime() - drawStart); }
 };
 
 struct PlainWindow {
@@ -226,8 +230,9 @@ double cpuMs() {
 
 // Frames of `draw` in `window`, each swapped and finished: the wall time of each frame into
 // `out`, and the processor time of all threads (the driver's workers too) per frame into `cpu`.
-template <class Draw>
-void batch(GLFWwindow* window, int frames, std::vector<double>& out, std::vector<double>& cpu, Draw&& draw) {
+template <class Draw, class Shown>
+void batch(GLFWwindow* window, int frames, std::vector<double>& out, std::vector<double>& cpu, Draw&& draw,
+           Shown&& shown) {
   glfwMakeContextCurrent(window);
   glfwShowWindow(window);
   glfwSwapInterval(0);
@@ -235,6 +240,7 @@ void batch(GLFWwindow* window, int frames, std::vector<double>& out, std::vector
     draw(false);
     glfwSwapBuffers(window);
     glFinish();
+    shown();
   }
   double busy = 0;
   for (int i = 0; i < frames; ++i) {
@@ -245,6 +251,7 @@ void batch(GLFWwindow* window, int frames, std::vector<double>& out, std::vector
     glfwSwapBuffers(window);
     glFinish();
     out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    shown();
     busy += cpuMs() - c0;
     glfwPollEvents();
   }
@@ -315,21 +322,31 @@ int main(int argc, char** argv) {
       }
       std::vector<double> floorMs, bareMs, windowMs, floorCpu, bareCpu, windowCpu;
       for (int r = 0; r < rounds; ++r) {
-        batch(plain.window, frames, floorMs, floorCpu, [&](bool advance) {
-          if (!advance) plain.floor.draw(size.width, size.height);
-        });
-        batch(plain.window, frames, bareMs, bareCpu, [&](bool advance) {
-          if (advance)
-            world->frame(1.0f / 60.0f);
-          else
-            plain.drawScene(*world, size);
-        });
-        batch(game.window, frames, windowMs, windowCpu, [&](bool advance) {
-          if (advance)
-            world->frame(1.0f / 60.0f);
-          else
-            game.draw(*world, size);
-        });
+        auto nothing = [] {};
+        batch(
+            plain.window, frames, floorMs, floorCpu,
+            [&](bool advance) {
+              if (!advance) plain.floor.draw(size.width, size.height);
+            },
+            nothing);
+        batch(
+            plain.window, frames, bareMs, bareCpu,
+            [&](bool advance) {
+              if (advance)
+                world->frame(1.0f / 60.0f);
+              else
+                plain.drawScene(*world, size);
+            },
+            nothing);
+        batch(
+            game.window, frames, windowMs, windowCpu,
+            [&](bool advance) {
+              if (advance)
+                world->frame(1.0f / 60.0f);
+              else
+                game.draw(*world, size);
+            },
+            [&] { game.shown(); });
       }
       double f = median(floorMs), b = median(bareMs), g = median(windowMs);
       double fc = median(floorCpu), bc = median(bareCpu), gc = median(windowCpu);
@@ -342,7 +359,7 @@ int main(int argc, char** argv) {
     glfwMakeContextCurrent(plain.window);
     plain.renderer.reset();
     glfwMakeContextCurrent(game.window);
-    game.renderer.reset();
+    game.painter.reset();
     glfwDestroyWindow(plain.window);
     glfwDestroyWindow(game.window);
   }

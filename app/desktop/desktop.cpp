@@ -4,6 +4,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,13 @@
 namespace app {
 
 namespace {
+
+// Taken while the program loads, before main runs: the start the first frame is timed from.
+const std::chrono::steady_clock::time_point kLoaded = std::chrono::steady_clock::now();
+
+long long millisecondsSinceStart() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kLoaded).count();
+}
 
 struct WindowState {
   ef::World* world = nullptr;
@@ -95,7 +103,17 @@ std::string nextScreenshotPath() {
   return path;
 }
 
-GLFWwindow* openWindow(IntSize size, int samples) {
+// The display's refresh interval, the frame budget of the 3D scale (60 Hz when unknown).
+double frameBudget() {
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+  int hz = mode && mode->refreshRate >= 24 ? mode->refreshRate : 60;
+  return 1.0 / double(hz);
+}
+
+}  // namespace
+
+GLFWwindow* openGameWindow(IntSize size, bool visible) {
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -103,11 +121,35 @@ GLFWwindow* openWindow(IntSize size, int samples) {
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
-  glfwWindowHint(GLFW_SAMPLES, samples);
+  glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
+  // No multisampled window: the renderer multisamples the 3D part itself where that is cheap,
+  // and a software driver pays for every sample of every pixel, UI included.
+  glfwWindowHint(GLFW_SAMPLES, 0);
   return glfwCreateWindow(size.width, size.height, "Emberforge", nullptr, nullptr);
 }
 
-}  // namespace
+WindowPainter::WindowPainter(double budgetSeconds) : renderer_(std::make_unique<ef::gl::GlRenderer>()) {
+  renderer_->setGroundQuery(physicsGround());
+  // Four samples smooth the low-poly edges on a GPU; a software driver would spend most of
+  // its frame on them.
+  renderer_->setWorldSamples(renderer_->softwareDriver() ? 0 : 4);
+  scale_.setBudget(budgetSeconds);
+}
+
+WindowPainter::~WindowPainter() = default;
+
+void WindowPainter::paint(ef::World& world, int fbw, int fbh) {
+  if (fbw != lastWidth_ || fbh != lastHeight_) {
+    scale_.reset();  // a new size starts at full resolution
+    lastWidth_ = fbw;
+    lastHeight_ = fbh;
+  }
+  renderer_->setWorldScale(scale_.scale());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  renderer_->render(world, fbw, fbh);
+}
+
+void WindowPainter::shown(double seconds) { scale_.frameDrawn(seconds); }
 
 int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) {
   glfwSetErrorCallback(onGlfwError);
@@ -128,9 +170,7 @@ int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) 
                     fitted.height, " to fit the screen");
     wanted = fitted;
   }
-  // Multisampling smooths the low-poly edges; some drivers offer none.
-  GLFWwindow* win = openWindow(wanted, 4);
-  if (!win) win = openWindow(wanted, 0);
+  GLFWwindow* win = openGameWindow(wanted, true);
   if (!win) {
     std::fprintf(stderr, "emberforge: cannot open an OpenGL 3.3 window (%s)\n", ef::gl::glfwLastError().c_str());
     return 1;
@@ -141,8 +181,8 @@ int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) 
 
   int code = 0;
   {
-    auto renderer = std::make_unique<ef::gl::GlRenderer>();
-    renderer->setGroundQuery(physicsGround());
+    auto painter = std::make_unique<WindowPainter>(frameBudget());
+    ef::gl::GlRenderer* renderer = &painter->renderer();
     if (!renderer->ok()) {
       std::fprintf(stderr, "emberforge: cannot draw: %s\n", renderer->error().c_str());
       code = 1;
@@ -170,7 +210,9 @@ int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) 
       if (hooks.windowOpened) hooks.windowOpened(world);
 
       double last = glfwGetTime();
+      int64_t shown = 0;
       while (!glfwWindowShouldClose(win)) {
+        if (opts.frames >= 0 && shown >= opts.frames) break;
         if (st.focus.advancing())
           glfwPollEvents();
         else
@@ -186,9 +228,12 @@ int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) 
         }
         if (st.focus.advancing() && fb.width > 0 && fb.height > 0) world.frame(clampFrameSeconds(dt));
         if (fb.width <= 0 || fb.height <= 0) continue;  // minimised: nothing to draw into
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        renderer->render(world, fb.width, fb.height);
+        double drawStart = glfwGetTime();
+        painter->paint(world, fb.width, fb.height);
         glfwSwapBuffers(win);
+        painter->shown(glfwGetTime() - drawStart);
+        if (++shown == 1)
+          ef::log::info("DESKTOP", "first frame on screen ", millisecondsSinceStart(), " ms after start");
         if (st.screenshotWanted) {
           st.screenshotWanted = false;
           std::string path = nextScreenshotPath();

@@ -11,6 +11,17 @@
 //                                          w x h (the 1080 x 1920 reference by default) to a PNG;
 //                                          0 on success, 1 (with a message) without a display
 //
+// How the window draws (shared with the frame bench):
+//   openGameWindow(size, visible)          a window with the game's context (OpenGL 3.3 core,
+//                                          no multisampling of its own)
+//   WindowPainter p(budget)                once that context is current: a renderer set up as
+//                                          the window sets it up (blob shadows on the physics
+//                                          ground, 4x multisampling of the 3D part on a GPU and
+//                                          none on a software driver, frames reused while they
+//                                          hold still) and the 3D scale that holds the budget
+//   p.paint(world, fbw, fbh)               one frame into framebuffer 0 (the caller swaps)
+//   p.shown(seconds)                       how long that frame took, paint to swap
+//
 // While the window runs: world.screen() is the framebuffer in pixels (high-DPI screens give
 // more pixels per window unit; dpiScale says how many); each frame advances by the real frame
 // time (at most kMaxFrameSeconds); the mouse is the pointer, Escape the back key, the arrows and
@@ -18,14 +29,24 @@
 // (emberforge-YYYYMMDD-HHMMSS.png) and prints its path. When the window loses focus or is
 // minimised, frames stop advancing, held keys and the pointer are released and
 // hooks.focusChanged(world, false) runs (to suspend the sound device); both resume on focus.
+// With opts.frames >= 0 the window closes after that many frames. The first frame logs how long
+// after the start of the program it reached the screen (DESKTOP, info).
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "app/desktop/window_input.hpp"
 #include "app/options.hpp"
+#include "engine/render/gl/render_scale.hpp"
+
+struct GLFWwindow;
 
 namespace ef {
 class World;
+}
+namespace ef::gl {
+class GlRenderer;
 }
 
 namespace app {
@@ -41,6 +62,26 @@ struct DesktopHooks {
 };
 
 int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks = {});
+
+[[nodiscard]] GLFWwindow* openGameWindow(IntSize size, bool visible);
+
+class WindowPainter {
+ public:
+  explicit WindowPainter(double budgetSeconds = 1.0 / 60.0);
+  ~WindowPainter();
+  WindowPainter(const WindowPainter&) = delete;
+  WindowPainter& operator=(const WindowPainter&) = delete;
+
+  void paint(ef::World& world, int framebufferWidth, int framebufferHeight);
+  void shown(double seconds);
+  [[nodiscard]] ef::gl::GlRenderer& renderer() { return *renderer_; }
+  [[nodiscard]] float scale() const { return scale_.scale(); }
+
+ private:
+  std::unique_ptr<ef::gl::GlRenderer> renderer_;
+  ef::gl::RenderScale scale_;
+  int lastWidth_ = 0, lastHeight_ = 0;
+};
 int renderHeadlessScreenshot(ef::World& world, const std::string& path, int width = 1080, int height = 1920);
 
 }  // namespace app
