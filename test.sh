@@ -7,9 +7,11 @@
 #
 #   ./test.sh                 both presets
 #   EF_PRESETS=debug ./test.sh   only the debug preset (a quicker local round)
+#   EF_FUZZ_SECONDS=N ./test.sh  each fuzz target runs N seconds (default 20)
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/setup.sh
+# The kill tests stop the game with strace; the fuzz targets build with clang and its sanitizers.
+EF_SETUP_EXTRA="strace clang-14 libclang-rt-14-dev ${EF_SETUP_EXTRA:-}" ./scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 presets=${EF_PRESETS:-debug asan}
 
@@ -45,3 +47,7 @@ for preset in $presets; do
   fi
   rm -f "$log"
 done
+
+# A short run of each fuzz target (tens of seconds, side by side); fuzz/run.sh SECONDS runs longer.
+echo "== fuzz"
+fuzz/run.sh "${EF_FUZZ_SECONDS:-20}"

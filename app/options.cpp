@@ -19,15 +19,16 @@ std::string usage() {
          "  --seed N             seed of the game's random numbers (default 1)\n"
          "  --ads fill|none      whether the simulated ad service has ads to show (default fill)\n"
          "  --verbose            log every engine line to standard error\n"
-         "  --frames N           stop after N frames (in the window too)\n"
          "\n"
-         "headless runs (no window, fixed frames of 1/60 s, as fast as possible):\n"
+         "played runs (in the window: frames of 1/60 s in real time, with its drawing and sound;\n"
+         "headless: no window, frames of 1/60 s as fast as possible):\n"
          "  --headless           run without a window\n"
          "  --script FILE        play a scenario script (FILE - reads standard input)\n"
          "  --autopilot MODE     play by itself: forge, training or all-levels\n"
          "  --runs K             forge runs the forge autopilot plays (default 1)\n"
-         "  --screenshot FILE    draw the last frame to a PNG (needs a display); 1080x1920\n"
-         "                       unless --size is given\n"
+         "  --frames N           stop after N frames\n"
+         "  --screenshot FILE    draw the last frame to a PNG (needs a display); headless\n"
+         "                       1080x1920 unless --size is given, else the window's size\n"
          "  --state-hash         print a hash of every object's pose at the end (determinism checks)\n";
 }
 
@@ -59,6 +60,11 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
       o.stateHash = true;
     } else if (a == "--data") {
       if (!value(o.dataDir)) return ParseResult::Error;
+      // An empty folder would quietly mean the default one, maybe the player's real saves.
+      if (o.dataDir.empty()) {
+        error = "--data needs a folder, not an empty value";
+        return ParseResult::Error;
+      }
     } else if (a == "--scene") {
       if (!value(o.scene)) return ParseResult::Error;
     } else if (a == "--script") {
@@ -93,7 +99,15 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
       if (!value(v)) return ParseResult::Error;
       int64_t n = 0;
       if (!parseInt(v, n) || n < 0) {
-        error = std::string(a) + " takes a whole number";
+        error = std::string(a) + " takes a whole number, not '" + v + "'";
+        return ParseResult::Error;
+      }
+      if (a == "--runs" && (n < 1 || n > kMaxRuns)) {
+        error = "--runs takes 1 to " + std::to_string(kMaxRuns) + " runs, not " + v;
+        return ParseResult::Error;
+      }
+      if (a == "--frames" && n > kMaxFrames) {
+        error = "--frames takes at most " + std::to_string(kMaxFrames) + " frames (a day of game time), not " + v;
         return ParseResult::Error;
       }
       if (a == "--frames")

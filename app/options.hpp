@@ -4,11 +4,19 @@
 //   parseOptions(argc, argv, opts, err) -> ParseResult::Ok | Help | Error
 //   usage()                               the text --help prints
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace app {
+
+// The longest run a headless session is asked for: a day of game time at 60 frames a second.
+inline constexpr int64_t kMaxSeconds = 24 * 60 * 60;
+inline constexpr int64_t kMaxFrames = kMaxSeconds * 60;
+inline constexpr int64_t kMaxRuns = 1000000;
+// Scenario scripts longer than this are not scripts anyone wrote.
+inline constexpr size_t kMaxScriptBytes = size_t(1) << 20;
 
 struct Options {
   bool headless = false;

@@ -33,8 +33,8 @@
 #include <GLFW/glfw3.h>
 
 #include "app/desktop/desktop.hpp"
-#include "app/desktop/ground_probe.hpp"
 #include "app/game_setup.hpp"
+#include "app/ground_probe.hpp"
 #include "app/headless/runner.hpp"
 #include "app/headless/script.hpp"
 #include "engine/core/world.hpp"

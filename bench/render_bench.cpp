@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/ground_probe.hpp"
 #include "app/game_setup.hpp"
+#include "app/ground_probe.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/camera.hpp"

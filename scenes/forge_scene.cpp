@@ -87,14 +87,21 @@ ef::ParticleSystem* particles(ef::GameObject* g, Color c, float rate, float life
   return ps;
 }
 
-// A hull that matches a box of the given size and centre (for mesh colliders).
+// A hull that matches a box of the given size and centre (for mesh colliders). Colliders keep
+// a pointer, so hulls live for the whole process; one per shape, however often the scene loads.
 const ef::Mesh* boxHull(const ef::Vec3& size, const ef::Vec3& centre) {
-  static std::vector<std::unique_ptr<ef::Mesh>> keep;
+  struct Hull {
+    ef::Vec3 size, centre;
+    std::unique_ptr<ef::Mesh> mesh;
+  };
+  static std::vector<Hull> made;
+  for (const Hull& h : made)
+    if (h.size == size && h.centre == centre) return h.mesh.get();
   auto m = std::make_unique<ef::Mesh>(ef::primitiveMesh(Primitive::Box));
   for (ef::Vec3& p : m->positions) p = p * size + centre;
   m->computeBounds();
-  keep.push_back(std::move(m));
-  return keep.back().get();
+  made.push_back({size, centre, std::move(m)});
+  return made.back().mesh.get();
 }
 
 // ---------------------------------------------------------------- minerals and stones
@@ -131,14 +138,30 @@ struct StoneRecipe {
   std::array<std::string_view, 3> minerals;
 };
 
-// Between them the stones hold every kind of mineral.
-const std::array<StoneRecipe, 6> kStones = {{
+// Twenty kinds of stone, picked at random: the first stone broken mostly decides the grade (its
+// three minerals are usually the first three in the bowl), so ten kinds make a Common sword,
+// six an Uncommon, three a Rare and one an Epic: about 50 / 30 / 15 / 5 in play.
+const std::array<StoneRecipe, 20> kStones = {{
     {"Granite", Color::hex(0x8d8a86), {game::mineral::Gold, game::mineral::Iron, game::mineral::Copper}},
     {"Basalt", Color::hex(0x5f5d5b), {game::mineral::Daimond, game::mineral::Tin, game::mineral::Silver}},
     {"Sandstone", Color::hex(0xb99a72), {game::mineral::Glass, game::mineral::Steel, game::mineral::Iron}},
     {"Slate", Color::hex(0x6b7480), {game::mineral::Silver, game::mineral::Copper, game::mineral::Tin}},
-    {"Geode", Color::hex(0x7a6a8a), {game::mineral::Gold, game::mineral::Daimond, game::mineral::Glass}},
     {"Flint", Color::hex(0x9a8f82), {game::mineral::Steel, game::mineral::Iron, game::mineral::Tin}},
+    {"Limestone", Color::hex(0xc9c0a8), {game::mineral::Iron, game::mineral::Copper, game::mineral::Tin}},
+    {"Shale", Color::hex(0x74685e), {game::mineral::Copper, game::mineral::Iron, game::mineral::Silver}},
+    {"Chalk", Color::hex(0xe0dccf), {game::mineral::Tin, game::mineral::Copper, game::mineral::Gold}},
+    {"Marl", Color::hex(0xa08a6a), {game::mineral::Iron, game::mineral::Tin, game::mineral::Steel}},
+    {"Gneiss", Color::hex(0x857a70), {game::mineral::Copper, game::mineral::Glass, game::mineral::Tin}},
+    {"Silver vein", Color::hex(0x9aa3ab), {game::mineral::Silver, game::mineral::Silver, game::mineral::Iron}},
+    {"Ironstone", Color::hex(0x7a5444), {game::mineral::Steel, game::mineral::Steel, game::mineral::Copper}},
+    {"Quartz", Color::hex(0xd8d4dc), {game::mineral::Silver, game::mineral::Steel, game::mineral::Tin}},
+    {"Mica", Color::hex(0xa6a08c), {game::mineral::Steel, game::mineral::Silver, game::mineral::Copper}},
+    {"Galena", Color::hex(0x6e7278), {game::mineral::Silver, game::mineral::Steel, game::mineral::Gold}},
+    {"Pyrite", Color::hex(0xb8a05a), {game::mineral::Steel, game::mineral::Iron, game::mineral::Silver}},
+    {"Obsidian", Color::hex(0x2e2a33), {game::mineral::Glass, game::mineral::Glass, game::mineral::Iron}},
+    {"Goldstone", Color::hex(0xb0782e), {game::mineral::Gold, game::mineral::Gold, game::mineral::Silver}},
+    {"Kimberlite", Color::hex(0x4a5a52), {game::mineral::Daimond, game::mineral::Gold, game::mineral::Tin}},
+    {"Geode", Color::hex(0x7a6a8a), {game::mineral::Gold, game::mineral::Daimond, game::mineral::Glass}},
 }};
 
 constexpr float kShellRadius = 0.13f;

@@ -8,9 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
-#include "app/desktop/ground_probe.hpp"
 #include "app/desktop/window_input.hpp"
+#include "app/ground_probe.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -34,6 +35,8 @@ struct WindowState {
   FocusState focus;
   bool screenshotWanted = false;
   bool timerReset = false;
+  // A script plays: the window's own keys, mouse and focus changes do not reach the game.
+  bool scripted = false;
 };
 
 WindowState& stateOf(GLFWwindow* w) { return *static_cast<WindowState*>(glfwGetWindowUserPointer(w)); }
@@ -52,6 +55,7 @@ IntSize framebufferSize(GLFWwindow* w) {
 
 void changeFocus(GLFWwindow* w, std::optional<bool> focused, std::optional<bool> minimized) {
   WindowState& st = stateOf(w);
+  if (st.scripted) return;
   applyFocus(st.focus, focused, minimized, st.world->service<ef::Input>(), [&](bool advancing) {
     ef::log::info("DESKTOP", advancing ? "window active: frames resume" : "window inactive: frames stop");
     st.timerReset = true;  // the time away is not a frame
@@ -64,19 +68,20 @@ void onKey(GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
   WindowState& st = stateOf(w);
   if (!st.focus.advancing()) return;
   if (key == GLFW_KEY_F12 && action == GLFW_PRESS) st.screenshotWanted = true;
+  if (st.scripted) return;
   if (auto k = keyFromGlfw(key)) st.world->service<ef::Input>().keyEvent(*k, action == GLFW_PRESS);
 }
 
 void onCursor(GLFWwindow* w, double x, double y) {
   WindowState& st = stateOf(w);
-  if (!st.focus.advancing()) return;
+  if (!st.focus.advancing() || st.scripted) return;
   st.world->service<ef::Input>().pointerMoveTo(cursorToScreen(x, y, windowSize(w), framebufferSize(w)));
 }
 
 void onButton(GLFWwindow* w, int button, int action, int /*mods*/) {
   if (button != GLFW_MOUSE_BUTTON_LEFT) return;
   WindowState& st = stateOf(w);
-  if (!st.focus.advancing()) return;
+  if (!st.focus.advancing() || st.scripted) return;
   ef::Input& input = st.world->service<ef::Input>();
   // Press where the button went down, even if no motion was reported before it.
   double x = 0, y = 0;
@@ -88,7 +93,10 @@ void onButton(GLFWwindow* w, int button, int action, int /*mods*/) {
     input.pointerRelease();
 }
 
-void onEnter(GLFWwindow* w, int entered) { stateOf(w).world->service<ef::Input>().setPointerPresent(entered != 0); }
+void onEnter(GLFWwindow* w, int entered) {
+  WindowState& st = stateOf(w);
+  if (!st.scripted) st.world->service<ef::Input>().setPointerPresent(entered != 0);
+}
 void onFocus(GLFWwindow* w, int focused) { changeFocus(w, focused != 0, std::nullopt); }
 void onIconify(GLFWwindow* w, int iconified) { changeFocus(w, std::nullopt, iconified != 0); }
 
@@ -151,11 +159,50 @@ void WindowPainter::paint(ef::World& world, int fbw, int fbh) {
 
 void WindowPainter::shown(double seconds) { scale_.frameDrawn(seconds); }
 
-int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) {
+struct DesktopWindow::Impl {
+  ef::World& world;
+  DesktopHooks hooks;
+  GLFWwindow* win = nullptr;
+  std::unique_ptr<WindowPainter> painter;
+  WindowState st;
+  int64_t shown = 0;
+  double last = 0;
+  // Fixed frames: when the next one is due on the clock.
+  double due = 0;
+  bool paced = false;
+
+  Impl(ef::World& w, DesktopHooks h) : world(w), hooks(std::move(h)) {}
+
+  IntSize syncScreen() {
+    IntSize fb = framebufferSize(win);
+    IntSize ws = windowSize(win);
+    world.screen().width = fb.width;
+    world.screen().height = fb.height;
+    world.screen().dpiScale = ws.width > 0 ? float(fb.width) / float(ws.width) : 1.0f;
+    return fb;
+  }
+
+  void close() {
+    if (!win) return;
+    painter.reset();  // the renderer goes while its context is still current
+    glfwSetWindowUserPointer(win, nullptr);
+    // GLFW itself stays up: other contexts of this process (an offscreen one) may still be in use.
+    glfwDestroyWindow(win);
+    win = nullptr;
+  }
+};
+
+DesktopWindow::DesktopWindow(ef::World& world, DesktopHooks hooks)
+    : impl_(std::make_unique<Impl>(world, std::move(hooks))) {}
+
+DesktopWindow::~DesktopWindow() { impl_->close(); }
+
+bool DesktopWindow::open(const Options& opts, std::string& why) {
+  Impl& m = *impl_;
   glfwSetErrorCallback(onGlfwError);
   if (!glfwInit()) {
-    std::fprintf(stderr, "emberforge: cannot open a window: no display (%s)\n", ef::gl::glfwLastError().c_str());
-    return 1;
+    why = "cannot open a window: no display (" + ef::gl::glfwLastError() + ")";
+    return false;
   }
   IntSize wanted{opts.width, opts.height};
   if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
@@ -170,87 +217,105 @@ int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) 
                     fitted.height, " to fit the screen");
     wanted = fitted;
   }
-  GLFWwindow* win = openGameWindow(wanted, true);
-  if (!win) {
-    std::fprintf(stderr, "emberforge: cannot open an OpenGL 3.3 window (%s)\n", ef::gl::glfwLastError().c_str());
+  m.win = openGameWindow(wanted, true);
+  if (!m.win) {
+    why = "cannot open an OpenGL 3.3 window (" + ef::gl::glfwLastError() + ")";
+    return false;
+  }
+  glfwSetWindowSizeLimits(m.win, 180, 320, GLFW_DONT_CARE, GLFW_DONT_CARE);
+  glfwMakeContextCurrent(m.win);
+  glfwSwapInterval(1);
+  m.painter = std::make_unique<WindowPainter>(frameBudget());
+  if (!m.painter->renderer().ok()) {
+    why = "cannot draw: " + m.painter->renderer().error();
+    m.close();
+    return false;
+  }
+  m.st.world = &m.world;
+  m.st.hooks = &m.hooks;
+  glfwSetWindowUserPointer(m.win, &m.st);
+  glfwSetKeyCallback(m.win, onKey);
+  glfwSetCursorPosCallback(m.win, onCursor);
+  glfwSetMouseButtonCallback(m.win, onButton);
+  glfwSetCursorEnterCallback(m.win, onEnter);
+  glfwSetWindowFocusCallback(m.win, onFocus);
+  glfwSetWindowIconifyCallback(m.win, onIconify);
+  m.syncScreen();
+  if (m.hooks.windowOpened) m.hooks.windowOpened(m.world);
+  m.last = glfwGetTime();
+  return true;
+}
+
+bool DesktopWindow::frame(std::optional<float> fixed) {
+  Impl& m = *impl_;
+  if (!m.win || glfwWindowShouldClose(m.win)) return false;
+  if (m.st.focus.advancing() || fixed)
+    glfwPollEvents();
+  else
+    glfwWaitEventsTimeout(0.1);  // idle while away, but keep redrawing for the compositor
+  if (glfwWindowShouldClose(m.win)) return false;
+  if (m.hooks.quitRequested && m.hooks.quitRequested(m.world)) return false;
+  IntSize fb = m.syncScreen();
+  double now = glfwGetTime();
+  double dt = now - m.last;
+  m.last = now;
+  if (m.st.timerReset) {
+    dt = 0;
+    m.st.timerReset = false;
+  }
+  if (fixed) {
+    // A script's frames always advance (focus or not), each by the fixed step, no faster than
+    // the clock.
+    if (!m.paced) {
+      m.paced = true;
+      m.due = now;
+    }
+    m.due += *fixed;
+    if (m.due > now) std::this_thread::sleep_for(std::chrono::duration<double>(m.due - now));
+    if (now - m.due > 0.25) m.due = now;  // far behind (a slow frame): do not race to catch up
+    if (fb.width > 0 && fb.height > 0) m.world.frame(*fixed);
+  } else if (m.st.focus.advancing() && fb.width > 0 && fb.height > 0) {
+    m.world.frame(clampFrameSeconds(dt));
+  }
+  if (fb.width <= 0 || fb.height <= 0) return true;  // minimised: nothing to draw into
+  double drawStart = glfwGetTime();
+  m.painter->paint(m.world, fb.width, fb.height);
+  glfwSwapBuffers(m.win);
+  m.painter->shown(glfwGetTime() - drawStart);
+  if (++m.shown == 1) ef::log::info("DESKTOP", "first frame on screen ", millisecondsSinceStart(), " ms after start");
+  if (m.st.screenshotWanted) {
+    m.st.screenshotWanted = false;
+    std::string path = nextScreenshotPath();
+    if (saveScreenshot(path)) {
+      std::string full = std::filesystem::absolute(path).string();
+      std::printf("screenshot: %s\n", full.c_str());
+      std::fflush(stdout);
+      ef::log::info("DESKTOP", "screenshot written to ", full);
+    }
+  }
+  return true;
+}
+
+void DesktopWindow::takeInputFromScript(bool on) { impl_->st.scripted = on; }
+
+bool DesktopWindow::saveScreenshot(const std::string& path) {
+  Impl& m = *impl_;
+  if (!m.win || !m.painter) return false;
+  IntSize fb = framebufferSize(m.win);
+  if (fb.width <= 0 || fb.height <= 0) return false;
+  return m.painter->renderer().saveScreenshot(m.world, path, fb.width, fb.height);
+}
+
+int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) {
+  DesktopWindow window(world, hooks);
+  std::string why;
+  if (!window.open(opts, why)) {
+    std::fprintf(stderr, "emberforge: %s\n", why.c_str());
     return 1;
   }
-  glfwSetWindowSizeLimits(win, 180, 320, GLFW_DONT_CARE, GLFW_DONT_CARE);
-  glfwMakeContextCurrent(win);
-  glfwSwapInterval(1);
-
-  int code = 0;
-  {
-    auto painter = std::make_unique<WindowPainter>(frameBudget());
-    ef::gl::GlRenderer* renderer = &painter->renderer();
-    if (!renderer->ok()) {
-      std::fprintf(stderr, "emberforge: cannot draw: %s\n", renderer->error().c_str());
-      code = 1;
-    } else {
-      WindowState st;
-      st.world = &world;
-      st.hooks = &hooks;
-      glfwSetWindowUserPointer(win, &st);
-      glfwSetKeyCallback(win, onKey);
-      glfwSetCursorPosCallback(win, onCursor);
-      glfwSetMouseButtonCallback(win, onButton);
-      glfwSetCursorEnterCallback(win, onEnter);
-      glfwSetWindowFocusCallback(win, onFocus);
-      glfwSetWindowIconifyCallback(win, onIconify);
-
-      auto syncScreen = [&] {
-        IntSize fb = framebufferSize(win);
-        IntSize ws = windowSize(win);
-        world.screen().width = fb.width;
-        world.screen().height = fb.height;
-        world.screen().dpiScale = ws.width > 0 ? float(fb.width) / float(ws.width) : 1.0f;
-        return fb;
-      };
-      syncScreen();
-      if (hooks.windowOpened) hooks.windowOpened(world);
-
-      double last = glfwGetTime();
-      int64_t shown = 0;
-      while (!glfwWindowShouldClose(win)) {
-        if (opts.frames >= 0 && shown >= opts.frames) break;
-        if (st.focus.advancing())
-          glfwPollEvents();
-        else
-          glfwWaitEventsTimeout(0.1);  // idle while away, but keep redrawing for the compositor
-        if (hooks.quitRequested && hooks.quitRequested(world)) break;
-        IntSize fb = syncScreen();
-        double now = glfwGetTime();
-        double dt = now - last;
-        last = now;
-        if (st.timerReset) {
-          dt = 0;
-          st.timerReset = false;
-        }
-        if (st.focus.advancing() && fb.width > 0 && fb.height > 0) world.frame(clampFrameSeconds(dt));
-        if (fb.width <= 0 || fb.height <= 0) continue;  // minimised: nothing to draw into
-        double drawStart = glfwGetTime();
-        painter->paint(world, fb.width, fb.height);
-        glfwSwapBuffers(win);
-        painter->shown(glfwGetTime() - drawStart);
-        if (++shown == 1)
-          ef::log::info("DESKTOP", "first frame on screen ", millisecondsSinceStart(), " ms after start");
-        if (st.screenshotWanted) {
-          st.screenshotWanted = false;
-          std::string path = nextScreenshotPath();
-          if (renderer->saveScreenshot(world, path, fb.width, fb.height)) {
-            std::string full = std::filesystem::absolute(path).string();
-            std::printf("screenshot: %s\n", full.c_str());
-            std::fflush(stdout);
-            ef::log::info("DESKTOP", "screenshot written to ", full);
-          }
-        }
-      }
-      glfwSetWindowUserPointer(win, nullptr);
-    }
-  }  // the renderer goes while its context is still current
-  // GLFW itself stays up: other contexts of this process (an offscreen one) may still be in use.
-  glfwDestroyWindow(win);
-  return code;
+  while (window.frame()) {
+  }
+  return 0;
 }
 
 int renderHeadlessScreenshot(ef::World& world, const std::string& path, int width, int height) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/audio/audio.hpp"
+#include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/input/picking.hpp"
@@ -112,7 +113,14 @@ bool ScriptRunner::frame() {
     return false;
   }
   int scene = world_.scenes().activeSceneId();
-  world_.frame(kHeadlessFrame);
+  if (driver_) {
+    if (!driver_()) {
+      quit_ = true;  // the window was closed
+      return false;
+    }
+  } else {
+    world_.frame(kHeadlessFrame);
+  }
   ++frames_;
   if (world_.service<ef::AppServices>().quitRequested()) quit_ = true;
   // A scene that loaded at the end of this frame starts in the next one; run it, so the step
@@ -141,6 +149,8 @@ int ScriptRunner::run(const Script& script) {
   // The first scene was loaded before the script: let it start before the first step.
   if (frames_ == 0) frame();
   for (const Step& s : script.steps) {
+    // With the sound device's clock, so a recording of the run can be read against the steps.
+    ef::log::info("SCRIPT", "line ", s.line, " at ", world_.service<ef::Audio>().clock(), " s, frame ", frames_);
     int status = step(s);
     if (status != 0) return status;
     if (quit_) {

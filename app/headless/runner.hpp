@@ -28,6 +28,9 @@ class ScriptRunner {
   ScriptRunner(ef::World& world, std::ostream& out, std::ostream& err) : world_(world), out_(out), err_(err) {}
 
   void setFrameBound(int64_t frames) { frameBound_ = frames; }
+  // Another front end's frame (the window's: events, a 1/60 s frame, drawing, sound): runs one
+  // frame and says whether the front end goes on. Without one, a frame is world.frame(1/60).
+  void setFrameDriver(std::function<bool()> step) { driver_ = std::move(step); }
   // Runs `mode` ("forge" or "training"); returns a status like run() does.
   void setAutopilot(std::function<int(const std::string& mode, int line)> fn) { autopilot_ = std::move(fn); }
 
@@ -57,6 +60,7 @@ class ScriptRunner {
   bool boundHit_ = false;
   bool quit_ = false;
   std::function<int(const std::string&, int)> autopilot_;
+  std::function<bool()> driver_;
 };
 
 // Where on the screen a press reaches `obj` (or one of its children) through the world picker,

@@ -1,5 +1,7 @@
 #include "app/headless/script.hpp"
 
+#include "app/options.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -53,6 +55,12 @@ bool toNumber(const std::string& s, double& v) {
 bool toInt(const std::string& s, long long& v) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Steps run frame by frame; beyond a day of game time a step never ends in practice.
+std::string tooLong(const std::string& step) {
+  return step + " is longer than a day of game time (" + std::to_string(kMaxSeconds) + " s, " +
+         std::to_string(kMaxFrames) + " frames)";
 }
 
 struct LineParser {
@@ -167,9 +175,11 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
     } else if (word == "wait") {
       st.kind = StepKind::Wait;
       if (a.size() != 1 || !toNumber(a[0], st.number) || st.number < 0) return p.fail("wait SECONDS");
+      if (st.number > double(kMaxSeconds)) return p.fail(tooLong("wait " + a[0]));
     } else if (word == "frames") {
       st.kind = StepKind::Frames;
       if (a.size() != 1 || !toInt(a[0], iv) || iv < 0) return p.fail("frames N");
+      if (iv > kMaxFrames) return p.fail(tooLong("frames " + a[0]));
       st.number = double(iv);
     } else if (word == "click") {
       st.kind = StepKind::Click;
@@ -183,6 +193,7 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
     } else if (word == "hold") {
       st.kind = StepKind::Hold;
       if (a.size() != 2 || !toNumber(a[1], st.number) || st.number < 0) return p.fail("hold NAME SECONDS");
+      if (st.number > double(kMaxSeconds)) return p.fail(tooLong("hold " + a[1]));
     } else if (word == "drag-to") {
       st.kind = StepKind::DragTo;
       if (a.size() != 3 || !toNumber(a[0], st.x) || !toNumber(a[1], st.y) || !toNumber(a[2], st.z))

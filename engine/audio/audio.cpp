@@ -39,7 +39,15 @@ void Audio::setVolume(float volume) {
 
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
   if (!backend) return;
+  // Every sounding voice moves over where it was: a loop started on the silent back end (the
+  // music of the first scene) is heard once the device is there.
+  struct Moving {
+    AudioSource* source;
+    double at;
+  };
+  std::vector<Moving> moving;
   for (AudioSource* s : sounding_) {
+    if (backend_->active(s->voice_)) moving.push_back({s, backend_->position(s->voice_)});
     backend_->stop(s->voice_);
     s->voice_ = 0;
   }
@@ -47,7 +55,17 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
   backend_ = std::move(backend);
   backend_->setAllPaused(paused_ || suspended_);
   backend_->setMasterVolume(volume_);
-  log::info("AUDIO", "back end: ", backend_->name());
+  for (const Moving& m : moving) {
+    AudioSource& s = *m.source;
+    VoiceId v = backend_->start(s.clip, std::clamp(s.volume, 0.0f, 1.0f), s.loop, s.paused_);
+    if (v == 0) continue;
+    backend_->seek(v, m.at);
+    s.voice_ = v;
+    s.sentVolume_ = s.volume;
+    s.sentLoop_ = s.loop;
+    sounding_.push_back(&s);
+  }
+  log::info("AUDIO", "back end: ", backend_->name(), " (", sounding_.size(), " voices carried over)");
 }
 
 int Audio::playingCount() const {
@@ -65,6 +83,7 @@ int Audio::playCount(std::string_view objectName) const {
 void Audio::play(AudioSource& src) {
   release(src);
   ++playCounts_[src.gameObject().name()];
+  log::info("AUDIO", "play ", src.gameObject().name(), " at ", backend_->clock(), " s");
   float vol = std::clamp(src.volume, 0.0f, 1.0f);
   VoiceId v = backend_->start(src.clip, vol, src.loop, false);
   if (v == 0) return;

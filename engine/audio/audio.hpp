@@ -8,10 +8,12 @@
 //   audio.setSuspended(true) / suspended()  the device holds every voice too (focus lost), apart
 //                                           from the game's pause
 //   audio.setVolume(0.8f) / volume()        listener volume
-//   audio.setBackend(std::move(b))           e.g. an OpenALBackend; sounding voices stop
+//   audio.setBackend(std::move(b))           e.g. an OpenALBackend; sounding voices carry on
+//                                            there from where they were
 //   audio.backend(), audio.backendName()
 //   audio.playingCount()                     sources playing (held ones included)
 //   audio.playCount("Victory")               play() calls so far by sources on objects of that name
+//   audio.clock()                            the device's output time; every play is logged with it
 //
 // Voices advance in real time: a frozen game (time scale 0) still hears its sounds.
 
@@ -48,6 +50,8 @@ class Audio : public Subsystem {
 
   [[nodiscard]] int playingCount() const;
   [[nodiscard]] int playCount(std::string_view objectName) const;
+  // Seconds of sound the device has put out (a recording's time of this moment).
+  [[nodiscard]] double clock() const { return backend_->clock(); }
 
   void beginFrame() override;
   void componentDestroyed(Component& c) override;

@@ -11,7 +11,11 @@
 //   setMasterVolume(x)               the listener's volume
 //   active(v)                        not finished (a held voice is active)
 //   position(v)                      seconds into its clip
+//   seek(v, seconds)                 carries a voice on from there (a voice moved between back
+//                                    ends resumes where it was)
 //   update(seconds)                  once a frame, with the real time that passed
+//   clock()                          seconds of sound the device has put out since it opened
+//                                    (what a recording of it would show at that moment)
 
 #include <cstdint>
 
@@ -35,7 +39,9 @@ class AudioBackend {
   virtual void setMasterVolume(float volume) = 0;
   [[nodiscard]] virtual bool active(VoiceId voice) const = 0;
   [[nodiscard]] virtual double position(VoiceId voice) const = 0;
+  virtual void seek(VoiceId voice, double seconds) = 0;
   virtual void update(double realSeconds) = 0;
+  [[nodiscard]] virtual double clock() const = 0;
 };
 
 }  // namespace ef

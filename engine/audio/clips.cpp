@@ -282,7 +282,8 @@ std::vector<float> makeMusicLoop() {
     addTone(b, t0, chords[bar][0], 0.4, 0.01, 0.9, bass, true);
     addTone(b, t0 + 2 * beat, chords[bar][0], 0.3, 0.01, 0.9, bass, true);
   }
-  finish(b, true, 0.7f);
+  // Background music sits well under the effects.
+  finish(b, true, 0.35f);
   return b;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/audio/silent_backend.hpp"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace ef {
@@ -53,7 +55,16 @@ double SilentBackend::position(VoiceId voice) const {
   return v ? v->position : 0.0;
 }
 
+void SilentBackend::seek(VoiceId voice, double seconds) {
+  Voice* v = find(voice);
+  if (!v) return;
+  double len = v->clip->length();
+  v->position = std::clamp(seconds, 0.0, len);
+  v->finished = !v->loop && v->position >= len;
+}
+
 void SilentBackend::update(double dt) {
+  if (dt > 0) clock_ += dt;
   if (allPaused_ || dt <= 0) return;
   for (auto& [id, v] : voices_) {
     if (v.held || v.finished) continue;

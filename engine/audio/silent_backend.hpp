@@ -37,7 +37,9 @@ class SilentBackend : public AudioBackend {
   void setMasterVolume(float volume) override { master_ = volume; }
   [[nodiscard]] bool active(VoiceId voice) const override;
   [[nodiscard]] double position(VoiceId voice) const override;
+  void seek(VoiceId voice, double seconds) override;
   void update(double realSeconds) override;
+  [[nodiscard]] double clock() const override { return clock_; }
 
   [[nodiscard]] std::vector<Voice> voices() const;
   [[nodiscard]] int audibleCount() const;
@@ -52,6 +54,7 @@ class SilentBackend : public AudioBackend {
   VoiceId next_ = 1;
   bool allPaused_ = false;
   float master_ = 1;
+  double clock_ = 0;
 };
 
 }  // namespace ef

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -94,6 +95,11 @@ bool AppServices::openUrl(std::string_view address) {
 
 bool AppServices::spawnOpener(const std::string& program, const std::string& address) {
   if (program.empty()) return false;
+#if defined(__EMSCRIPTEN__)
+  // No programs to start in a browser: the web front end installs a launcher (a new tab).
+  log::warn("APP", "cannot start ", program, " in a browser");
+  return false;
+#else
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
@@ -120,6 +126,7 @@ bool AppServices::spawnOpener(const std::string& program, const std::string& add
   children_.push_back(pid);
   log::info("APP", "opening ", address);
   return true;
+#endif
 }
 
 void AppServices::reap(bool block) {

@@ -1,13 +1,22 @@
 #include "engine/platform/durable_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace ef::durable {
 
 namespace {
+constexpr std::string_view kTempMark = ".tmp";
+// Numbered names tried for a file kept aside before giving up.
+constexpr int kMaxAsideNames = 1000;
+
 bool writeAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -20,11 +29,54 @@ bool writeAll(int fd, std::string_view bytes) {
   }
   return true;
 }
+
+// A temporary name of our own, opened exclusively; -1 with errno set when none could be made.
+int openTemp(const std::filesystem::path& path, std::filesystem::path& tmp) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tmp = path;
+    tmp += std::string(kTempMark) + "." + std::to_string(::getpid()) + "." + std::to_string(++counter);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Renames without replacing whatever stands at `to`.
+int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;  // else a file system without the flag
+#endif
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+  return 0;
+}
 }  // namespace
 
+std::string describe(int err) {
+  if (err == kNotRegularFile) return "not a regular file";
+  if (err == kNoFreeName) return "no free name to keep it under";
+  return std::strerror(err);
+}
+
 int readFile(const std::filesystem::path& path, std::string& out, size_t limit) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so a pipe or a device at this name cannot hold the game; only regular files
+  // are read at all.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return err;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kNotRegularFile;
+  }
   out.clear();
   char buf[16384];
   for (;;) {
@@ -53,9 +105,8 @@ bool syncFolder(const std::filesystem::path& dir) {
 
 WriteResult replaceFile(const std::filesystem::path& path, std::string_view bytes) {
   WriteResult r;
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::filesystem::path tmp;
+  int fd = openTemp(path, tmp);
   if (fd < 0) {
     r.err = errno;
     return r;
@@ -81,12 +132,51 @@ WriteResult replaceFile(const std::filesystem::path& path, std::string_view byte
   return r;
 }
 
-int moveAside(const std::filesystem::path& path, const std::string& suffix) {
-  std::filesystem::path aside = path;
-  aside += suffix;
-  if (::rename(path.c_str(), aside.c_str()) != 0) return errno;
-  syncFolder(path.parent_path());
+int removeFile(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0) return errno;
+  if (!syncFolder(path.parent_path())) return errno ? errno : EIO;
   return 0;
+}
+
+int moveAside(const std::filesystem::path& path, const std::string& suffix, std::filesystem::path* keptAs) {
+  for (int n = 1; n <= kMaxAsideNames; ++n) {
+    std::filesystem::path aside = path;
+    aside += suffix;
+    if (n > 1) aside += "." + std::to_string(n);
+    int err = renameNoReplace(path, aside);
+    if (err == EEXIST) continue;
+    if (err != 0) return err;
+    syncFolder(path.parent_path());
+    if (keptAs) *keptAs = aside;
+    return 0;
+  }
+  return kNoFreeName;
+}
+
+int removeStaleTemps(const std::filesystem::path& dir, const std::function<bool(std::string_view name)>& ours) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view name = e->d_name;
+    // "<name>.tmp" (older builds) or "<name>.tmp.<pid>.<n>".
+    size_t mark = std::string_view::npos;
+    for (size_t at = name.find(kTempMark); at != std::string_view::npos; at = name.find(kTempMark, at + 1)) {
+      std::string_view rest = name.substr(at + kTempMark.size());
+      if (rest.empty() || rest[0] == '.') {
+        mark = at;
+        break;
+      }
+    }
+    if (mark == std::string_view::npos || mark == 0) continue;
+    if (ours(name.substr(0, mark))) stale.emplace_back(name);
+  }
+  ::closedir(d);
+  int removed = 0;
+  for (const std::string& name : stale)
+    if (::unlink((dir / name).c_str()) == 0) ++removed;
+  if (removed) syncFolder(dir);
+  return removed;
 }
 
 }  // namespace ef::durable

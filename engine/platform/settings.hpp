@@ -11,9 +11,12 @@
 //   s.filePath()             where the values live (empty: memory only)
 //   s.saved()                false while the last save failed (values are kept in memory)
 //
-// A file that cannot be read back is moved aside to "settings.txt.corrupt" (logged once) and the
-// store starts empty. A folder that cannot be written is logged once; the game goes on with the
-// values in memory and every later write tries again.
+// A file that cannot be read back is moved aside to "settings.txt.corrupt" (or ".corrupt.2",
+// ".corrupt.3" ... when earlier damaged files are kept there; logged once) and the store starts
+// empty. Anything at that name but a regular file (a folder, a pipe) counts as unreadable and is
+// left alone. A folder that cannot be written is logged once; the game goes on with the values in
+// memory and every later write tries again. Temporary files a killed write left behind are
+// removed when the store opens.
 //
 // File format (text, UTF-8 agnostic):
 //   emberforge-settings 1

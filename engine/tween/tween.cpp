@@ -60,7 +60,7 @@ struct Tweens::Record {
   std::function<void()> onComplete;
 
   GameObject* object() const { return static_cast<GameObject*>(owner.get()); }
-  bool ownerGone() const { return hasOwner && !owner.get(); }
+  bool ownerGone() const { return hasOwner && !owner; }
   bool isTransformKind() const { return kind != Kind::Value; }
 };
 

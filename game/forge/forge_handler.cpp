@@ -1,15 +1,15 @@
 #include "game/forge/forge_handler.hpp"
-#include "game/names.hpp"
 
 #include <algorithm>
 #include <filesystem>
-
-#include <algorithm>
 #include <limits>
+
+#include "game/names.hpp"
 
 #include "engine/tween/tween.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/forge/stones.hpp"
+#include "game/forge/sword_sale.hpp"
 #include "game/forge/sword_store.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
@@ -42,13 +42,6 @@ void setShown(const ef::Ref<ef::GameObject>& obj, bool on, const char* what) {
 Sword* slots() {
   if (!Sword::Static) ef::log::error(kLog, "no sword slot store in this scene");
   return Sword::Static;
-}
-
-// Prices come from files; a balance never wraps around.
-int32_t addCoins(int32_t balance, int32_t price) {
-  int64_t sum = int64_t(balance) + int64_t(price);
-  sum = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-  return int32_t(sum);
 }
 }  // namespace
 
@@ -84,12 +77,13 @@ void ForgeHandler::StartForge() {
   if (!store) return;
   GameManager& gm = GameManager::Instance();
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
-    // A slot without a readable record is free: nothing stands there.
     bool read = store->Load(slot);
-    if (!read || !gm.dummySwordBool) {
-      gm.currentSwordNumber = slot;
-      break;
-    }
+    if (read && gm.dummySwordBool) continue;
+    // A slot without a readable record is free once its file is kept aside; one that cannot be
+    // is taken, so whatever it holds is never overwritten.
+    if (!read && !SaveData::makeWritable(slot)) continue;
+    gm.currentSwordNumber = slot;
+    break;
   }
   if (gm.currentSwordNumber == 0) {
     game::playSound(game::sound::Limit);
@@ -116,8 +110,21 @@ void ForgeHandler::StartForge() {
 
 void ForgeHandler::StopForge() {
   fadeOut();
-  _PlayerPrefs::SetSwordsTotalNumber(_PlayerPrefs::GetSwordsTotalNumber() + 1);
-  if (Sword* store = slots()) store->Save(GameManager::Instance().currentSwordNumber);
+  // The sword reaches its slot before it is counted: a kill between the two leaves a stored
+  // sword the next start counts (Sword::wake), never a counted sword that is not there.
+  int32_t count = _PlayerPrefs::GetSwordsTotalNumber();
+  int32_t number = count;
+  if (count < std::numeric_limits<int32_t>::max())
+    number = count + 1;
+  else
+    ef::log::error(kLog, "the sword count is at its largest (", count, "); it stays there");
+  int slot = GameManager::Instance().currentSwordNumber;
+  Sword* store = slots();
+  if (store && store->Save(slot, number)) {
+    if (number != count) _PlayerPrefs::SetSwordsTotalNumber(number);
+  } else {
+    ef::log::error(kLog, "the sword of this forge run could not be stored in slot ", slot, "; it is not counted");
+  }
   world().scenes().load(world().scenes().activeIndex());
 }
 
@@ -130,9 +137,20 @@ void ForgeHandler::SellSword() {
     ef::log::error(kLog, "ForgeHandler: rack sword '", sword->name(), "' has no description");
     return;
   }
+  Sword* store = slots();
+  if (!store) return;
+  SwordData shown;
+  shown.id = desc->id;
+  shown.swordbool = true;
+  shown.swordDye = desc->dyeNumber;
+  shown.swordNumber = desc->swordNumber;
+  shown.swordPrice = desc->swordPrice;
+  // Coins and slot change together or not at all (see sword_sale.hpp).
+  if (sword_sale::sell(*store, desc->id, shown) == sword_sale::Outcome::Refused) {
+    ClosePopup();
+    return;
+  }
   swordSellPrice = desc->swordPrice;
-  _PlayerPrefs::SetCoins(addCoins(_PlayerPrefs::GetCoins(), swordSellPrice));
-  if (Sword* store = slots()) store->SaveDummyData(desc->id);
   world().destroy(sword);
   ClosePopup();
 }
@@ -165,7 +183,12 @@ void PopulateSwords::Populate() {
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
     if (!store->Load(slot) || !gm.dummySwordBool) continue;
     int dye = gm.dummyDyeNumber;
-    int place = gm.dummySwordid;
+    // The file decides the place and the slot a sale empties; a record naming another slot
+    // would otherwise be shown twice and sold from the wrong file.
+    int place = slot;
+    if (gm.dummySwordid != slot)
+      ef::log::warn(kLog, "PopulateSwords: the record in slot ", slot, " names slot ", gm.dummySwordid,
+                    "; it stands at place ", slot);
     if (dye < 1 || dye > int(swords.size()) || !swords[size_t(dye - 1)]) {
       ef::log::error(kLog, "PopulateSwords: no rack template for mould ", dye, " (slot ", slot, ")");
       continue;
@@ -184,7 +207,7 @@ void PopulateSwords::Populate() {
       ef::log::error(kLog, "PopulateSwords: rack template for mould ", dye, " has no SwordDescription");
       continue;
     }
-    desc->id = gm.dummySwordid;
+    desc->id = slot;
     desc->dyeNumber = gm.dummyDyeNumber;
     desc->swordNumber = gm.dummySwordNumber;
     desc->swordType = gm.dummySwordType.value_or("");

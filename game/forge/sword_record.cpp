@@ -314,4 +314,3 @@ DecodeStatus decode(const uint8_t* bytes, size_t size, SwordData& out) {
 bool decodeSwordRecord(const uint8_t* bytes, size_t size, SwordData& out) {
   return sword_record::decode(bytes, size, out) == sword_record::DecodeStatus::Ok;
 }
-

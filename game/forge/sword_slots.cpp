@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 #include "engine/core/engine.hpp"
 #include "engine/platform/data_folder.hpp"
@@ -32,7 +34,8 @@ SlotRead readSlot(const std::string& path, SwordData& out, bool quiet) {
   }
   if (err != 0) {
     if (!quiet)
-      ef::log::error(kLog, "Save file ", path, " cannot be read (", std::strerror(err), "); its slot counts as free");
+      ef::log::error(kLog, "Save file ", path, " cannot be read (", ef::durable::describe(err),
+                     "); its slot counts as free");
     return SlotRead::NoRecord;
   }
   if (bytes.size() > sword_record::kMaxBytes) {
@@ -50,15 +53,20 @@ SlotRead readSlot(const std::string& path, SwordData& out, bool quiet) {
 }
 
 // A slot file that holds no readable record is kept beside, never overwritten: it may be all
-// that is left of a sword.
-void keepAsideIfUnreadable(const std::string& path) {
+// that is left of a sword. True when the slot can take a new record.
+bool keepAsideIfUnreadable(const std::string& path) {
   SwordData ignored;
   SlotRead r = readSlot(path, ignored, true);
-  if (r == SlotRead::Record || r == SlotRead::Missing) return;
-  if (int err = ef::durable::moveAside(path, ".corrupt"); err == 0)
-    ef::log::warn(kLog, "kept the unreadable save file ", path, " as ", path, ".corrupt");
-  else
-    ef::log::error(kLog, "cannot keep the unreadable save file ", path, " aside (", std::strerror(err), ")");
+  if (r == SlotRead::Record || r == SlotRead::Missing) return true;
+  std::filesystem::path kept;
+  if (int err = ef::durable::moveAside(path, ".corrupt", &kept); err == 0) {
+    ef::log::warn(kLog, "kept the unreadable save file ", path, " as ", kept.string());
+    return true;
+  } else {
+    ef::log::error(kLog, "cannot keep the unreadable save file ", path, " aside (", ef::durable::describe(err),
+                   "); its slot counts as taken and is not written");
+    return false;
+  }
 }
 
 bool writeSlot(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -66,9 +74,10 @@ bool writeSlot(const std::string& path, const std::vector<uint8_t>& bytes) {
       ef::durable::replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (r.ok()) return true;
   if (r.replaced)
-    ef::log::error(kLog, "save file ", path, " written but its folder could not be synced: ", std::strerror(r.err));
+    ef::log::error(kLog, "save file ", path,
+                   " written but its folder could not be synced: ", ef::durable::describe(r.err));
   else
-    ef::log::error(kLog, "cannot write save file ", path, ": ", std::strerror(r.err));
+    ef::log::error(kLog, "cannot write save file ", path, ": ", ef::durable::describe(r.err));
   return false;
 }
 
@@ -88,8 +97,46 @@ bool SaveData::SaveSword(const Sword& sword, int num) {
     return false;
   }
   std::string path = folder + "/sword.dat" + std::to_string(num);
-  keepAsideIfUnreadable(path);
-  return writeSlot(path, sword_record::encode(SwordData(sword)));
+  // Never write what the reader would refuse: the slot would read as damaged and be reused.
+  std::vector<uint8_t> bytes = sword_record::encode(SwordData(sword));
+  SwordData check;
+  auto status = sword_record::decode(bytes.data(), bytes.size(), check);
+  if (bytes.size() > sword_record::kMaxBytes || status != sword_record::DecodeStatus::Ok) {
+    ef::log::error(kLog, "sword slot ", num, " not saved: its record (", bytes.size(), " bytes, ",
+                   bytes.size() > sword_record::kMaxBytes ? "too large" : sword_record::describe(status),
+                   ") could not be read back; the old file is kept");
+    return false;
+  }
+  if (!keepAsideIfUnreadable(path)) return false;
+  return writeSlot(path, bytes);
+}
+
+bool SaveData::makeWritable(int num) {
+  if (!validSlot(num)) return false;
+  std::string path = slotPath(num);
+  return !path.empty() && keepAsideIfUnreadable(path);
+}
+
+std::optional<SwordData> SaveData::peekSword(int num) {
+  if (num < 1 || num > sword_record::kSlotCount) return std::nullopt;
+  std::string path = slotPath(num);
+  SwordData d;
+  if (path.empty() || readSlot(path, d, true) != SlotRead::Record) return std::nullopt;
+  return d;
+}
+
+int SaveData::removeStaleTemps() {
+  std::string folder = dataFolder();
+  if (folder.empty()) return 0;
+  return ef::durable::removeStaleTemps(folder, [](std::string_view name) {
+    if (name == kSaleFileName) return true;
+    constexpr std::string_view kSlot = "sword.dat";
+    if (name.substr(0, kSlot.size()) != kSlot) return false;
+    std::string_view digits = name.substr(kSlot.size());
+    for (int n = 1; n <= sword_record::kSlotCount; ++n)
+      if (digits == std::to_string(n)) return true;
+    return false;
+  });
 }
 
 std::optional<SwordData> SaveData::LoadSword(int num) {
@@ -103,4 +150,3 @@ std::optional<SwordData> SaveData::LoadSword(int num) {
   if (readSlot(path, d, false) != SlotRead::Record) return std::nullopt;
   return d;
 }
-

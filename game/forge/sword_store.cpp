@@ -1,5 +1,8 @@
 #include "game/forge/sword_store.hpp"
 
+#include <algorithm>
+
+#include "game/forge/sword_sale.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -11,12 +14,30 @@ SwordData::SwordData(const Sword& sword)
       swordType(sword.swordType),
       swordPrice(sword.swordPrice) {}
 
-bool Sword::Save(int num) {
+void Sword::wake() {
+  SaveData::removeStaleTemps();
+  (void)sword_sale::finishPending(*this);
+  // A sword stored by a run that was killed before it was counted is counted now, before the
+  // rack decides whether there is anything to show.
+  int32_t highest = 0;
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
+    std::optional<SwordData> d = SaveData::peekSword(slot);
+    if (d && d->swordbool) highest = std::max(highest, d->swordNumber);
+  }
+  if (highest > _PlayerPrefs::GetSwordsTotalNumber()) {
+    ef::log::info("SAVE", "the sword count catches up with the highest sword stored (", highest, ")");
+    _PlayerPrefs::SetSwordsTotalNumber(highest);
+  }
+}
+
+bool Sword::Save(int num) { return Save(num, _PlayerPrefs::GetSwordsTotalNumber()); }
+
+bool Sword::Save(int num, int32_t number) {
   GameManager& gm = GameManager::Instance();
   id = num;
   swordBool = true;
   swordDye = _PlayerPrefs::GetDyeNumber();
-  swordNumber = _PlayerPrefs::GetSwordsTotalNumber();
+  swordNumber = number;
   swordType = gm.SwordType;
   swordPrice = gm.SwordPrice;
   return SaveData::SaveSword(*this, num);
@@ -48,12 +69,12 @@ bool Sword::Load(int num) {
 const ef::OperationTable* Sword::operations() const {
   static const ef::OperationTable table = [] {
     ef::OperationTable t;
-    auto slotOp = [](bool (Sword::*fn)(int)) {
+    auto slotOp = [](auto fn) {
       return [fn](ef::Component& c, std::string_view arg) {
         (void)(static_cast<Sword&>(c).*fn)(ef::OperationTable::parseIntArg(arg));
       };
     };
-    t.addEntry({"Save", true, slotOp(&Sword::Save)});
+    t.addEntry({"Save", true, slotOp(static_cast<bool (Sword::*)(int)>(&Sword::Save))});
     t.addEntry({"SaveDummyData", true, slotOp(&Sword::SaveDummyData)});
     t.addEntry({"Load", true, slotOp(&Sword::Load)});
     return t;

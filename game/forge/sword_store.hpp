@@ -4,9 +4,15 @@
 //   Sword::Static->Save(num)            the sword just forged into slot num: mould ("Dye"), count
 //                                       ("Swords"), grade and price (state record); false when
 //                                       nothing could be stored
+//   Sword::Static->Save(num, number)    the same with the given sword number (the count the
+//                                       forge controller stores once the slot is written)
 //   Sword::Static->SaveDummyData(num)   an empty record into slot num
 //   Sword::Static->Load(num)            slot num into the state record's six dummy* fields; false
 //                                       (fields untouched) when the slot has no readable record
+//
+// When the store wakes (before the rack and the forge controller look at the slots) it tidies
+// up after a run that was killed: temporary files go, a sale left half done is finished
+// (sword_sale.hpp), and "Swords" catches up with the highest sword number stored.
 
 #include <cstdint>
 #include <optional>
@@ -26,7 +32,10 @@ class Sword : public ef::Singleton<Sword> {
   std::optional<std::string> swordType;
   int32_t swordPrice = 0;
 
+  void wake() override;
+
   bool Save(int num);
+  bool Save(int num, int32_t number);
   bool SaveDummyData(int num);
   bool Load(int num);
 

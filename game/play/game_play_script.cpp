@@ -166,11 +166,15 @@ void GamePlayScript::BtnRateUs() {
 void GamePlayScript::BtnHealth() {
   game::audio().setPaused(true);
   GameManager& gm = GameManager::Instance();
-  if (!gm.gameover && !gm.timeover && !gm.win) showPopup(6, true);
+  if (!gm.gameover && !gm.timeover && !gm.win) {
+    ++healthOffer_;
+    showPopup(6, true);
+  }
   world().time().setTimeScale(0);
 }
 
 void GamePlayScript::BtnNoHealth() {
+  ++healthOffer_;
   world().time().setTimeScale(1);
   game::unPauseIfSoundOn();
   ColorChangeToOne();
@@ -197,7 +201,18 @@ void GamePlayScript::RewardSuccessfull() {
 void GamePlayScript::RewardFailed() {
   showPopup(7, true);
   world().time().setTimeScale(1);
-  callLater("SetPopupFalse", 1.0f, [this] { SetPopupFalse(); });
+  // The close belongs to this notice over this health offer. A later try shows a notice of its
+  // own (with its own close), and an offer declined meanwhile leaves the game running: a stale
+  // close must neither hide the newer notice nor freeze a game that has no panel open.
+  int notice = ++rewardNotice_;
+  int offer = healthOffer_;
+  callLater("SetPopupFalse", 1.0f, [this, notice, offer] {
+    if (notice != rewardNotice_) return;
+    if (offer == healthOffer_)
+      SetPopupFalse();
+    else
+      showPopup(7, false);
+  });
 }
 
 void GamePlayScript::SetPopupFalse() {

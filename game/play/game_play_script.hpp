@@ -70,4 +70,7 @@ class GamePlayScript : public ef::Singleton<GamePlayScript> {
   ef::Routine menuAdWait();
   ef::Routine menuLoadWait();
   ef::Routine winOrFailAdWait();
+
+  int rewardNotice_ = 0;  // reward-failed notices shown; the last one's close is the live one
+  int healthOffer_ = 0;   // health offers opened or declined
 };

@@ -35,4 +35,24 @@ grep -q "^line 2: unknown step 'jump'" "$data/err" || fail "the parse error's me
 printf 'wait 10\n' > "$data/long.efs"
 expect_status 1 "a script cut short by --frames" -- "$bin" --headless --data "$data" --frames 30 --script "$data/long.efs"
 expect_status 0 "a plain headless run with a frame bound" -- "$bin" --headless --data "$data" --frames 10
+
+# Values that cannot be meant: each is refused with status 2 and a message naming it.
+expect_status 2 "an empty --data" -- "$bin" --headless --data "" --frames 1
+grep -q -- "--data needs a folder" "$data/err" || fail "the empty --data message: $(cat "$data/err")"
+for runs in 0 4294967297; do
+  expect_status 2 "--runs $runs" -- "$bin" --headless --data "$data" --autopilot forge --runs "$runs"
+  grep -q -- "not $runs" "$data/err" || fail "the --runs $runs message: $(cat "$data/err")"
+done
+expect_status 2 "--frames beyond a day" -- "$bin" --headless --data "$data" --frames 9223372036854775807
+mkdir -p "$data/folder.efs"
+expect_status 2 "a folder as the script" -- "$bin" --headless --data "$data" --script "$data/folder.efs"
+grep -q "is a folder" "$data/err" || fail "the folder script message: $(cat "$data/err")"
+expect_status 2 "an endless script" -- timeout 60 "$bin" --headless --data "$data" --script /dev/zero
+grep -q "longer than 1048576 bytes" "$data/err" || fail "the endless script message: $(cat "$data/err")"
+expect_status 2 "an endless script on standard input" -- sh -c "timeout 60 \"$bin\" --headless --data \"$data\" --script - < /dev/zero"
+for step in "frames 9223372036854775807" "wait 1e308" "wait 1e9" "hold Player 100000"; do
+  printf 'frames 1\n%s\n' "$step" > "$data/huge.efs"
+  expect_status 2 "$step" -- timeout 60 "$bin" --headless --data "$data" --script "$data/huge.efs"
+  grep -q "^line 2: .* is longer than a day of game time" "$data/err" || fail "the '$step' message: $(cat "$data/err")"
+done
 exit 0

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop/ground_probe.hpp"
+#include "app/ground_probe.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/gl/gl_renderer.hpp"

@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -17,6 +18,14 @@ ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
 
 // More sources than this are not worth asking for: the game never sounds that many at once.
 constexpr size_t kMaxVoices = 64;
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The device-clock query of OpenAL Soft, looked up at run time (not every OpenAL has it).
+using DeviceClockFn = void (*)(ALCdevice*, ALCenum, ALCsizei, int64_t*);
+constexpr ALCenum kDeviceClock = 0x1600;
 
 ALint sourceState(ALuint source) {
   ALint state = AL_STOPPED;
@@ -43,6 +52,9 @@ std::unique_ptr<OpenALBackend> OpenALBackend::create() {
   b->context_ = context;
   const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
   b->deviceName_ = name ? name : "";
+  if (alcIsExtensionPresent(device, "ALC_SOFT_device_clock"))
+    b->deviceClock_ = alcGetProcAddress(device, "alcGetInteger64vSOFT");
+  b->openedAt_ = steadySeconds();
   // Sounds are not placed in space: the listener sits at the origin, sources on top of it.
   alListener3f(AL_POSITION, 0, 0, 0);
   alListenerf(AL_GAIN, 1.0f);
@@ -190,6 +202,22 @@ bool OpenALBackend::active(VoiceId voice) const {
   if (!v) return false;
   // A voice waiting at its start (held or paused before it began) counts as sounding.
   return sourceState(v->source) != AL_STOPPED;
+}
+
+void OpenALBackend::seek(VoiceId voice, double seconds) {
+  const Voice* v = find(voice);
+  if (!v) return;
+  // An offset set before the voice plays applies when it starts.
+  alSourcef(v->source, AL_SEC_OFFSET, ALfloat(std::max(0.0, seconds)));
+}
+
+double OpenALBackend::clock() const {
+  if (deviceClock_) {
+    int64_t ns = 0;
+    reinterpret_cast<DeviceClockFn>(deviceClock_)(dev(device_), kDeviceClock, 1, &ns);
+    return double(ns) * 1e-9;
+  }
+  return steadySeconds() - openedAt_;
 }
 
 double OpenALBackend::position(VoiceId voice) const {

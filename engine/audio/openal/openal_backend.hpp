@@ -34,7 +34,9 @@ class OpenALBackend : public AudioBackend {
   void setMasterVolume(float volume) override;
   [[nodiscard]] bool active(VoiceId voice) const override;
   [[nodiscard]] double position(VoiceId voice) const override;
+  void seek(VoiceId voice, double seconds) override;
   void update(double /*realSeconds*/) override {}
+  [[nodiscard]] double clock() const override;
 
   [[nodiscard]] const std::string& deviceName() const { return deviceName_; }
   [[nodiscard]] size_t bufferCount() const { return buffers_.size(); }
@@ -66,6 +68,9 @@ class OpenALBackend : public AudioBackend {
   VoiceId next_ = 1;
   bool allPaused_ = false;
   bool sourceLimitLogged_ = false;
+  // The device's own clock where the device offers one, else the time since it opened.
+  void* deviceClock_ = nullptr;
+  double openedAt_ = 0;
 };
 
 }  // namespace ef

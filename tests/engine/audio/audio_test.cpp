@@ -142,7 +142,9 @@ TEST_F(AudioTest, PlayWhenEnabledSwitchedOffSourcesAndMissingClips) {
   auto* empty = source("Nothing", nullptr);
   empty->play();
   EXPECT_FALSE(empty->isPlaying());
-  EXPECT_EQ(log.count("AUDIO"), 2);
+  int warnings = 0;
+  for (const auto& line : log.lines()) warnings += line.level == log::Level::Warn && line.module == "AUDIO";
+  EXPECT_EQ(warnings, 2) << "one for playing while switched off, one for the missing clip";
 }
 
 TEST_F(AudioTest, SceneLoadsKeepThePauseAndTheKeptMusicAndFreeTheRest) {
@@ -174,20 +176,42 @@ TEST_F(AudioTest, SceneLoadsKeepThePauseAndTheKeptMusicAndFreeTheRest) {
   EXPECT_EQ(silent().audibleCount(), 1);
 }
 
-TEST(AudioBackendSwitch, InstallingABackEndCarriesThePauseAndVolumeOver) {
+TEST(AudioBackendSwitch, InstallingABackEndCarriesThePauseVolumeAndEverySoundingVoiceOver) {
   World world;
   auto& audio = world.service<Audio>();
-  audio.setPaused(true);
   audio.setVolume(0.3f);
-  auto* src = world.createObject("S")->addComponent<AudioSource>();
-  src->clip = clips::click();
-  src->play();
+  auto source = [&](const char* name, double seconds, bool loop) {
+    auto* src = world.createObject(name)->addComponent<AudioSource>();
+    src->clip = makeClip(name, std::vector<float>(size_t(seconds * 1000), 0.1f), 1000);
+    src->loop = loop;
+    src->play();
+    return src;
+  };
+  AudioSource* music = source("Music", 2.0, true);
+  AudioSource* shot = source("Shot", 1.0, false);
+  AudioSource* held = source("Held", 1.0, false);
+  AudioSource* done = source("Done", 0.1, false);
+  held->pause();
+  for (int i = 0; i < 30; ++i) world.frame(1.0f / 60);  // half a second
+  audio.setPaused(true);
+
   auto fresh = std::make_unique<SilentBackend>();
   SilentBackend* raw = fresh.get();
   audio.setBackend(std::move(fresh));
   EXPECT_TRUE(raw->allPaused());
   EXPECT_FLOAT_EQ(raw->masterVolume(), 0.3f);
-  EXPECT_FALSE(src->isPlaying()) << "voices of the old device end";
-  src->play();
-  EXPECT_EQ(raw->voices().size(), 1u);
+  EXPECT_EQ(raw->voices().size(), 3u) << "the loop, the one-shot still sounding and the held one; not the finished";
+  EXPECT_NEAR(music->time(), 0.5, 0.02) << "the loop goes on where it was";
+  EXPECT_NEAR(shot->time(), 0.5, 0.02);
+  EXPECT_TRUE(held->isPaused());
+  EXPECT_FALSE(done->isPlaying());
+
+  audio.setPaused(false);
+  for (int i = 0; i < 36; ++i) world.frame(1.0f / 60);  // 0.6 s more: the one-shot ends
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_NEAR(music->time(), 1.1, 0.03);
+  EXPECT_FALSE(shot->isPlaying());
+  EXPECT_TRUE(held->isPaused());
+  held->unPause();
+  EXPECT_NEAR(held->time(), 0.0, 0.02) << "paused at its start, it starts there";
 }

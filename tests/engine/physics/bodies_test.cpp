@@ -5,7 +5,6 @@
 
 using namespace physics_test;
 using ::testing::Contains;
-using ::testing::ElementsAre;
 
 using BodiesTest = PhysicsTest;
 

@@ -6,7 +6,6 @@ using namespace physics_test;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ::testing::Not;
 
 using EventsTest = PhysicsTest;
 

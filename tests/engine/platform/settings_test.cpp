@@ -2,6 +2,7 @@
 // folders and a process killed while it writes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -198,15 +199,72 @@ TEST(Settings, AFailedSaveIsRetriedByTheNextWriteEvenOfTheSameValue) {
   LogCapture log;
   Settings s(dir.path());
   s.setInt("Coins", 1);
-  // Block the temporary file's name with a folder, so the next save fails.
-  std::filesystem::create_directory(dir.path() / "settings.txt.tmp");
+  // A folder with something in it at the file's name: the rename over it fails.
+  std::filesystem::remove(dir.path() / "settings.txt");
+  std::filesystem::create_directories(dir.path() / "settings.txt" / "inside");
   s.setInt("Coins", 2);
   EXPECT_FALSE(s.saved());
-  std::filesystem::remove(dir.path() / "settings.txt.tmp");
+  std::filesystem::remove_all(dir.path() / "settings.txt");
   s.setInt("Coins", 2);
   EXPECT_TRUE(s.saved());
   EXPECT_TRUE(log.contains("again"));
   EXPECT_EQ(Settings(dir.path()).getInt("Coins"), 2);
+}
+
+TEST(Settings, APlantedLinkAtTheTemporaryNameIsNeverFollowedAndIsRemovedAtOpen) {
+  TempDir dir, outside;
+  auto victim = outside.path() / "victim.txt";
+  writeFile(victim, "keep me");
+  for (const char* stale : {"settings.txt.tmp", "settings.txt.tmp.1.1", "settings.txt.tmp.12345.1"})
+    std::filesystem::create_symlink(victim, dir.path() / stale);
+  writeFile(dir.path() / "settings.txt.tmpx", "not ours");
+  writeFile(dir.path() / "other.tmp", "not ours");
+  Settings s(dir.path());
+  EXPECT_EQ(s.getInt("Coins"), 0);
+  for (int i = 0; i < 3; ++i) s.setInt("Coins", 10 + i);
+  EXPECT_EQ(readFile(victim), "keep me");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "settings.txt"));
+  EXPECT_EQ(Settings(dir.path()).getInt("Coins"), 12);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"other.tmp", "settings.txt", "settings.txt.tmpx"}))
+      << "stale temporary files of ours are gone, nobody else's are touched";
+}
+
+TEST(Settings, APipeOrAFolderNamedLikeTheFileIsUnreadableAndNeverWaitedOn) {
+  for (bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "pipe" : "folder");
+    TempDir dir;
+    auto file = dir.path() / "settings.txt";
+    if (pipe)
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else
+      std::filesystem::create_directory(file);
+    ::alarm(20);  // a read that blocks ends the test program instead of hanging it
+    LogCapture log;
+    Settings s(dir.path());
+    EXPECT_EQ(s.getInt("Coins"), 0);
+    s.setInt("Coins", 5);
+    ::alarm(0);
+    EXPECT_EQ(s.getInt("Coins"), 5);
+    EXPECT_TRUE(log.contains("not a regular file"));
+    EXPECT_EQ(pipe ? std::filesystem::is_fifo(file) : std::filesystem::is_directory(file), true) << "left as it was";
+  }
+}
+
+TEST(Settings, EveryDamagedFileIsKeptUnderItsOwnName) {
+  TempDir dir;
+  auto file = dir.path() / "settings.txt";
+  const std::vector<std::string> damaged = {"first damaged", "second damaged", "third damaged"};
+  for (const std::string& bytes : damaged) {
+    writeFile(file, bytes);
+    Settings s(dir.path());
+    EXPECT_EQ(s.getInt("Coins"), 0);
+  }
+  EXPECT_EQ(readFile(dir.path() / "settings.txt.corrupt"), damaged[0]);
+  EXPECT_EQ(readFile(dir.path() / "settings.txt.corrupt.2"), damaged[1]);
+  EXPECT_EQ(readFile(dir.path() / "settings.txt.corrupt.3"), damaged[2]);
 }
 
 TEST(Settings, AProcessKilledWhileWritingLeavesTheOldOrTheNewValues) {

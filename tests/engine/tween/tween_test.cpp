@@ -9,7 +9,6 @@
 #include "tests/support/test_support.hpp"
 
 using namespace ef;
-using testing_support::kFrame;
 using testing_support::Recorder;
 using testing_support::WorldTest;
 

@@ -7,16 +7,29 @@ namespace {
 
 class HammerTest : public sword_tests::ForgeSceneTest {
  protected:
-  void startRun() {
-    load();
-    frames(1);
-    ASSERT_NE(ForgeHandler::Static, nullptr);
-    ForgeHandler::Static->StartForge();
-    frames(1);
-    ASSERT_TRUE(hammer() && hammer()->activeInHierarchy());
+  // The scene's bend points take these (start angle, step) values; more than four adds points
+  // of the same make beside the blade.
+  void setBends(const std::vector<std::pair<float, float>>& values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+      int n = int(i) + 1;
+      BendSword* b = bend(n);
+      if (!b) {
+        ef::GameObject* extra = world.createObject("BendPoint" + std::to_string(n));
+        extra->setTag(game::tag::BendSword);
+        extra->transform().setPosition(bend(1)->transform().position() + ef::Vec3(0, 2, 0));
+        extra->addComponent<ef::BoxCollider>(ef::Vec3(0.16f, 0.2f, 0.09f));
+        b = extra->addComponent<BendSword>();
+        b->obj = world.createObject("ExtraBone" + std::to_string(n));
+      }
+      b->startValue = values[i].first;
+      b->decreaseValue = values[i].second;
+    }
   }
-  BendSword* bend(int i) const { return comp<BendSword>("Bend" + std::to_string(i)); }
-  HitSword* hit() const { return hammer()->getComponent<HitSword>(); }
+  void startRun(const std::vector<std::pair<float, float>>& values = {{30, 10}, {30, 10}, {30, 10}, {30, 10}}) {
+    ForgeSceneTest::startRun();
+    setBends(values);
+  }
+  ef::Transform& segment(int i) const { return bend(i)->obj->transform(); }
   int straightCount() const { return GameManager::Instance().StraightSwordCounter; }
   void straighten(int i) {
     for (int k = 0; k < 10 && !bend(i)->straight(); ++k) swing(i);
@@ -35,13 +48,13 @@ TEST_F(HammerTest, ThirtyInStepsOfTenIsStraightAfterTheThirdHitCountedOnceAndClo
   EXPECT_EQ(plays("SwordHit"), 2);
   EXPECT_EQ(vibrations(), (std::vector<int>{10, 10}));
   EXPECT_TRUE(hit()->part->isPlaying());
-  EXPECT_TRUE(ef::sameRotation(any("Segment1")->transform().localRotation(), ef::eulerToQuat({0, 0, 10})));
+  EXPECT_TRUE(ef::sameRotation(segment(1).localRotation(), ef::eulerToQuat({0, 0, 10})));
 
   swing(1);
   EXPECT_TRUE(bend(1)->straight());
   EXPECT_EQ(straightCount(), 1);
   EXPECT_FALSE(bend(1)->getComponent<ef::BoxCollider>()->enabled());
-  EXPECT_TRUE(ef::sameRotation(any("Segment1")->transform().localRotation(), ef::identityQuat()));
+  EXPECT_TRUE(ef::sameRotation(segment(1).localRotation(), ef::identityQuat()));
 
   // Later swings through the same place meet nothing.
   swing(1);
@@ -56,14 +69,13 @@ TEST_F(HammerTest, ThirtyInStepsOfTenIsStraightAfterTheThirdHitCountedOnceAndClo
 }
 
 TEST_F(HammerTest, AnAngleSteppingPastZeroIsNeverCountedAndThreeStraightNeverFinish) {
-  bends = {{30, 10}, {30, 10}, {30, 10}, {25, 10}};
-  startRun();
+  startRun({{30, 10}, {30, 10}, {30, 10}, {25, 10}});
   for (int i = 1; i <= 3; ++i) straighten(i);
   for (int k = 0; k < 5; ++k) swing(4);
   EXPECT_FLOAT_EQ(bend(4)->startValue, -25);
   EXPECT_FALSE(bend(4)->straight());
   EXPECT_TRUE(bend(4)->getComponent<ef::BoxCollider>()->enabled()) << "still bent, still hittable";
-  EXPECT_TRUE(ef::sameRotation(any("Segment4")->transform().localRotation(), ef::eulerToQuat({0, 0, -25})));
+  EXPECT_TRUE(ef::sameRotation(segment(4).localRotation(), ef::eulerToQuat({0, 0, -25})));
   EXPECT_EQ(straightCount(), 3);
 
   seconds(10);
@@ -88,8 +100,7 @@ TEST_F(HammerTest, OnlyBendPointsAreHitAndATaggedObjectWithoutABendOnlyRings) {
 }
 
 TEST_F(HammerTest, TheFourthStraightBendFinishesTheBladeAndTheRunEndsFourSecondsAfterTheSpinBegins) {
-  bends = {{30, 10}, {30, 10}, {30, 10}, {30, 10}, {20, 10}};
-  startRun();
+  startRun({{30, 10}, {30, 10}, {30, 10}, {30, 10}, {20, 10}});
   GameManager& gm = GameManager::Instance();
   const int slot = gm.currentSwordNumber;
   ASSERT_EQ(slot, 1);
@@ -103,7 +114,7 @@ TEST_F(HammerTest, TheFourthStraightBendFinishesTheBladeAndTheRunEndsFourSeconds
   ASSERT_FALSE(hit()->finished());
 
   // The third hit on the fourth bend, frame by frame.
-  hammer()->transform().setPosition(sword_tests::bendPosition(4));
+  head()->transform().setPosition(bend(4)->transform().position());
   int framesToStraight = 0;
   while (!bend(4)->straight() && framesToStraight < 10) {
     frames(1);
@@ -122,14 +133,14 @@ TEST_F(HammerTest, TheFourthStraightBendFinishesTheBladeAndTheRunEndsFourSeconds
   EXPECT_FLOAT_EQ(bend(5)->startValue, 10);
 
   gm.StraightSwordCounter = 9;  // the counter can no longer change anything
-  ef::GameObject* popup = any("SwordPopup");
+  ef::GameObject* popup = any("SwordReady");
   while (!popup->activeSelf() && world.time().time() < finishedAt + 3) frames(1);
   ASSERT_TRUE(popup->activeSelf());
   const double spinAt = world.time().time();
   EXPECT_NEAR(spinAt - finishedAt, 1.0, 0.02);
-  ef::Transform& cam = any("Forge Camera")->transform();
+  ef::Transform& cam = any("ForgeCamera")->transform();
   ef::Transform& sword = any("ForgedSword")->transform();
-  EXPECT_TRUE(ef::nearlyEqual(cam.position(), sword_tests::cameraShowPosition(mould), 1e-3f));
+  EXPECT_TRUE(ef::nearlyEqual(cam.position(), ToolsHandler::Static->finalCameraPosition[size_t(mould - 1)], 1e-3f));
   EXPECT_TRUE(ef::sameRotation(cam.rotation(), ef::eulerToQuat({0, 180, 0}), 1e-3f));
   EXPECT_TRUE(ef::nearlyEqual(sword.position(), ef::Vec3(0.251f, 0.5f, 0.9f), 1e-3f));
   EXPECT_TRUE(ef::sameRotation(sword.rotation(), ef::eulerToQuat({270, 180, 0}), 1e-3f));

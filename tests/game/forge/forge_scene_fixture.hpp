@@ -1,10 +1,12 @@
 #pragma once
-// A small forge scene for the sword tests: the forge controller, the slot store, the rack with
-// 24 places and five templates, the description and limit popups, the forge station (inactive
-// until a run starts) with five anvil hammers, four bend points and the sword, the sound
-// objects, the fade and the level setup. Registered as "SwordMaking" so a reload rebuilds it.
+// The real forge scene ("SwordMaking", built by the game's own builders through the program's
+// set-up) on a fresh data folder, for the tests of the rack, the slots, the sale and the
+// hammering. Object names are the scene's own.
 //
-//   ForgeSceneTest: load(); startForge(); swing(bend); seconds(s); rackSwords(); slotBytes(n)
+//   ForgeSceneTest: load(); seconds(s); press(obj); rackSwords(); slotBytes(n); putSlot(n, rec)
+//   startRun()      a forge run started and the cast blade on the anvil (the melting skipped)
+//   swing(i)        the anvil hammer's head through bend point i and back
+//   bend(i), hit(), hammer(), station()
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/game_setup.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/clips.hpp"
@@ -31,6 +34,7 @@
 #include "game/forge/forge_tools.hpp"
 #include "game/forge/stones.hpp"
 #include "game/forge/sword_store.hpp"
+#include "game/names.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
@@ -64,22 +68,19 @@ inline SwordData fullRecord(int slot, int dye, int number, const char* grade, in
   return d;
 }
 
-inline const ef::Vec3 kHammerRest{0, 5, 0};
-inline ef::Vec3 bendPosition(int i) { return ef::Vec3(float(i) * 0.5f, 0, 0); }
-inline ef::Vec3 cameraShowPosition(int dye) { return ef::Vec3(float(dye), 2, -1); }
-
 class ForgeSceneTest : public testing_support::WorldTest {
  protected:
   testing_support::TempDir data;
-  // Bend points of the blade: (start angle, step).
-  std::vector<std::pair<float, float>> bends{{30, 10}, {30, 10}, {30, 10}, {30, 10}};
   int mould = 3;
 
   void SetUp() override {
     ef::processInstances().reset();
-    world.makeCurrent();
-    world.service<ef::Platform>().dataFolder = data.str();
-    world.scenes().setBuildList({{"SwordMaking", [this](ef::World& w) { build(w); }}});
+    app::Options opts;
+    opts.headless = true;
+    opts.dataDir = data.str();
+    std::string error;
+    ASSERT_TRUE(app::setupGame(world, opts, false, error)) << error;
+    GameManager::Instance().Mode = 1;
     _PlayerPrefs::SetDyeNumber(mould);
   }
 
@@ -126,129 +127,39 @@ class ForgeSceneTest : public testing_support::WorldTest {
     in.pointerRelease();
     frames(1);
   }
+  ef::GameObject* station() const { return any("ForgeStation"); }
   ef::GameObject* hammer() const { return any("AnvilHammer" + std::to_string(mould)); }
-  // One swing of the active anvil hammer through bend point i and back to rest.
-  void swing(int i) {
-    hammer()->transform().setPosition(bendPosition(i));
+  // The striking head of the active anvil hammer and its HitSword.
+  ef::GameObject* head() const {
+    HitSword* h = hit();
+    return h ? &h->gameObject() : nullptr;
+  }
+  HitSword* hit() const { return hammer() ? hammer()->getComponentInChildren<HitSword>(true) : nullptr; }
+  BendSword* bend(int i) const { return comp<BendSword>("BendPoint" + std::to_string(i)); }
+
+  // A forge run from the forge button, with the cast blade handed straight to the hammering.
+  void startRun() {
+    load();
+    frames(1);
+    ASSERT_NE(ForgeHandler::Static, nullptr);
+    ForgeHandler::Static->StartForge();
+    frames(1);
+    ASSERT_NE(SwordObjects::Static, nullptr);
+    SwordObjects::Static->EnableColliders();
+    frames(1);
+    ASSERT_TRUE(hammer() && hammer()->activeInHierarchy());
+    ASSERT_TRUE(bend(1) && bend(1)->gameObject().activeInHierarchy());
+  }
+  // One swing of the active anvil hammer's head through a bend point's place and back to rest.
+  void swingAt(ef::GameObject& point) {
+    ef::Transform& h = head()->transform();
+    ef::Vec3 rest = h.localPosition();
+    h.setPosition(point.transform().position());
     frames(3);
-    hammer()->transform().setPosition(kHammerRest);
+    h.setLocalPosition(rest);
     frames(3);
   }
-
- private:
-  static ef::AudioSource* addSound(ef::World& w, const char* name) {
-    auto* src = w.createObject(name)->addComponent<ef::AudioSource>();
-    src->clip = ef::clips::click();
-    return src;
-  }
-
-  void build(ef::World& w) {
-    w.createObject("Reset")->addComponent<ResetVariables>();
-    addSound(w, "AudioSource");
-    for (const char* s : {"Limit", "SwordHit", "Victory"}) addSound(w, s);
-
-    auto* gps = w.createObject("GamePlay")->addComponent<GamePlayScript>();
-    gps->click = addSound(w, "Click");
-
-    auto* fade = w.createObject("Fade")->addComponent<FadeScript>();
-    ef::GameObject* cover = w.createObject("FadeImage");
-    cover->addComponent<ef::CanvasGroup>()->alpha = 0;
-    cover->addComponent<ef::Image>();
-    fade->fadeImg = cover;
-
-    auto* gc = w.createObject("LevelSetup")->addComponent<Game_Controller>();
-    gc->player = w.createObject("Player");
-    gc->mainCamera = w.createObject("Camera");
-    gc->forgeCamera = w.createObject("Forge Camera");
-
-    w.createObject("SwordStore")->addComponent<Sword>();
-
-    // The forge station and what it holds.
-    ef::GameObject* station = w.createObject("Forge");
-    station->setActive(false);
-    auto* tools = station->addComponent<ToolsHandler>();
-    for (int d = 1; d <= 5; ++d) {
-      ef::GameObject* h = w.createObject("AnvilHammer" + std::to_string(d), &station->transform());
-      h->transform().setPosition(kHammerRest);
-      h->addComponent<ef::BoxCollider>(ef::Vec3(0.2f))->setTrigger(true);
-      auto* hit = h->addComponent<HitSword>();
-      hit->part = h->addComponent<ef::ParticleSystem>();
-      hit->part->playWhenEnabled = false;
-      h->setActive(d == mould);
-      tools->anvilHammers.push_back(h);
-      tools->dyes.push_back(w.createObject("Dye" + std::to_string(d), &station->transform()));
-      tools->midCameraPosition.push_back(ef::Vec3(0, 1, -1));
-      tools->finalCameraPosition.push_back(cameraShowPosition(d));
-    }
-    ef::GameObject* popup = w.createObject("SwordPopup", &station->transform());
-    popup->setActive(false);
-    tools->popup = popup;
-
-    ef::GameObject* sword = w.createObject("ForgedSword", &station->transform());
-    sword->transform().setPosition(ef::Vec3(0, 0.3f, 0));
-    auto* blade = sword->addComponent<ef::SkinnedMeshRenderer>();
-    auto* body = sword->addComponent<ef::MeshRenderer>();
-    auto* registry = w.createObject("SwordObjects", &station->transform())->addComponent<SwordObjects>();
-    registry->sword = sword;
-    registry->riggedBlade = sword;
-    registry->blade = sword;
-    for (size_t i = 0; i < bends.size(); ++i) {
-      ef::GameObject* seg = w.createObject("Segment" + std::to_string(i + 1), &sword->transform());
-      blade->bones.push_back(seg);
-      ef::GameObject* pt = w.createObject("Bend" + std::to_string(i + 1), &station->transform());
-      pt->setTag("BendSword");
-      pt->transform().setPosition(bendPosition(int(i) + 1));
-      pt->addComponent<ef::BoxCollider>(ef::Vec3(0.2f));
-      auto* bend = pt->addComponent<BendSword>();
-      bend->obj = seg;
-      bend->startValue = bends[i].first;
-      bend->decreaseValue = bends[i].second;
-    }
-    for (auto& h : tools->anvilHammers) {
-      auto* hit = h->getComponent<HitSword>();
-      hit->smr = blade;
-      hit->mr = body;
-      hit->mat = ef::Material::create("Blade Finished");
-      hit->mats = {ef::Material::create("Guard Finished"), ef::Material::create("Grip Finished")};
-    }
-
-    // Stones fall in their own tests; here the spawner is only switched on and off.
-    auto* stones = station->addComponent<StoneMaker>();
-    stones->Enabled = false;
-    stones->setEnabled(false);
-
-    // The walking side: controller, popups, rack.
-    auto* fh = w.createObject("ForgeController")->addComponent<ForgeHandler>();
-    fh->forge = station;
-    fh->forgeButton = w.createObject("ForgeButton");
-    fh->joystick = w.createObject("Joystick");
-    ef::GameObject* descPopup = w.createObject("SwordDescriptionPopup");
-    fh->nameText = w.createObject("NameText", &descPopup->transform())->addComponent<ef::Text>("Sword");
-    fh->rankText = w.createObject("RankText", &descPopup->transform())->addComponent<ef::Text>();
-    fh->priceText = w.createObject("PriceText", &descPopup->transform())->addComponent<ef::Text>();
-    descPopup->setActive(false);
-    fh->swordSpecification = descPopup;
-    fh->limitPopup = w.createObject("LimitPopup");
-    fh->limitPopup->setActive(false);
-
-    ef::GameObject* rack = w.createObject("Rack");
-    rack->transform().setPosition(ef::Vec3(0, 0, 4));
-    auto* pop = rack->addComponent<PopulateSwords>();
-    for (int d = 1; d <= 5; ++d)
-      pop->swords.push_back(ef::Prefab{"RackTemplate" + std::to_string(d), [d](ef::World& pw) {
-                                         ef::GameObject* g = pw.createObject("RackTemplate" + std::to_string(d));
-                                         g->transform().setLocalScale(ef::Vec3(0.1f));
-                                         g->addComponent<ef::BoxCollider>(ef::Vec3(0.1f, 1, 0.1f));
-                                         g->addComponent<SwordDescription>();
-                                         pw.createObject("Model" + std::to_string(d), &g->transform());
-                                         return g;
-                                       }});
-    for (int s = 1; s <= 24; ++s) {
-      ef::GameObject* place = w.createObject("Place" + std::to_string(s), &rack->transform());
-      place->transform().setPosition(ef::Vec3(float(s) * 0.3f, 1, 4));
-      pop->postions.push_back(place);
-    }
-  }
+  void swing(int i) { swingAt(bend(i)->gameObject()); }
 };
 
 }  // namespace sword_tests

@@ -71,10 +71,20 @@ TEST_F(RackTest, StoredSwordsStandAtTheirPlacesAndGrowInAfterADelay) {
   ef::GameObject* three = rack(3);
   ASSERT_TRUE(one && three);
   EXPECT_EQ(one->transform().parent(), &any("Rack")->transform());
-  EXPECT_TRUE(ef::nearlyEqual(one->transform().position(), any("Place1")->transform().position()));
-  EXPECT_TRUE(ef::nearlyEqual(three->transform().position(), any("Place3")->transform().position()));
+  EXPECT_TRUE(ef::nearlyEqual(one->transform().position(), any("RackPlace1")->transform().position()));
+  EXPECT_TRUE(ef::nearlyEqual(three->transform().position(), any("RackPlace3")->transform().position()));
   EXPECT_TRUE(ef::sameRotation(three->transform().rotation(), ef::identityQuat()));
-  EXPECT_NE(three->transform().find("Model5"), nullptr) << "cloned from the template of its mould";
+  // Cloned from the template of its mould: the same blade as a fresh copy of that template.
+  auto& templates = any("Rack")->getComponent<PopulateSwords>()->swords;
+  ef::GameObject* mould5 = world.spawn(templates[4], ef::Vec3(0, -50, 0), ef::identityQuat());
+  ef::GameObject* mould2 = world.spawn(templates[1], ef::Vec3(0, -50, 0), ef::identityQuat());
+  auto bladeOf = [](ef::GameObject* g) { return g->transform().find("Blade")->localScale(); };
+  EXPECT_TRUE(ef::nearlyEqual(bladeOf(three), bladeOf(mould5)));
+  EXPECT_TRUE(ef::nearlyEqual(bladeOf(one), bladeOf(mould2)));
+  EXPECT_FALSE(ef::nearlyEqual(bladeOf(mould5), bladeOf(mould2)));
+  const float templateScale = mould5->transform().localScale().x;
+  world.destroy(mould5);
+  world.destroy(mould2);
   auto* d = three->getComponent<SwordDescription>();
   EXPECT_EQ(d->id, 3);
   EXPECT_EQ(d->dyeNumber, 5);
@@ -84,7 +94,7 @@ TEST_F(RackTest, StoredSwordsStandAtTheirPlacesAndGrowInAfterADelay) {
 
   // Small as the template makes it for at least half a second, then bounced up to full size.
   seconds(0.45);
-  EXPECT_FLOAT_EQ(one->transform().localScale().x, 0.1f);
+  EXPECT_FLOAT_EQ(one->transform().localScale().x, templateScale);
   seconds(1.0);
   EXPECT_TRUE(ef::nearlyEqual(one->transform().localScale(), ef::Vec3(1)));
   EXPECT_TRUE(ef::nearlyEqual(three->transform().localScale(), ef::Vec3(1)));
@@ -101,19 +111,19 @@ TEST_F(RackTest, PressingASwordShowsItsNameGradeAndPrice) {
   for (int s = 1; s <= 5; ++s) {
     press(rack(s));
     EXPECT_TRUE(popupOpen());
-    EXPECT_EQ(label("NameText")->text, names[s - 1]);
+    EXPECT_EQ(label("nameText")->text, names[s - 1]);
     EXPECT_EQ(fh().currentSword.get(), rack(s));
   }
   press(rack(2));
-  EXPECT_EQ(label("NameText")->text, "Excalibur");
-  EXPECT_EQ(label("RankText")->text, "Epic");
-  EXPECT_EQ(label("PriceText")->text, "75 coins");
+  EXPECT_EQ(label("nameText")->text, "Excalibur");
+  EXPECT_EQ(label("rankText")->text, "Epic");
+  EXPECT_EQ(label("priceText")->text, "75 coins");
 
   // A mould number outside 1..5 leaves the name as it was.
   rack(1)->getComponent<SwordDescription>()->dyeNumber = 6;
   press(rack(1));
-  EXPECT_EQ(label("NameText")->text, "Excalibur");
-  EXPECT_EQ(label("RankText")->text, "Common");
+  EXPECT_EQ(label("nameText")->text, "Excalibur");
+  EXPECT_EQ(label("rankText")->text, "Common");
 
   // Presses while the pointer is over a popup are ignored.
   fh().ClosePopup();
@@ -168,11 +178,11 @@ TEST_F(RackTest, WithSlotsOneToThreeFullAndTwoSoldTheNextRunGoesToSlotTwo) {
   fh().StartForge();
   GameManager& gm = GameManager::Instance();
   EXPECT_EQ(gm.currentSwordNumber, 2);
-  EXPECT_TRUE(any("Forge")->activeSelf());
-  for (const char* hidden : {"ForgeButton", "Joystick", "Player", "Camera"})
+  EXPECT_TRUE(station()->activeSelf());
+  for (const char* hidden : {"forgeButton", "joystick", "Player", "Camera"})
     EXPECT_FALSE(any(hidden)->activeSelf()) << hidden;
   EXPECT_TRUE(StoneMaker::Static->Enabled);
-  EXPECT_FLOAT_EQ(any("FadeImage")->getComponent<ef::CanvasGroup>()->alpha, 1) << "the cover turns opaque at once";
+  EXPECT_FLOAT_EQ(any("FadeCover")->getComponent<ef::CanvasGroup>()->alpha, 1) << "the cover turns opaque at once";
   EXPECT_EQ(plays("Click"), clicks + 2) << "closing the popup, then starting";
 
   // The run ends: counted, stored in slot 2, back on the rack after the reload.
@@ -184,7 +194,7 @@ TEST_F(RackTest, WithSlotsOneToThreeFullAndTwoSoldTheNextRunGoesToSlotTwo) {
   seconds(0.6);
   ASSERT_NE(rack(2), nullptr);
   EXPECT_EQ(rack(2)->getComponent<SwordDescription>()->swordType, "Uncommon");
-  EXPECT_FALSE(any("Forge")->activeSelf()) << "the reloaded scene is back to walking";
+  EXPECT_FALSE(station()->activeSelf()) << "the reloaded scene is back to walking";
 }
 
 TEST_F(RackTest, AFullRackShowsTheLimitPopupAndStartsNothingUntilASale) {
@@ -205,18 +215,18 @@ TEST_F(RackTest, AFullRackShowsTheLimitPopupAndStartsNothingUntilASale) {
   fh().StartForge();
   EXPECT_EQ(plays("Limit"), 1);
   EXPECT_EQ(vibrations(), (std::vector<int>{50}));
-  EXPECT_TRUE(any("LimitPopup")->activeSelf());
+  EXPECT_TRUE(any("limitPopup")->activeSelf());
   EXPECT_EQ(GameManager::Instance().currentSwordNumber, 0);
-  EXPECT_FALSE(any("Forge")->activeSelf());
-  EXPECT_TRUE(any("ForgeButton")->activeSelf());
+  EXPECT_FALSE(station()->activeSelf());
+  EXPECT_TRUE(any("forgeButton")->activeSelf());
   EXPECT_TRUE(any("Player")->activeSelf());
-  EXPECT_FALSE(any("Forge")->getComponent<StoneMaker>()->Enabled);
+  EXPECT_FALSE(StoneMaker::Static->Enabled);
 
   press(rack(17));
   fh().SellSword();
   fh().StartForge();
   EXPECT_EQ(GameManager::Instance().currentSwordNumber, 17);
-  EXPECT_TRUE(any("Forge")->activeSelf());
+  EXPECT_TRUE(station()->activeSelf());
 }
 
 TEST_F(RackTest, ClosingFromTheDescriptionSwitchesOffEditorOnlyCanvases) {
@@ -255,8 +265,6 @@ TEST_F(RackTest, LostSettingsDoNotEmptySlotsThatStillHoldSwords) {
   EXPECT_EQ(slotBytes(1), sword_tests::goldenEmpty());
   EXPECT_EQ(_PlayerPrefs::GetSwordsTotalNumber(), 11) << "the count catches up with the highest sword kept";
   EXPECT_EQ(log.count("Save file not found"), 0) << "a first start reads no missing files";
-  load();
-  seconds(0.6);
-  EXPECT_NE(rack(3), nullptr);
+  EXPECT_NE(rack(3), nullptr) << "the first load already shows them";
   EXPECT_NE(rack(9), nullptr);
 }

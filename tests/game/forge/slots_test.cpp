@@ -62,8 +62,12 @@ class SlotTest : public sword_tests::ForgeSceneTest {
 }  // namespace
 
 TEST_F(SlotTest, FilesAreNamedByTheSlotNumberWithoutLeadingZerosAndNothingElseIsLeft) {
+  // Left by crashes mid-write; the store removes them when it next opens.
+  sword_tests::writeBytes(data.path() / "sword.dat7.tmp", {1, 2, 3});
+  sword_tests::writeBytes(data.path() / "sword.dat7.tmp.4242.1", {1, 2, 3});
+  load();
+  frames(1);
   forgeRare();
-  sword_tests::writeBytes(data.path() / "sword.dat7.tmp", {1, 2, 3});  // left by a crash mid-write
   for (int slot : {1, 7, 24}) EXPECT_TRUE(Sword::Static->Save(slot));
   EXPECT_EQ(files(), (std::set<std::string>{"settings.txt", "sword.dat1", "sword.dat7", "sword.dat24"}));
   EXPECT_EQ(SaveData::slotPath(7), data.str() + "/sword.dat7");

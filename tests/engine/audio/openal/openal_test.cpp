@@ -12,15 +12,12 @@
 #include <sstream>
 #include <thread>
 
-#include "app/game_setup.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/clips.hpp"
 #include "engine/audio/openal/openal_backend.hpp"
 #include "engine/audio/silent_backend.hpp"
 #include "engine/core/world.hpp"
-#include "game/screens/main_menu.hpp"
-#include "game/state/game_manager.hpp"
 #include "tests/support/test_support.hpp"
 
 using namespace ef;
@@ -193,48 +190,31 @@ TEST_F(OpenALTest, UnpausingLetsAHeldClickSound) {
   EXPECT_GT(w.peak(), 0.1f);
 }
 
-// The whole game on the OpenAL back end: the main menu is heard from its first frames while sound
-// is on, and falls silent once the sound switch turns it off.
-TEST(OpenALGame, MainMenuIsHeardWithSoundOnAndSilentAfterTheSoundSwitch) {
+// A loop begun before the device opened (the first scene's music) carries on there from where it
+// was, and is heard.
+TEST(OpenALCarryOver, ALoopStartedOnTheSilentBackEndGoesOnWhereItWasOnTheDevice) {
   std::error_code ec;
   fs::remove(outputFolder() / "out.wav", ec);
-  testing_support::TempDir data;
-  ef::processInstances().reset();
   World world;
-  app::Options opts;
-  opts.headless = true;
-  opts.dataDir = data.str();
-  std::string error;
-  ASSERT_TRUE(app::setupGame(world, opts, false, error)) << error;
+  auto* music = world.createObject("Music")->addComponent<AudioSource>();
+  music->clip = clips::musicLoop();
+  music->loop = true;
+  music->play();
+  for (int i = 0; i < 30; ++i) world.frame(1.0f / 60.0f);
   auto b = OpenALBackend::create();
   if (!b) GTEST_SKIP() << "OpenAL cannot open any device here";
   if (!fs::exists(outputFolder() / "out.wav")) GTEST_SKIP() << "OpenAL did not pick its wave-file writer";
   world.service<Audio>().setBackend(std::move(b));
-  ASSERT_TRUE(app::startFirstScene(world, opts, error)) << error;
-
-  auto realSeconds = [&](double s) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(s);
-    while (std::chrono::steady_clock::now() < end) {
-      world.frame(1.0f / 60.0f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
-  };
-  realSeconds(0.4);
-  Wav early = readWav(outputFolder() / "out.wav");
-  ASSERT_TRUE(early.ok);
-  EXPECT_GT(early.peak(), 0.02f) << "the menu's first frames are silent";
-
-  MainMenu* menu = world.find("MainMenu")->getComponent<MainMenu>();
-  ASSERT_TRUE(menu->invokeOperation("BtnSoundHandle"));
-  EXPECT_TRUE(world.service<Audio>().paused());
-  realSeconds(0.25);  // what the mixer had queued plays out
-  size_t mark = readWav(outputFolder() / "out.wav").samples.size();
-  realSeconds(0.4);
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_NEAR(music->time(), 0.5, 0.05);
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+  while (std::chrono::steady_clock::now() < end) {
+    world.frame(1.0f / 60.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  EXPECT_GT(music->time(), 0.7);
   world.service<Audio>().setBackend(std::make_unique<SilentBackend>());
-  Wav all = readWav(outputFolder() / "out.wav");
-  ASSERT_TRUE(all.ok);
-  ASSERT_GT(all.samples.size(), mark + size_t(44100 * 2 * 0.2));
-  float peak = 0;
-  for (size_t i = mark; i < all.samples.size(); ++i) peak = std::max(peak, std::fabs(all.samples[i]));
-  EXPECT_LT(peak, 0.001f) << "sound switched off, yet the output is not silent";
+  Wav w = readWav(outputFolder() / "out.wav");
+  ASSERT_TRUE(w.ok);
+  EXPECT_GT(w.peak(), 0.02f);
 }

@@ -1,4 +1,4 @@
-#include "app/desktop/ground_probe.hpp"
+#include "app/ground_probe.hpp"
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"

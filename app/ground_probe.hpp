@@ -1,6 +1,6 @@
 #pragma once
 // The blob shadows' ground, answered from the world's physics for every renderer the front ends
-// make (the window, headless screenshots, benches and window tests).
+// make (the window, the page, headless screenshots, benches and window tests).
 //
 //   renderer.setGroundQuery(app::physicsGround())
 //     below: a ray cast straight down that ignores triggers; nothing in a world without physics

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# A soak of the forge: K whole forge runs played by the autopilot in one process, each sword sold
+# from the rack right after it lands (release build). Prints the memory of the process (resident
+# and peak) after the first run, after run 100 and after the last, then checks that every sword
+# and every coin is accounted for: "Swords" = K, the coins = the sum of the prices printed, every
+# slot empty, no sale note and no stray file left.
+#   bench/macro/soak.sh [K]     (default 1000; K >= 100)
+# Goal: peak memory flat within 1 % from run 100 to run K.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+runs=${1:-1000}
+[ "$runs" -ge 100 ] || { echo "soak: K must be at least 100" >&2; exit 2; }
+cmake --preset release >/dev/null
+cmake --build --preset release --target emberforge save_state >/dev/null
+bin=build/release/app/emberforge
+state=build/release/tests/save_state
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+data=$work/data
+mkdir "$data"
+
+{
+  echo "start SwordMaking"
+  for _ in $(seq 1 "$runs"); do
+    echo "autopilot forge"
+    echo "press RackSword1"
+    echo "release"
+    echo "click SellSword"
+    echo "frames 2"
+  done
+  # Idle frames at the end, so the last run's memory can be read while the process still runs.
+  echo "wait 120"
+} > "$work/soak.efs"
+
+mem() {  # mem PID -> "rss=... MB peak=... MB"
+  awk '/^VmRSS/ { rss = $2 } /^VmHWM/ { hwm = $2 } END { printf "rss=%.2f MB peak=%.2f MB", rss / 1024, hwm / 1024 }' \
+    "/proc/$1/status"
+}
+
+start=$(date +%s.%N)
+/usr/bin/time -f '%M' -o "$work/peak.txt" stdbuf -oL "$bin" --headless --data "$data" --script "$work/soak.efs" > "$work/out.txt" 2> "$work/err.txt" &
+timer=$!
+for _ in $(seq 1 100); do
+  pid=$(cat "/proc/$timer/task/$timer/children" 2>/dev/null | awk '{ print $1 }')
+  [ -n "$pid" ] && break
+  sleep 0.01
+done
+# Each checkpoint stops the process for the moment it takes to read its memory.
+declare -A sampled=()
+while [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; do
+  done_runs=$(grep -c '^forged ' "$work/out.txt" || true)
+  for at in 1 100 "$runs"; do
+    if [ "$done_runs" -ge "$at" ] && [ -z "${sampled[$at]:-}" ]; then
+      kill -STOP "$pid" 2>/dev/null || true
+      done_runs=$(grep -c '^forged ' "$work/out.txt" || true)
+      sampled[$at]="$(mem "$pid" 2>/dev/null || echo gone)"
+      kill -CONT "$pid" 2>/dev/null || true
+      echo "after run $done_runs: ${sampled[$at]}"
+    fi
+  done
+  sleep 0.02
+done
+status=0
+wait "$timer" || status=$?
+[ "$status" -eq 0 ] || { echo "soak: the game exited with status $status ($(cat "$work/err.txt"))" >&2; exit 1; }
+end=$(date +%s.%N)
+
+forged=$(grep -c '^forged ' "$work/out.txt")
+paid=$(sed -n 's/^forged .* price=\([0-9]*\) .*/\1/p' "$work/out.txt" | awk '{ s += $1 } END { print s + 0 }')
+"$state" "$data" > "$work/state.txt" || { echo "soak: a file does not decode" >&2; cat "$work/state.txt" >&2; exit 1; }
+coins=$(sed -n 's/^coins=\([-0-9]*\) .*/\1/p' "$work/state.txt")
+swords=$(sed -n 's/.* swords=\([-0-9]*\) .*/\1/p' "$work/state.txt")
+empty=$(grep -c '^slot=[0-9]* empty$' "$work/state.txt" || true)
+stray=$(grep -c '^\(extra\|note\)=' "$work/state.txt" || true)
+echo "peak at exit: $(awk '{ printf "%.2f MB", $1 / 1024 }' "$work/peak.txt")"
+printf 'runs=%s forged=%s swords=%s coins=%s paid=%s empty-slots=%s stray-files=%s wall=%.1f s\n' \
+  "$runs" "$forged" "$swords" "$coins" "$paid" "$empty" "$stray" "$(echo "$end - $start" | bc)"
+peak100=$(echo "${sampled[100]:-}" | sed -n 's/.*peak=\([0-9.]*\) MB/\1/p')
+peakEnd=$(echo "${sampled[$runs]:-}" | sed -n 's/.*peak=\([0-9.]*\) MB/\1/p')
+if [ -n "$peak100" ] && [ -n "$peakEnd" ]; then
+  awk -v a="$peak100" -v b="$peakEnd" -v n="$runs" \
+    'BEGIN { printf "peak growth from run 100 to run %d: %+.2f %%\n", n, (b - a) / a * 100 }'
+fi
+ok=1
+[ "$forged" -eq "$runs" ] || { echo "soak: $forged of $runs runs finished" >&2; ok=0; }
+[ "$swords" -eq "$runs" ] || { echo "soak: \"Swords\" is $swords, expected $runs" >&2; ok=0; }
+[ "$coins" -eq "$paid" ] || { echo "soak: $coins coins stored, $paid paid for the swords sold" >&2; ok=0; }
+[ "$empty" -eq 24 ] || { echo "soak: $empty of 24 slots empty after selling every sword" >&2; ok=0; }
+[ "$stray" -eq 0 ] || { echo "soak: files left behind: $(grep '^\(extra\|note\)=' "$work/state.txt")" >&2; ok=0; }
+[ "$ok" -eq 1 ] && echo "soak: every sword and coin accounted for"
+[ "$ok" -eq 1 ]
