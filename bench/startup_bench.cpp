@@ -1,8 +1,10 @@
 // Start-up costs of a headless game, each measured cold in a fresh process.
 //
-// BM_ColdSceneLoad/<scene>   one child process per iteration: set the game up on a fresh data
-//                            folder and load <scene> first, timed from the load call until
-//                            it returns (the scene built and woken), then the first frame
+// BM_ColdSceneLoad/<scene>/<cache>   one child process per iteration: set the game up on a fresh
+//                            data folder and load <scene> first, timed from the load call until
+//                            it returns (the scene built and woken), then the first frame;
+//                            cache 0: an empty sound cache (the first run on a machine), 1: the
+//                            cache an earlier run left
 // BM_Synthesize/<clip>       synthesizing one sound from nothing (what a first play would
 //                            cost if nothing were made ahead)
 //
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/game_setup.hpp"
@@ -29,17 +32,29 @@ struct Timings {
   double frameMs = -1;
 };
 
-Timings childLoad(const char* scene) {
+std::string freshFolder() {
+  char folder[] = "/tmp/emberforge-startup-cache-XXXXXX";
+  return mkdtemp(folder) ? folder : "/nonexistent";
+}
+
+void removeFolder(const std::string& f) {
+  std::error_code ec;
+  std::filesystem::remove_all(f, ec);
+}
+
+Timings childLoad(const char* scene, const std::string& cacheHome) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
+    setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
     char folder[] = "/tmp/emberforge-startup-bench-XXXXXX";
+    std::string data = mkdtemp(folder) ? folder : "";
     ef::World world;
     app::Options opts;
     opts.headless = true;
-    opts.dataDir = mkdtemp(folder) ? folder : "";
+    opts.dataDir = data;
     opts.scene = scene;
     std::string error;
     Timings t;
@@ -55,7 +70,10 @@ Timings childLoad(const char* scene) {
       }
     }
     ssize_t n = write(fds[1], &t, sizeof t);
-    _exit(n == ssize_t(sizeof t) ? 0 : 1);
+    close(fds[1]);
+    removeFolder(data);
+    // exit(), not _exit(): the sounds made here reach the cache as they would at a program's end.
+    std::exit(n == ssize_t(sizeof t) ? 0 : 1);
   }
   close(fds[1]);
   Timings t;
@@ -67,10 +85,23 @@ Timings childLoad(const char* scene) {
 }
 
 void BM_ColdSceneLoad(benchmark::State& state, const char* scene) {
+  bool warm = state.range(0) != 0;
+  // A cache an earlier run filled (its end leaves every sound in it), gone with the bench.
+  struct Kept {
+    std::string folder = freshFolder();
+    pid_t owner = getpid();  // children run this destructor too when they exit
+    Kept() { childLoad("0_MainMenu", folder); }
+    ~Kept() {
+      if (getpid() == owner) removeFolder(folder);
+    }
+  };
+  static const Kept kept;
   double load = 0, frame = 0;
   int n = 0;
   for (auto _ : state) {
-    Timings t = childLoad(scene);
+    std::string cache = warm ? kept.folder : freshFolder();
+    Timings t = childLoad(scene, cache);
+    if (!warm) removeFolder(cache);
     if (t.loadMs < 0) {
       state.SkipWithError("the scene did not load");
       return;
@@ -84,13 +115,19 @@ void BM_ColdSceneLoad(benchmark::State& state, const char* scene) {
   state.counters["frame_ms"] = frame / n;
 }
 
-BENCHMARK_CAPTURE(BM_ColdSceneLoad, 0_MainMenu, "0_MainMenu")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ColdSceneLoad, 1_ModeSelection, "1_ModeSelection")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ColdSceneLoad, 2_LevelSelection, "2_LevelSelection")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ColdSceneLoad, SwordMaking, "SwordMaking")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ColdSceneLoad, Training, "Training")->UseManualTime()->Unit(benchmark::kMillisecond);
+// A fixed count of child processes: each one is a whole start of the program.
+#define COLD_LOAD(name)                            \
+  BENCHMARK_CAPTURE(BM_ColdSceneLoad, name, #name) \
+      ->Arg(0)                                     \
+      ->Arg(1)                                     \
+      ->Iterations(6)                              \
+      ->UseManualTime()                            \
+      ->Unit(benchmark::kMillisecond)
+COLD_LOAD(0_MainMenu);
+COLD_LOAD(1_ModeSelection);
+COLD_LOAD(2_LevelSelection);
+COLD_LOAD(SwordMaking);
+COLD_LOAD(Training);
 
 void BM_Synthesize(benchmark::State& state, const char* name) {
   for (auto _ : state) benchmark::DoNotOptimize(ef::clips::synthesize(name));
