@@ -14,6 +14,10 @@
 // BM_CourseFrame/S     the same for an outdoor training course with the sky over half the
 //                      picture (not a goal, a reference)
 //
+// BM_MainMenuGameFrame, BM_SmithyGameFrame   a whole frame of the game as a player has it: the
+//                      world's update (components, tweens, animators, particles) then the
+//                      drawing, in the main menu and in the smithy before a forge run starts
+//
 // Needs a display: run under xvfb-run. EF_BENCH_PICTURE=prefix also writes both frames out
 // (prefix-forge.png, prefix-course.png).
 #include <benchmark/benchmark.h>
@@ -31,6 +35,7 @@
 #include "app/ground_probe.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/platform/settings.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/gl/gl_api.hpp"
 #include "engine/render/gl/gl_renderer.hpp"
@@ -288,7 +293,7 @@ void buildCourse(World& w) {
 struct BenchEnv {
   gl::OffscreenContext context;
   std::unique_ptr<gl::GlRenderer> renderer;
-  std::unique_ptr<World> forge, course, game;
+  std::unique_ptr<World> forge, course, game, menu, smithy;
   std::string why;
   bool ok = false;
 };
@@ -328,6 +333,23 @@ std::unique_ptr<World> makeGameWorld(gl::GlRenderer& r) {
   return w;
 }
 
+// A scene of the game as a returning player sees it (policy and consent answered), one second in.
+std::unique_ptr<World> makeSceneWorld(const char* scene) {
+  auto w = std::make_unique<World>();
+  char folder[] = "/tmp/emberforge-bench-XXXXXX";
+  app::Options opts;
+  opts.headless = true;
+  opts.dataDir = mkdtemp(folder) ? folder : "";
+  opts.scene = scene;
+  std::string error;
+  if (!app::setupGame(*w, opts, false, error)) return nullptr;
+  w->service<Settings>().setInt("Policy", 1);
+  w->service<Settings>().setInt("ConsentSet", 1);
+  if (!app::startFirstScene(*w, opts, error)) return nullptr;
+  for (int i = 0; i < 60; ++i) w->frame(1.0f / 60.0f);
+  return w;
+}
+
 BenchEnv& env() {
   static BenchEnv* e = [] {
     auto* b = new BenchEnv;
@@ -341,6 +363,8 @@ BenchEnv& env() {
     b->forge = makeWorld(buildForge, "-forge.png", *b->renderer);
     b->course = makeWorld(buildCourse, "-course.png", *b->renderer);
     b->game = makeGameWorld(*b->renderer);
+    b->menu = makeSceneWorld("0_MainMenu");
+    b->smithy = makeSceneWorld("SwordMaking");
     b->ok = true;
     return b;
   }();
@@ -372,6 +396,25 @@ void runFrames(benchmark::State& state, World& world) {
   state.counters["ui_quads"] = s.uiQuads;
 }
 
+// The world's frame and the drawing, as the window's loop runs them.
+void runGameFrames(benchmark::State& state, World& world) {
+  BenchEnv& e = env();
+  e.renderer->setOffscreenSamples(int(state.range(0)));
+  e.renderer->renderOffscreen(world, kWidth, kHeight);
+  glFinish();
+  world.screen().width = kWidth;
+  world.screen().height = kHeight;
+  for (auto _ : state) {
+    world.frame(1.0f / 60.0f);
+    e.renderer->renderOffscreen(world, kWidth, kHeight);
+    glFinish();
+  }
+  const gl::RenderStats& s = e.renderer->stats();
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["ui_quads"] = s.uiQuads;
+  state.counters["particles"] = s.particles;
+}
+
 void BM_ForgeFrame(benchmark::State& state) {
   if (!env().ok) {
     state.SkipWithError(("no OpenGL display: " + env().why).c_str());
@@ -398,5 +441,23 @@ void BM_CourseFrame(benchmark::State& state) {
   runFrames(state, *env().course);
 }
 BENCHMARK(BM_CourseFrame)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MainMenuGameFrame(benchmark::State& state) {
+  if (!env().ok || !env().menu) {
+    state.SkipWithError(("no OpenGL display or no game: " + env().why).c_str());
+    return;
+  }
+  runGameFrames(state, *env().menu);
+}
+BENCHMARK(BM_MainMenuGameFrame)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SmithyGameFrame(benchmark::State& state) {
+  if (!env().ok || !env().smithy) {
+    state.SkipWithError(("no OpenGL display or no game: " + env().why).c_str());
+    return;
+  }
+  runGameFrames(state, *env().smithy);
+}
+BENCHMARK(BM_SmithyGameFrame)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -26,6 +26,7 @@ struct ForgeParts {
   ef::GameObject* hammer = nullptr;
   ef::GameObject* crucible = nullptr;
   ef::GameObject* forgeEntry = nullptr;
+  ef::GameObject* forgeButton = nullptr;
   ef::GameObject* joystick = nullptr;
   ef::GameObject* grip = nullptr;
   ToolsHandler* tools = nullptr;
@@ -39,5 +40,15 @@ struct ForgeParts {
 
 // The rack, the forge controller, the sword's end of the run and the forge panels.
 void buildForgeRun(ef::World& w, ForgeParts& parts);
+
+// The help popup's book of four spreads (scenes/help_book.cpp).
+void buildHelpBook(ef::GameObject& helpPanel);
+
+// What draws the eye (scenes/forge_presentation.cpp): the pointer trackers on the popups, the
+// glow pulses, the progress bar over the station, the arrow to the forge.
+void trackPopupPointer(const ForgeParts& parts, const std::vector<ef::GameObject*>& popups);
+void buildForgeGlow(ef::World& w, const ForgeParts& parts);
+void buildStationProgress(ef::World& w, const ForgeParts& parts);
+void buildForgeArrow(ef::World& w, const ForgeParts& parts);
 
 }  // namespace scenes

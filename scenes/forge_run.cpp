@@ -216,22 +216,6 @@ void buildShop(ef::GameObject& panel) {
   shop->sellOutline = &sellOutline->gameObject();
 }
 
-// Help: how a run goes.
-void buildHelp(ef::GameObject& panel) {
-  ef::GameObject* help = body(&panel);
-  const char* steps[6] = {"1. Tap a mould on the display to choose your sword.",
-                          "2. Walk to the forge and press Forge.",
-                          "3. Drag the hammer over the stones to break them. The first three minerals in the "
-                          "bowl decide the grade.",
-                          "4. Hold the crucible to melt, then hold it again to pour.",
-                          "5. Drag the anvil hammer along the blade until every bend is straight.",
-                          "6. Tap a sword on the rack to see it, and sell it for coins."};
-  for (int i = 0; i < 6; ++i)
-    ui::label(*help, "Step" + std::to_string(i + 1), steps[i], {0, -230 - float(i) * 190, 720, 170, 0.5f, 1.0f}, 42,
-              Palette::ink)
-        ->wrap = true;
-}
-
 }  // namespace
 
 void buildForgeRun(ef::World& w, ForgeParts& parts) {
@@ -244,6 +228,7 @@ void buildForgeRun(ef::World& w, ForgeParts& parts) {
   fh->forgeButton = &ui::button(*parts.forgeEntry, "forgeButton", fh, "StartForge", "", {0, -40, 520, 150},
                                 Palette::ember, "Forge", "hammer", 60)
                          ->gameObject();
+  parts.forgeButton = fh->forgeButton.get();
 
   buildRack(w);
   buildDescriptionPopup(*hud.canvas, *fh);
@@ -252,11 +237,13 @@ void buildForgeRun(ef::World& w, ForgeParts& parts) {
   buildAnvilStrikes(parts);
   buildInventory(*hud.inventoryPanel);
   buildShop(*hud.shopPanel);
-  buildHelp(*hud.helpPanel);
+  buildHelpBook(*hud.helpPanel);
+  trackPopupPointer(parts, {fh->swordSpecification.get(), fh->limitPopup.get()});
 
   soundObject(w, game::sound::SwordHit, ef::clips::hit(), 0.9f);
   soundObject(w, game::sound::Victory, ef::clips::fanfare(), 1.0f);
   soundObject(w, game::sound::Limit, ef::clips::limitBuzz(), 0.9f);
+  soundObject(w, game::sound::Page, ef::clips::pageTurn(), 0.9f);
 }
 
 }  // namespace scenes

@@ -10,16 +10,20 @@
 //                                         anchor point (ax, ay) of the parent (0..1 each)
 //   prop::box(world, name, parent, pos, size, material), prop::mesh(...)   3D props
 //   mat::lit(name, color, texture), mat::emissive(...)                      materials
+//   HidePanel (a "BtnClose" that hides a panel), ShowWhile (shows objects and switches
+//   components on while a condition holds)
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/clips.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/geometry/mesh.hpp"
 #include "engine/render/color.hpp"
 #include "engine/render/material.hpp"
-#include "engine/geometry/mesh.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/ui/ui.hpp"
 
@@ -128,5 +132,30 @@ class HidePanel : public ef::Component {
     static const ef::OperationTable table = ef::OperationTable::of<HidePanel>().add("BtnClose", &HidePanel::BtnClose);
     return &table;
   }
+};
+}  // namespace scenes
+
+namespace scenes {
+// Shows objects and switches components on while a condition holds, and hides and switches them
+// off while it does not. The game's state has no notifications, so the condition is asked once
+// a frame; targets are touched only when the answer changes (and on the first frame).
+class ShowWhile : public ef::Component {
+ public:
+  std::function<bool()> condition;
+  std::vector<ef::Ref<ef::GameObject>> objects;
+  std::vector<ef::Ref<ef::Component>> components;
+
+  void update() override {
+    bool on = condition && condition();
+    if (last_ == int(on)) return;
+    last_ = int(on);
+    for (auto& o : objects)
+      if (o) o->setActive(on);
+    for (auto& c : components)
+      if (c) c->setEnabled(on);
+  }
+
+ private:
+  int last_ = -1;
 };
 }  // namespace scenes

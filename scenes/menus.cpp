@@ -1,5 +1,13 @@
 // The three menu scenes: "0_MainMenu", "1_ModeSelection", "2_LevelSelection".
+#include <cmath>
+
+#include "engine/physics/collider.hpp"
 #include "engine/platform/settings.hpp"
+#include "engine/render/particle_system.hpp"
+#include "game/fx/drag.hpp"
+#include "game/fx/lifetime.hpp"
+#include "game/fx/menu_effects.hpp"
+#include "game/fx/ui_slide_in.hpp"
 #include "game/names.hpp"
 #include "game/screens/main_menu.hpp"
 #include "game/screens/selection.hpp"
@@ -21,6 +29,99 @@ void bodyText(ef::GameObject& body, const std::string& text, float y, float w, f
   t->wrap = true;
 }
 
+// A panel that slides in from an edge each time it is shown.
+void slideIn(ef::GameObject& panel, SlideType from, float smooth = 0.25f) {
+  auto* s = panel.addComponent<UISlideIn>();
+  s->slideType = from;
+  s->smooth = smooth;
+}
+
+// The arrow icon of a button breathes, so the way back is easy to find.
+void breathe(ef::Button* b) {
+  if (ef::Transform* icon = b->transform().find("Icon")) icon->gameObject().addComponent<ArrowEffect>();
+}
+
+// A hint that shows when the screen opens and goes by itself after a few seconds.
+void passingHint(ef::GameObject& canvas, const std::string& name, const std::string& text, float y, float seconds) {
+  ef::Image* back = ui::panel(canvas, name, {0, y, 900, 86, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.75f}, "rounded");
+  back->takesPresses = false;
+  ui::label(back->gameObject(), "Text", text, {0, 0, 860, 80}, 42, Palette::cream, true);
+  back->gameObject().setActive(false);
+  back->gameObject().addComponent<DisableObject>()->time = seconds;
+  back->gameObject().setActive(true);
+}
+
+// A gold arrow of the menus' 3D backdrops, pointing along `tipward` (its head at the object's
+// position).
+ef::GameObject* hintArrow(ef::World& w, const std::string& name, const Vec3& tip, const Vec3& euler, float size = 1) {
+  auto look = mat::emissive("Hint gold", Palette::gold, Color::hex(0xd09a20));
+  ef::GameObject* arrow = prop::empty(w, name, nullptr, tip, euler);
+  arrow->transform().setLocalScale(ef::Vec3(size));
+  // Built pointing down its own -y: the head's tip at the origin, the shaft above it.
+  prop::mesh(w, "Head", &arrow->transform(), ef::Primitive::Cone, {0, 0.14f, 0}, {0.34f, 0.28f, 0.08f}, look,
+             {0, 0, 180});
+  prop::box(w, "Shaft", &arrow->transform(), {0, 0.42f, 0}, {0.13f, 0.3f, 0.05f}, look);
+  for (ef::Transform* part : arrow->transform().children())
+    part->gameObject().getComponent<ef::MeshRenderer>()->castShadows = false;
+  return arrow;
+}
+
+// A glowing ember in front of the furnace that the player can push around: it clinks when
+// grabbed and sheds sparks while it moves.
+void emberToy(ef::World& w, ef::AudioSource* click) {
+  ef::GameObject* ember = prop::mesh(w, "Ember", nullptr, ef::Primitive::Sphere, {1.75f, 0.35f, 0}, ef::Vec3(0.32f),
+                                     mat::emissive("Ember", Color::hex(0xd0501a), Color::hex(0xff7a20)));
+  ember->addComponent<ef::SphereCollider>(0.7f);
+  ef::GameObject* sparkObj = prop::empty(w, "EmberSparks", &ember->transform(), {0, 0, 0}, {-90, 0, 0});
+  auto* sparks = sparkObj->addComponent<ef::ParticleSystem>();
+  sparks->emitRate = 0;
+  sparks->startLifetime = 0.7f;
+  sparks->startSpeed = 1.4f;
+  sparks->startSize = 0.06f;
+  sparks->startColor = Color::hex(0xffc25a);
+  sparks->gravityScale = 0.4f;
+  sparks->shapeAngle = 40;
+  sparks->simulationSpace = ef::SimulationSpace::World;
+  sparks->material = ef::Material::create("Spark", ef::ShaderKind::Particle, Color::hex(0xffb040));
+  sparks->material->setBlend(ef::BlendMode::Additive);
+  sparks->playWhenEnabled = true;
+  auto* drag = ember->addComponent<Drag>();
+  ef::Ref<ef::ParticleSystem> ps(sparks);
+  ef::Ref<ef::AudioSource> clink(click);
+  drag->subscribe(Drag::Action::Down, [ps, clink] {
+    if (clink) clink->play();
+    if (ps) ps->emit(14);
+  });
+  drag->subscribe(Drag::Action::Move, [ps] {
+    if (ps) ps->emit(1);
+  });
+  drag->subscribe(Drag::Action::Up, [ps] {
+    if (ps) ps->emit(6);
+  });
+}
+
+// Where a point of the 1080 x 1920 layout (reference pixels from the screen's centre) lies in
+// the plane z = 0, seen from a backdrop camera at `eye` tilted down by `pitch` degrees.
+Vec3 onPlaneZ0(Vec2 fromCentre, const Vec3& eye, float pitch, float fov) {
+  float t = std::tan(fov * 0.5f * ef::kDeg2Rad);
+  Vec3 d{fromCentre.x / 540.0f * t * (1080.0f / 1920.0f), fromCentre.y / 960.0f * t, 1};
+  float c = std::cos(pitch * ef::kDeg2Rad), sn = std::sin(pitch * ef::kDeg2Rad);
+  Vec3 world{d.x, d.y * c - d.z * sn, d.y * sn + d.z * c};
+  return eye + world * (-eye.z / world.z);
+}
+
+// A bobbing arrow beside the newest course open to the player, in the margin next to its button.
+void nextCourseArrow(ef::World& w) {
+  int level = std::clamp(w.service<ef::Settings>().getInt("M2Level"), 1, 10);
+  int col = (level - 1) % 2, row = (level - 1) / 2;
+  float y = 500.0f - float(row) * 240.0f;
+  // Left column: from the left margin pointing right; right column: from the right, pointing left.
+  // The bob carries it 0.2 m (some 45 reference pixels) toward +x.
+  Vec2 tip = col == 0 ? Vec2(-470, y) : Vec2(430, y);
+  Vec3 at = onPlaneZ0(tip, kCourseEye, kCoursePitch, kCourseFov);
+  hintArrow(w, "NextCourseHint", at, {0, 0, col == 0 ? 90.0f : -90.0f}, 0.45f)->addComponent<LeftArrowEffect>();
+}
+
 }  // namespace
 
 void buildMainMenu(ef::World& w) {
@@ -36,10 +137,18 @@ void buildMainMenu(ef::World& w) {
   ef::Canvas* canvas = screenCanvas(w);
   ef::GameObject& c = canvas->gameObject();
 
-  ui::label(c, "Title", "EMBERFORGE", {0, -260, 1000, 200, 0.5f, 1.0f}, 128, Palette::cream, true);
-  ui::label(c, "Subtitle", "Break stone. Melt ore. Forge legends.", {0, -400, 1000, 90, 0.5f, 1.0f}, 50, Palette::gold);
+  ef::Text* title = ui::label(c, "Title", "EMBERFORGE", {0, -260, 1000, 200, 0.5f, 1.0f}, 128, Palette::cream, true);
+  ef::Text* subtitle = ui::label(c, "Subtitle", "Break stone. Melt ore. Forge legends.",
+                                 {0, -400, 1000, 90, 0.5f, 1.0f}, 50, Palette::gold);
+  slideIn(title->gameObject(), SlideType::FromTop, 0.25f);
+  slideIn(subtitle->gameObject(), SlideType::FromTop, 0.2f);
 
-  ui::button(c, "PlayButton", menu, "BtnPlay", "", {0, -120, 640, 210}, Palette::ember, "PLAY", "play", 84);
+  ef::Button* play =
+      ui::button(c, "PlayButton", menu, "BtnPlay", "", {0, -120, 640, 210}, Palette::ember, "PLAY", "play", 84);
+  play->gameObject().addComponent<ScaleBtnEffect>();
+  // Over the button, in the backdrop: the way in.
+  hintArrow(w, "PlayHint", {0, 1.25f, 0}, {0, 0, 0})->addComponent<DownArrowEffect>();
+  emberToy(w, click);
 
   auto roundButton = [&](const std::string& name, const std::string& op, float x, const std::string& icon,
                          const std::string& caption) {
@@ -48,7 +157,8 @@ void buildMainMenu(ef::World& w) {
     return b;
   };
   roundButton("SettingsButton", "BtnSetting", -320, "gear", "Settings");
-  roundButton("RateButton", "RateUs", 0, "star", "Rate us");
+  // The star wiggles now and then asks for a rating without a popup.
+  roundButton("RateButton", "RateUs", 0, "star", "Rate us")->gameObject().addComponent<ButtonEffect>();
   roundButton("PrivacyButton", "BtnPrivacyPolicy", 320, "book", "Privacy");
 
   // Settings popup with the sound switch.
@@ -59,6 +169,7 @@ void buildMainMenu(ef::World& w) {
   soundImg->gameObject().addComponent<ef::Button>()->bind(menu, "BtnSoundHandle");
   ui::label(sBody, "SoundLabel", "Sound", {0, -200, 400, 80}, 52, Palette::ink, true);
   ui::button(sBody, "CloseButton", menu, "BtnCross", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick, "", "close");
+  slideIn(sBody, SlideType::FromTop);
   settings->setActive(false);
 
   // Consent popup: shown by the scene until it has been answered once; drawn under the policy
@@ -70,6 +181,7 @@ void buildMainMenu(ef::World& w) {
   ui::button(cBody, "AgreeButton", menu, "BtnAgree", "", {-200, 130, 340, 150, 0.5f, 0.0f}, Palette::leaf, "Agree");
   ui::button(cBody, "NoThanksButton", menu, "BtnNothanks", "", {200, 130, 340, 150, 0.5f, 0.0f}, Palette::slate,
              "No thanks");
+  slideIn(cBody, SlideType::FromBottom);
   consent->setActive(w.service<ef::Settings>().getInt("ConsentSet") == 0);
 
   // Privacy-policy popup: opened at start-up until accepted.
@@ -84,6 +196,7 @@ void buildMainMenu(ef::World& w) {
   ui::button(pBody, "AcceptButton", menu, "BtnAccept", "", {-210, 130, 360, 150, 0.5f, 0.0f}, Palette::leaf, "Accept");
   ui::button(pBody, "DeclineButton", menu, "BtnDecline", "", {210, 130, 360, 150, 0.5f, 0.0f}, Palette::brick,
              "Decline");
+  slideIn(pBody, SlideType::FromBottom);
   policy->setActive(false);
 
   // Exit dialog, on top of everything (the back key opens it).
@@ -92,6 +205,7 @@ void buildMainMenu(ef::World& w) {
   bodyText(dBody, "Your swords and coins are kept safe.", 30, 760, 200);
   ui::button(dBody, "YesButton", menu, "BtnYes", "", {-200, 120, 320, 150, 0.5f, 0.0f}, Palette::brick, "Yes");
   ui::button(dBody, "NoButton", menu, "BtnNo", "", {200, 120, 320, 150, 0.5f, 0.0f}, Palette::leaf, "No");
+  slideIn(dBody, SlideType::FromBottom);
   dialog->setActive(false);
 
   menu->Dailog = dialog;
@@ -112,7 +226,8 @@ void buildModeSelection(ef::World& w) {
   ef::Canvas* canvas = screenCanvas(w);
   ef::GameObject& c = canvas->gameObject();
   ui::label(c, "Title", "Choose your path", {0, -290, 1000, 150, 0.5f, 1.0f}, 96, Palette::cream, true);
-  ui::button(c, "BackButton", sel, "BtnBack", "", {110, -110, 150, 150, 0.0f, 1.0f}, Palette::slate, "", "arrow_left");
+  breathe(ui::button(c, "BackButton", sel, "BtnBack", "", {110, -110, 150, 150, 0.0f, 1.0f}, Palette::slate, "",
+                     "arrow_left"));
 
   auto modeCard = [&](const std::string& name, int mode, float x, const std::string& icon, const std::string& caption,
                       const std::string& outlineName) {
@@ -133,7 +248,10 @@ void buildModeSelection(ef::World& w) {
     ui::label(p->gameObject(), "Title", title, {0, 220, 800, 110}, 70, Palette::ink, true);
     auto* t = ui::label(p->gameObject(), "Text", text, {0, 40, 800, 240}, 44, Palette::ink);
     t->wrap = true;
-    ui::button(p->gameObject(), "GoButton", sel, op, "", {0, -190, 520, 160}, Palette::ember, "Start", "play", 64);
+    ui::button(p->gameObject(), "GoButton", sel, op, "", {0, -190, 520, 160}, Palette::ember, "Start", "play", 64)
+        ->gameObject()
+        .addComponent<ScaleBtnEffect>();
+    slideIn(p->gameObject(), SlideType::FromBottom);
     return &p->gameObject();
   };
   ef::GameObject* forge = detail("forge", "Forge mode",
@@ -145,7 +263,9 @@ void buildModeSelection(ef::World& w) {
 
   ef::GameObject* fillObj = nullptr;
   ef::GameObject* loading = ui::loadingPanel(c, "loadingMenu", &fillObj);
+  slideIn(*loading, SlideType::FromRight);
   loading->setActive(false);
+  passingHint(c, "ModeHint", "Pick a path, then press Start", 130, 3.5f);
 
   // Forge mode is picked when the screen opens.
   trainOutline->setActive(false);
@@ -168,7 +288,8 @@ void buildLevelSelection(ef::World& w) {
   ef::Canvas* canvas = screenCanvas(w);
   ef::GameObject& c = canvas->gameObject();
   ui::label(c, "Title", "Training courses", {0, -260, 1000, 130, 0.5f, 1.0f}, 84, Palette::cream, true);
-  ui::button(c, "BackButton", sel, "BtnBack", "", {110, -110, 150, 150, 0.0f, 1.0f}, Palette::slate, "", "arrow_left");
+  breathe(ui::button(c, "BackButton", sel, "BtnBack", "", {110, -110, 150, 150, 0.0f, 1.0f}, Palette::slate, "",
+                     "arrow_left"));
 
   std::vector<ef::Ref<ef::GameObject>> locks, outlines;
   for (int level = 1; level <= 10; ++level) {
@@ -186,12 +307,16 @@ void buildLevelSelection(ef::World& w) {
     locks.emplace_back(&lock->gameObject());
     outlines.emplace_back(&outline->gameObject());
   }
-  ui::button(c, "StartButton", sel, "BtnStart", "", {0, 190, 560, 180, 0.5f, 0.0f}, Palette::ember, "Start", "play",
-             68);
+  ui::button(c, "StartButton", sel, "BtnStart", "", {0, 190, 560, 180, 0.5f, 0.0f}, Palette::ember, "Start", "play", 68)
+      ->gameObject()
+      .addComponent<ScaleBtnEffect>();
+  nextCourseArrow(w);
 
   ef::GameObject* fillObj = nullptr;
   ef::GameObject* loading = ui::loadingPanel(c, "loading", &fillObj);
+  slideIn(*loading, SlideType::FromRight);
   loading->setActive(false);
+  passingHint(c, "CourseHint", "Win a course to open the next one", 50, 3.5f);
 
   sel->locks = locks;
   sel->outlines = outlines;

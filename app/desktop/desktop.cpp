@@ -277,6 +277,9 @@ bool DesktopWindow::frame(std::optional<float> fixed) {
   } else if (m.st.focus.advancing() && fb.width > 0 && fb.height > 0) {
     m.world.frame(clampFrameSeconds(dt));
   }
+  bool cursorShown = m.world.service<ef::Input>().cursorVisible();
+  if (cursorShown != (glfwGetInputMode(m.win, GLFW_CURSOR) == GLFW_CURSOR_NORMAL))
+    glfwSetInputMode(m.win, GLFW_CURSOR, cursorShown ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
   if (fb.width <= 0 || fb.height <= 0) return true;  // minimised: nothing to draw into
   double drawStart = glfwGetTime();
   m.painter->paint(m.world, fb.width, fb.height);

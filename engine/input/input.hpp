@@ -6,6 +6,8 @@
 //          setVirtualAxis(name, v) (on-screen controls)
 //   read:  pointerPosition(), pointerHeld(), pointerPressedThisFrame(),
 //          key(k), keyDown(k) (went down this frame), axis(name)
+//   cursor: setCursorVisible(b) / cursorVisible()   whether the system pointer is drawn (the
+//          window front end applies it; touch screens have none)
 //
 // Routing (input phase of the frame, events in the order they came): a press goes to the UI
 // handler first (the topmost UI element that takes presses); if it declines, to the object that
@@ -83,6 +85,9 @@ class Input : public Subsystem {
   [[nodiscard]] float virtualAxis(std::string_view name) const;
   [[nodiscard]] float keyboardAxis(std::string_view name) const;
 
+  void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+  [[nodiscard]] bool cursorVisible() const { return cursorVisible_; }
+
   // ---- routing ----
   void setUiHandler(UiPointerHandler* h) { ui_ = h; }
   UiPointerHandler* uiHandler() const { return ui_; }
@@ -108,6 +113,7 @@ class Input : public Subsystem {
   std::vector<Event> queue_;
   Vec2 pos_{0, 0};
   bool present_ = true;
+  bool cursorVisible_ = true;
   bool held_ = false;
   bool pressedThisFrame_ = false;
   bool releasedThisFrame_ = false;

@@ -9,6 +9,8 @@ void BgSoundController::wake() {
   // Not a plain scene singleton: the first keeper wins, not the newest.
   BgSoundController* live = world().instances().get<BgSoundController>();
   if (live && live != this) {
+    // Switched off at once, so its own music never sounds over the kept one for that frame.
+    gameObject().setActive(false);
     world().destroy(&gameObject());
     return;
   }

@@ -4,10 +4,17 @@
 
 void DestroyObject::onEnable() { world().destroy(&gameObject(), time); }
 
-void DestroyObject::onDisable() { world().destroy(&gameObject()); }
+void DestroyObject::onDisable() {
+  if (!gameObject().destroying()) world().destroy(&gameObject());
+}
 
 void DisableObject::onEnable() {
   callLater("Disable", time, [this] { Disable(); });
+}
+
+void DisableObject::onDisable() {
+  // Hidden by someone else first: the old hide must not cut the next showing short.
+  cancelCall("Disable");
 }
 
 void DisableObject::Disable() {
@@ -20,3 +27,5 @@ const ef::OperationTable* DisableObject::operations() const {
       ef::OperationTable::of<DisableObject>().add("Disable", &DisableObject::Disable);
   return &table;
 }
+
+void CheckDisblePage::onDisable() { transform().setLocalEulerAngles(ef::Vec3(x, y, z)); }

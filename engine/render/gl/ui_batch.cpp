@@ -36,6 +36,10 @@ Color desaturate(Color c, float amount) {
 
 float luminance(Color c) { return c.r * 0.3f + c.g * 0.59f + c.b * 0.11f; }
 
+// A screen element turned about x or y (a page folding over) leaves the picture's plane; its
+// depth means nothing on screen and would only clip it.
+bool flatOnScreen(const UiDrawItem& item) { return item.canvas && item.canvas->space == CanvasSpace::Screen; }
+
 }  // namespace
 
 int spriteId(std::string_view name) {
@@ -225,7 +229,7 @@ void UiBatch::addImage(const UiDrawItem& item, const Mat4& toOutput, Color color
       UiVertex v{};
       v.pos[0] = out.x;
       v.pos[1] = out.y;
-      v.pos[2] = out.z;
+      v.pos[2] = flatOnScreen(item) ? 0.0f : out.z;
       v.local[0] = p.x - c.x;
       v.local[1] = p.y - c.y;
       v.half[0] = half.x;
@@ -296,7 +300,7 @@ void UiBatch::addText(const UiDrawItem& item, const Mat4& toOutput, Color color,
       UiVertex v{};
       v.pos[0] = out.x;
       v.pos[1] = out.y;
-      v.pos[2] = out.z;
+      v.pos[2] = flatOnScreen(item) ? 0.0f : out.z;
       v.color[0] = toByte(color.r);
       v.color[1] = toByte(color.g);
       v.color[2] = toByte(color.b);

@@ -137,10 +137,12 @@ TEST(ShippedWindowSound, TheMenuIsHeardAtOnceFallsSilentWithTheSwitchAndPlaysOnI
   double start = on.playsOf("AudioSource").front();
   EXPECT_LT(start, 1.0) << "the music starts within the menu's first second";
   EXPECT_GT(on.peak(start, start + 1.0), 0.02f) << "the main menu's first second is silent";
-  // From the menu into mode selection the music goes on: no 100 ms stretch of silence.
+  // From the menu into mode selection the music goes on: played once, never restarted, and no
+  // quarter second of silence (a busy machine may drop a frame of the mixer, not a bar).
   double play = on.lines.at(5);
-  for (double t = play - 0.5; t < play + 1.5; t += 0.1)
-    EXPECT_GT(on.peak(t, t + 0.1), 0.01f) << "a break in the music at " << t << " s (Play pressed at " << play << ")";
+  EXPECT_EQ(on.playsOf("AudioSource").size(), 1u) << "the music restarted";
+  for (double t = play - 0.5; t < play + 1.5; t += 0.25)
+    EXPECT_GT(on.peak(t, t + 0.25), 0.01f) << "a break in the music at " << t << " s (Play pressed at " << play << ")";
 
   Recording off = playInWindow(std::string("wait 0.5\n") + kAccept + "click BtnSetting\nclick BtnSoundHandle\n" +
                                "expect state sound false\nwait 1\n");

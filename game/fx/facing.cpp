@@ -1,0 +1,49 @@
+#include "game/fx/facing.hpp"
+
+#include "engine/ui/canvas.hpp"
+#include "game/names.hpp"
+#include "game/play/game_controller.hpp"
+
+// ---------------------------------------------------------------- BillboardBar
+
+void BillboardBar::useCamera(ef::Camera* cam) {
+  m_Camera = cam;
+  if (auto* canvas = getComponent<ef::Canvas>())
+    canvas->worldCamera = cam;
+  else
+    ef::log::error("FX", "BillboardBar '", name(), "' has no canvas");
+}
+
+void BillboardBar::start() {
+  ef::GameObject* camObj = Game_Controller::Static ? Game_Controller::Static->mainCamera.get() : nullptr;
+  useCamera(camObj ? camObj->getComponent<ef::Camera>() : nullptr);
+}
+
+void BillboardBar::update() {
+  ef::Camera* cam = m_Camera.get();
+  if (cam && cam->gameObject().activeInHierarchy()) {
+    const ef::Transform& view = cam->transform();
+    transform().lookAt(transform().position() + view.forward(), view.up());
+    return;
+  }
+  useCamera(ef::Camera::main(world()));
+}
+
+// ---------------------------------------------------------------- Look_At
+
+void Look_At::update() {
+  transform().translate(ef::Vec3(speed * world().time().smoothDeltaTime(), 0, 0), ef::Space::Self);
+  if (!target) {
+    if (!missingLogged) ef::log::error("FX", "Look_At '", name(), "' has no target");
+    missingLogged = true;
+    return;
+  }
+  transform().lookAt(target->transform().position(), ef::kUp);
+}
+
+// ---------------------------------------------------------------- ArrowLookAt
+
+void ArrowLookAt::update() {
+  if (ef::GameObject* point = world().findWithTag(game::tag::Point))
+    transform().lookAt(point->transform().position(), ef::kUp);
+}

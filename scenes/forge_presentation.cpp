@@ -1,0 +1,234 @@
+// What draws the eye in the smithy, each piece its own builder: the popups that keep presses
+// from the world beneath them, the glow pulses (the forge mouth while the forge button shows,
+// the crucible while it can be held, the next bend point to strike), the progress bar over the
+// station, and the arrow at the walking player's feet that points to the forge.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/ui/ui.hpp"
+#include "game/forge/bend_sword.hpp"
+#include "game/forge/forge_tools.hpp"
+#include "game/forge/melting.hpp"
+#include "game/fx/facing.hpp"
+#include "game/fx/glow.hpp"
+#include "game/fx/help.hpp"
+#include "game/names.hpp"
+#include "game/state/game_manager.hpp"
+#include "scenes/forge_parts.hpp"
+#include "scenes/kit.hpp"
+
+namespace scenes {
+
+namespace {
+
+ef::GameObject* child(ef::GameObject& parent, const char* name) {
+  ef::Transform* t = parent.transform().find(name);
+  if (!t) ef::log::error("SCENE", "'", parent.name(), "' has no '", name, "'");
+  return t ? &t->gameObject() : nullptr;
+}
+
+bool shownNow(const ef::Ref<ef::GameObject>& obj) { return obj && obj->activeInHierarchy(); }
+
+// The bar over the station: what the player is doing at the forge and how far along it is.
+class StationProgress : public ef::Component {
+ public:
+  ef::Ref<ef::GameObject> bar;  // the world canvas
+  ef::Ref<ef::Image> fill;
+  ef::Ref<ef::Text> caption;
+  ef::Ref<MeltingProcess> melt;
+  ef::Ref<SwordObjects> sword;
+
+  void update() override {
+    Stage now = stage();
+    if (now != shown_) {
+      shown_ = now;
+      held_ = 0;
+      if (bar) bar->setActive(now != Stage::None);
+      if (caption) caption->text = kCaptions[int(now)];
+      if (bar) {
+        bar->transform().setPosition(kPlaces[int(now)]);
+        bar->transform().setLocalScale(ef::Vec3(kScales[int(now)]));
+      }
+    }
+    if (now == Stage::None || !fill) return;
+    held_ = melt && melt->held() ? held_ + world().time().deltaTime() : 0;
+    fill->setFillAmount(progress(now));
+  }
+
+ private:
+  enum class Stage { None, Melting, Pouring, Bending };
+  static constexpr const char* kCaptions[4] = {"", "Melting", "Pouring", "Straighten the blade"};
+  // Above the crucible, beside it at the pouring spot, beside the blade on the anvil: each in
+  // view of the forge camera of that step, clear of the blade and of the messages at the top.
+  inline static const ef::Vec3 kPlaces[4] = {
+      {0, 0, 0}, {-0.04f, 0.62f, -0.98f}, {-0.22f, 0.62f, -0.55f}, {-0.15f, 0.6f, 0.95f}};
+
+  // 600 canvas units make a bar a fifth of a metre long, a third of a metre for the far view.
+  static constexpr float kScales[4] = {0.00033f, 0.00033f, 0.00055f, 0.00033f};
+
+  Stage stage() const {
+    const GameManager& gm = GameManager::Instance();
+    // The bend points come out once the sword lies on the anvil.
+    if (sword && !sword->colliders.empty() && shownNow(sword->colliders[0]))
+      return gm.StraightSwordCounter < 4 ? Stage::Bending : Stage::None;
+    if (!melt || !gm.startMelting) return Stage::None;
+    if (!melt->molten()) return Stage::Melting;
+    if (!melt->filled()) return Stage::Pouring;
+    return Stage::None;
+  }
+
+  float liquidScale() const {
+    ef::GameObject* liquid = melt ? melt->liquid.get() : nullptr;
+    return liquid ? liquid->transform().localScale().x : 0;
+  }
+
+  float progress(Stage s) {
+    switch (s) {
+      case Stage::Melting: {
+        // 1.2 s of holding, then the metal fills the crucible by itself.
+        float grown = std::clamp((liquidScale() - 0.05f) / 0.95f, 0.0f, 1.0f);
+        if (grown > 0.01f) return 0.6f + 0.4f * grown;
+        return 0.6f * std::min(1.0f, held_ / 1.2f);
+      }
+      case Stage::Pouring: {
+        // 2 s of holding (the tilt and the first pour), then the crucible drains.
+        float drained = std::clamp(1.0f - liquidScale(), 0.0f, 1.0f);
+        if (drained > 0.01f) return 0.65f + 0.35f * drained;
+        return 0.65f * std::min(1.0f, held_ / 2.0f);
+      }
+      case Stage::Bending: {
+        float straight = 0;
+        for (size_t i = 0; i < sword->colliders.size(); ++i) {
+          const BendSword* b = sword->colliders[i] ? sword->colliders[i]->getComponent<BendSword>() : nullptr;
+          if (!b) continue;
+          if (starts_.size() <= i) starts_.resize(i + 1, 0);
+          if (starts_[i] == 0) starts_[i] = std::abs(b->startValue);
+          float left = starts_[i] > 0 ? std::abs(b->startValue) / starts_[i] : 0;
+          straight += b->straight() ? 1 : std::clamp(1 - left, 0.0f, 0.95f);
+        }
+        return straight / float(std::max<size_t>(1, sword->colliders.size()));
+      }
+      case Stage::None: break;
+    }
+    return 0;
+  }
+
+  Stage shown_ = Stage::None;
+  float held_ = 0;
+  std::vector<float> starts_;  // each bend's angle when bending began
+};
+
+}  // namespace
+
+// Pointer over a popup: presses meant for it never reach the rack or the moulds behind.
+void trackPopupPointer(const ForgeParts& parts, const std::vector<ef::GameObject*>& popups) {
+  std::vector<ef::GameObject*> all = popups;
+  for (ef::GameObject* p : {parts.hud->helpPanel, parts.hud->inventoryPanel, parts.hud->shopPanel}) all.push_back(p);
+  for (ef::GameObject* p : all)
+    if (ef::GameObject* b = p ? child(*p, "Body") : nullptr) b->addComponent<EventData>();
+}
+
+void buildForgeGlow(ef::World& w, const ForgeParts& parts) {
+  ef::GameObject* hub = w.createObject("GlowCues");
+
+  // The forge mouth pulses while the forge button shows: this is where the run begins.
+  if (ef::GameObject* mouth = parts.room ? child(*parts.room, "FurnaceMouth") : nullptr) {
+    auto* r = mouth->getComponent<ef::MeshRenderer>();
+    r->setMaterial(mat::lit("Forge mouth", Color::hex(0xe0782a)));
+    r->material()->setEmissionColor(Color::hex(0xffb040));
+    auto* pulse = mouth->addComponent<EmissionM>();
+    pulse->firstDelay = 0.6f;
+    pulse->secondDelay = 0.6f;
+    pulse->setEnabled(false);
+    auto* link = hub->addComponent<ShowWhile>();
+    ef::Ref<ef::GameObject> button(parts.forgeButton);
+    link->condition = [button] { return shownNow(button); };
+    link->components.emplace_back(pulse);
+  }
+
+  // The crucible pulses from the moment it can be held until it has poured.
+  if (ef::GameObject* cup = parts.crucible ? child(*parts.crucible, "Cup") : nullptr) {
+    // Its own copy of the shared iron, with a glow of its own; the rest of the iron stays dark.
+    cup->getComponent<ef::MeshRenderer>()->material()->setEmissionColor(Color::hex(0xff8a30));
+    auto* pulse = cup->addComponent<EmissionM>();
+    pulse->firstDelay = 0.5f;
+    pulse->secondDelay = 0.5f;
+    pulse->setEnabled(false);
+    auto* link = hub->addComponent<ShowWhile>();
+    ef::Ref<MeltingProcess> melt(parts.crucible->getComponent<MeltingProcess>());
+    link->condition = [melt] { return melt && GameManager::Instance().startMelting && !melt->filled(); };
+    link->components.emplace_back(pulse);
+  }
+
+  // A bead of light over the next bend point still to strike, one after the other.
+  if (parts.swordObjects) {
+    auto glowing = mat::emissive("Bend cue", Palette::gold, Color::hex(0xffd060));
+    glowing->disableKeyword(ef::Material::kEmission);
+    std::vector<ef::Ref<BendSword>> bends;
+    for (auto& c : parts.swordObjects->colliders) bends.emplace_back(c ? c->getComponent<BendSword>() : nullptr);
+    for (size_t i = 0; i < bends.size(); ++i) {
+      ef::GameObject* point = parts.swordObjects->colliders[i].get();
+      if (!point) continue;
+      ef::GameObject* bead = prop::mesh(w, "BendCue", &point->transform(), ef::Primitive::Sphere, {0, 0.05f, 0},
+                                        ef::Vec3(0.035f), glowing);
+      auto* g = bead->addComponent<GlowObject>();
+      g->firstDelay = 0.35f;
+      g->secondDelay = 0.35f;
+      bead->setActive(false);
+      auto* link = hub->addComponent<ShowWhile>();
+      link->condition = [bends, i] {
+        for (size_t j = 0; j < i; ++j)
+          if (bends[j] && !bends[j]->straight()) return false;
+        return bends[i] && bends[i]->gameObject().activeInHierarchy() && !bends[i]->straight();
+      };
+      link->objects.emplace_back(bead);
+    }
+  }
+}
+
+void buildStationProgress(ef::World& w, const ForgeParts& parts) {
+  ef::Canvas* canvas = ef::uiCreateCanvas(w, "ProgressBar", ef::CanvasSpace::World);
+  ef::GameObject& bar = canvas->gameObject();
+  if (auto* rt = bar.getComponent<ef::RectTransform>()) rt->sizeDelta = {620, 200};
+  bar.addComponent<BillboardBar>();
+  ef::Text* caption = ui::label(bar, "Caption", "", {0, 50, 900, 90}, 64, Palette::cream, true);
+  caption->wrap = false;
+  ui::panel(bar, "Frame", {0, -40, 560, 64}, Color{0.1f, 0.07f, 0.05f, 0.85f}, "bar")->takesPresses = false;
+  ef::Image* fill = ui::panel(bar, "Fill", {0, -40, 536, 42}, Palette::gold, "bar");
+  fill->takesPresses = false;
+  fill->type = ef::ImageType::Filled;
+  fill->fillMethod = ef::FillMethod::Horizontal;
+  fill->setFillAmount(0);
+  bar.setActive(false);
+
+  auto* progress = w.createObject("StationProgress")->addComponent<StationProgress>();
+  progress->bar = &bar;
+  progress->fill = fill;
+  progress->caption = caption;
+  progress->melt = parts.crucible ? parts.crucible->getComponent<MeltingProcess>() : nullptr;
+  progress->sword = parts.swordObjects;
+}
+
+void buildForgeArrow(ef::World& w, const ForgeParts& parts) {
+  // What the arrow points at: the front of the forge station, at foot height.
+  ef::GameObject* point = prop::empty(w, "ForgePoint", nullptr, {0, 0.06f, 2.1f});
+  point->setTag(game::tag::Point);
+
+  ef::GameObject* pivot = prop::empty(w, "ForgeArrow", &parts.rig.player->transform(), {0, 0.06f, 0});
+  pivot->addComponent<ArrowLookAt>();
+  auto look = mat::emissive("Arrow gold", Palette::gold, Color::hex(0xb07a10));
+  prop::mesh(w, "Head", &pivot->transform(), ef::Primitive::Cone, {0, 0, 1.0f}, {0.34f, 0.3f, 0.06f}, look, {90, 0, 0});
+  prop::box(w, "Shaft", &pivot->transform(), {0, 0, 0.72f}, {0.12f, 0.03f, 0.36f}, look);
+  for (ef::Transform* part : pivot->transform().children())
+    if (auto* r = part->gameObject().getComponent<ef::MeshRenderer>()) r->castShadows = false;
+
+  // Only while the player walks about without the forge in front of them.
+  auto* link = w.createObject("ForgeArrowCue")->addComponent<ShowWhile>();
+  ef::Ref<ef::GameObject> button(parts.forgeButton);
+  link->condition = [button] { return button && !button->activeInHierarchy(); };
+  link->objects.emplace_back(pivot);
+}
+
+}  // namespace scenes

@@ -1,0 +1,182 @@
+// The smithy's cues, wired into the real scene: the pointer over a popup keeps presses from the
+// rack, the glow pulses go where the next step is, the progress bar follows the work at the
+// station, and the arrow shows the way to the forge while it is out of sight.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/input/input.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "game/forge/bend_sword.hpp"
+#include "game/forge/forge_handler.hpp"
+#include "game/forge/forge_tools.hpp"
+#include "game/forge/sword_record.hpp"
+#include "game/fx/glow.hpp"
+#include "game/play/game_controller.hpp"
+#include "game/state/game_manager.hpp"
+#include "tests/support/game_fixture.hpp"
+
+using testing_support::GameTest;
+
+namespace {
+
+class ForgeCuesTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ASSERT_EQ(play("set state Mode 1\nstart SwordMaking\nframes 2"), 0) << lastError();
+  }
+  EmissionM* emission(const char* object) {
+    ef::GameObject* g = findAny(object);
+    return g ? g->getComponent<EmissionM>() : nullptr;
+  }
+  void walkAway() {
+    ef::GameObject* p = Game_Controller::Static->player.get();
+    p->transform().setPosition({3, 0, 8});
+    p->transform().setEulerAngles({0, 0, 0});  // facing the front wall, away from the forge
+    frames(3);
+  }
+  ef::GameObject* cue(int i) {
+    ef::GameObject* point = SwordObjects::Static->colliders[size_t(i)].get();
+    ef::Transform* t = point ? point->transform().find("BendCue") : nullptr;
+    return t ? &t->gameObject() : nullptr;
+  }
+};
+
+TEST_F(ForgeCuesTest, TheForgeMouthPulsesWhileTheForgeButtonShowsAndTheArrowWhileItDoesNot) {
+  EmissionM* mouth = emission("FurnaceMouth");
+  ASSERT_NE(mouth, nullptr);
+  ef::GameObject* arrow = findAny("ForgeArrow");
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_TRUE(ForgeHandler::Static->forgeButton->activeInHierarchy()) << "the smithy starts by the forge";
+  EXPECT_TRUE(mouth->enabled());
+  EXPECT_TRUE(mouth->lit()) << "on first";
+  EXPECT_FALSE(arrow->activeInHierarchy());
+
+  walkAway();
+  EXPECT_FALSE(ForgeHandler::Static->forgeButton->activeInHierarchy());
+  EXPECT_FALSE(mouth->enabled());
+  EXPECT_FALSE(mouth->lit()) << "no glow left behind";
+  ASSERT_TRUE(arrow->activeInHierarchy());
+  ef::GameObject* point = findAny("ForgePoint");
+  ef::Vec3 toPoint = point->transform().position() - arrow->transform().position();
+  toPoint.y = 0;
+  EXPECT_GT(glm::dot(arrow->transform().forward(), glm::normalize(toPoint)), 0.999f) << "pointing at the forge";
+}
+
+TEST_F(ForgeCuesTest, TheCrucibleGlowsOnceItCanBeHeldAndTheBarShowsTheMelt) {
+  EmissionM* cup = emission("Cup");
+  ASSERT_NE(cup, nullptr);
+  ef::GameObject* bar = findAny("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(play("click StartForge\nframes 2"), 0) << lastError();
+  EXPECT_FALSE(cup->enabled());
+  EXPECT_FALSE(bar->activeSelf());
+  ASSERT_EQ(play("set state startMelting true\nframes 2"), 0) << lastError();
+  EXPECT_TRUE(cup->enabled());
+  EXPECT_TRUE(cup->lit());
+  EXPECT_TRUE(bar->activeSelf());
+  ef::Text* caption = bar->transform().find("Caption")->gameObject().getComponent<ef::Text>();
+  ef::Image* fill = bar->transform().find("Fill")->gameObject().getComponent<ef::Image>();
+  EXPECT_EQ(caption->text, "Melting");
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 0);
+  // Holding the crucible fills the bar; letting go before the metal melts starts it over.
+  auto& input = world->service<ef::Input>();
+  input.pressObject(findAny("Crucible"));
+  frames(36);
+  EXPECT_NEAR(fill->fillAmount(), 0.6f * 0.6f / 1.2f, 0.03f);
+  input.pointerRelease();
+  frames(2);
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 0);
+  // Others sharing the crucible's iron stay dark.
+  ef::GameObject* anvilFace = findAny("Face");
+  ASSERT_NE(anvilFace, nullptr);
+  EXPECT_FALSE(anvilFace->getComponent<ef::MeshRenderer>()->sharedMaterial()->emits());
+}
+
+TEST_F(ForgeCuesTest, OnlyTheNextBendPointToStrikeGlowsAndTheBarCountsTheBends) {
+  ASSERT_EQ(play("click StartForge\nframes 2"), 0) << lastError();
+  SwordObjects::Static->EnableColliders();
+  frames(2);
+  ef::GameObject* bar = findAny("ProgressBar");
+  ASSERT_TRUE(bar->activeSelf());
+  EXPECT_EQ(bar->transform().find("Caption")->gameObject().getComponent<ef::Text>()->text, "Straighten the blade");
+  ef::Image* fill = bar->transform().find("Fill")->gameObject().getComponent<ef::Image>();
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 0);
+  ASSERT_NE(cue(0), nullptr);
+  EXPECT_TRUE(cue(0)->activeInHierarchy());
+  for (int i = 1; i < 4; ++i) EXPECT_FALSE(cue(i)->activeInHierarchy()) << i;
+  // Half-way on the first bend: an eighth of the way.
+  BendSword* first = SwordObjects::Static->colliders[0]->getComponent<BendSword>();
+  first->startValue *= 0.5f;
+  frames(2);
+  EXPECT_NEAR(fill->fillAmount(), 0.125f, 1e-3f);
+  // Straightened out of order: the first is still the next to strike.
+  SwordObjects::Static->colliders[1]->getComponent<BendSword>()->startValue = 0;
+  frames(2);
+  EXPECT_TRUE(cue(0)->activeInHierarchy());
+  EXPECT_NEAR(fill->fillAmount(), 0.375f, 1e-3f);
+  SwordObjects::Static->colliders[0]->getComponent<BendSword>()->startValue = 0;
+  frames(2);
+  EXPECT_FALSE(cue(0)->activeInHierarchy());
+  EXPECT_FALSE(cue(1)->activeInHierarchy());
+  EXPECT_TRUE(cue(2)->activeInHierarchy());
+  EXPECT_NEAR(fill->fillAmount(), 0.5f, 1e-3f);
+}
+
+TEST_F(ForgeCuesTest, APageHiddenMidTurnLiesStillWhenItComesBack) {
+  // Forward twice in quick succession, the first turn cut short; then back to the first spread.
+  ASSERT_EQ(play("click BtnHelp\nclick BtnRight\nframes 5\nclick BtnRight\nframes 60\nclick BtnLeft\nframes 8"), 0)
+      << lastError();
+  ef::GameObject* left = findAny("LeftPage2");
+  ef::GameObject* right = findAny("RightPage2");
+  ASSERT_TRUE(left->activeInHierarchy() && right->activeInHierarchy());
+  // The left page turns (its leaf folds); the right page waits edge-on to unfold, and nothing
+  // of the cut-short forward turn plays again.
+  EXPECT_NEAR(ef::deltaAngle(0, left->transform().localEulerAngles().y), 0, 0.5f);
+  EXPECT_FLOAT_EQ(right->transform().find("Leaf")->localScale().x, 0) << "the right page's leaf stays folded away";
+  frames(60);
+  EXPECT_NEAR(ef::deltaAngle(0, right->transform().localEulerAngles().y), 0, 0.5f) << "both flat at the end";
+  EXPECT_NEAR(ef::deltaAngle(0, left->transform().localEulerAngles().y), 0, 0.5f);
+}
+
+TEST_F(ForgeCuesTest, APressOnARackSwordIsIgnoredWhileThePointerIsOverAPanel) {
+  // A sword in slot 1, then the scene again so the rack shows it.
+  SwordData d;
+  d.id = 1;
+  d.swordbool = true;
+  d.swordDye = 2;
+  d.swordNumber = 1;
+  d.swordType = "Rare";
+  d.swordPrice = 60;
+  std::vector<uint8_t> bytes = sword_record::encode(d);
+  std::ofstream(std::filesystem::path(data.str()) / "sword.dat1", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  ASSERT_EQ(play("set pref Swords 1\nset pref GameStart 1\nstart SwordMaking\nwait 1\nclick BtnHelp"), 0)
+      << lastError();
+  ef::GameObject* sword = find("RackSword1");
+  ASSERT_NE(sword, nullptr);
+  auto& input = world->service<ef::Input>();
+  ef::GameObject& body = findAny("HelpPanel")->transform().find("Body")->gameObject();
+  input.pointerMoveTo(body.getComponent<ef::RectTransform>()->screenCenter());
+  frames(1);
+  ASSERT_TRUE(GameManager::Instance().isOverPopup);
+  input.pressObject(sword);
+  frames(1);
+  input.pointerRelease();
+  frames(1);
+  EXPECT_FALSE(ForgeHandler::Static->swordSpecification->activeSelf()) << "the press meant the panel";
+  // Off the panel the same press opens the sword's description.
+  input.pointerMoveTo({5, 5});
+  frames(1);
+  ASSERT_FALSE(GameManager::Instance().isOverPopup);
+  input.pressObject(sword);
+  frames(1);
+  input.pointerRelease();
+  frames(1);
+  EXPECT_TRUE(ForgeHandler::Static->swordSpecification->activeSelf());
+}
+
+}  // namespace
