@@ -13,7 +13,10 @@ GLuint newTexture(GLenum format, int w, int h, bool mipmapped) {
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
-  glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, format == GL_R8 ? GL_RED : GL_RG, GL_UNSIGNED_BYTE, nullptr);
+  for (int level = 0, lw = w, lh = h;; ++level, lw = std::max(1, lw / 2), lh = std::max(1, lh / 2)) {
+    glTexImage2D(GL_TEXTURE_2D, level, format, lw, lh, 0, format == GL_R8 ? GL_RED : GL_RG, GL_UNSIGNED_BYTE, nullptr);
+    if (!mipmapped || (lw == 1 && lh == 1)) break;
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -44,22 +47,25 @@ void GlRenderer::Impl::bakePatterns(bool withSky) {
   glDisable(GL_SCISSOR_TEST);
   patternBake.use();
   // Draws bake kind `kind` into a new w x h texture; 0 when the driver cannot draw into one.
+  // Each level of a mipmapped one is drawn by the bake itself, at its own texel size.
   auto bake = [&](int kind, GLenum format, int w, int h, float period, bool mipmapped) -> GLuint {
     GLuint tex = newTexture(format, w, h, mipmapped);
-    glBindFramebuffer(GL_FRAMEBUFFER, fb);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      log::error("RENDER", "texture bake target incomplete (kind ", kind, ")");
-      glDeleteTextures(1, &tex);
-      return 0;
-    }
-    glViewport(0, 0, w, h);
     glUniform1i(patternBake.loc("uKind"), kind);
     glUniform1f(patternBake.loc("uPeriod"), period);
-    glUniform1f(patternBake.loc("uSize"), float(w));
     glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    for (int level = 0, lw = w, lh = h;; ++level, lw = std::max(1, lw / 2), lh = std::max(1, lh / 2)) {
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, level);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log::error("RENDER", "texture bake target incomplete (kind ", kind, ", level ", level, ")");
+        glDeleteTextures(1, &tex);
+        return 0;
+      }
+      glViewport(0, 0, lw, lh);
+      glUniform1f(patternBake.loc("uSize"), float(lw));
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      if (!mipmapped || (lw == 1 && lh == 1)) break;
+    }
     return tex;
   };
   for (int kind = 1; kind < kTextureKinds; ++kind) {

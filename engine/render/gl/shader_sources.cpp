@@ -42,8 +42,9 @@ vec3 tonemap(vec3 c) {
 //
 // Each texture kind is baked once into a tile of PATTERN_PERIOD metres that repeats without a
 // seam: the noise lattices wrap after a whole number of cells (frequencies rounded to fit the
-// tile). Red holds the albedo factor / 2 (lava: its crust noise, 0-1). Kinds 11 and 12 are the
-// sky's: its cloud noise and its two rows of hills.
+// tile). Every mipmap level is baked by the same body at its own texel size. Red holds the
+// albedo factor / 2 (lava: its crust noise, 0-1). Kinds 11 and 12 are the sky's: its cloud
+// noise and its two rows of hills.
 
 const char* const kPatternBakeVertex = R"GLSL(
 void main() {
@@ -55,7 +56,7 @@ void main() {
 const char* const kPatternBakeFragment = R"GLSL(
 uniform int uKind;
 uniform float uPeriod;   // metres in the tile
-uniform float uSize;     // texels across it
+uniform float uSize;     // texels across it, at the level being baked
 layout(location = 0) out vec4 fragColor;
 
 float hashP(vec2 cell, vec2 period) { return hash12(mod(cell, period)); }
@@ -88,62 +89,70 @@ float ridge(float turns, float segments, float seed) {
   return mix(a, b, t - i);
 }
 
+// A pattern's contrast fades out where it would be finer than a texel of the level being
+// baked: each mipmap level is baked on its own, so far surfaces fade the way the pattern
+// itself says (the procedural fading) rather than to an average.
+float detail(vec2 uv, float freq) {
+  vec2 w = fwidth(uv) * freq;
+  return 1.0 - smoothstep(0.35, 1.0, max(w.x, w.y));
+}
+
 void main() {
   vec2 uv = gl_FragCoord.xy / uSize * uPeriod;
-  float texel = uPeriod / uSize;  // metres per texel: lines are smoothed over one
-  float cellsPerTile = 0.0;
   float v = 1.0;
   if (uKind == 1) {
     // wood: planks along u, each its own tone, with a slanting grain and dark joints
     float rows = uv.y * 5.0;
     float plank = floor(rows);
     float within = rows - plank;
-    float aa = texel * 5.0;
+    float aa = fwidth(rows);
+    float k = 1.0 - smoothstep(0.35, 1.0, aa);
     float h = hashP(vec2(plank, 3.0), vec2(5.0 * uPeriod, 1e4));
     float grain = abs(fract(uv.x * 1.25 + within * 0.9 + h * 7.0) - 0.5);
     float gap = smoothstep(0.035 - aa, 0.045 + aa, min(within, 1.0 - within));
-    v = (0.86 + 0.16 * h) * (0.86 + 0.28 * grain) * mix(0.55, 1.0, gap);
+    v = (0.86 + 0.16 * h) * (0.86 + 0.28 * grain * k) * mix(1.0, mix(0.55, 1.0, gap), k);
   } else if (uKind == 2) {
     // stone: speckled granite with a slow mottle
-    cellsPerTile = 24.0 * uPeriod;
+    float k = detail(uv, 12.0);
     v = 0.82 + 0.26 * vnoiseP(uv * 2.5, vec2(2.5 * uPeriod)) +
-        (hashP(floor(uv * 24.0), vec2(cellsPerTile)) - 0.5) * 0.16;
+        (hashP(floor(uv * 24.0), vec2(24.0 * uPeriod)) - 0.5) * 0.16 * k;
   } else if (uKind == 3) {
     // metal: brushed streaks
-    v = 0.93 + 0.12 * hashP(vec2(floor(uv.y * 70.0), 1.0), vec2(70.0 * uPeriod, 1e4));
+    v = 0.93 + 0.12 * hashP(vec2(floor(uv.y * 70.0), 1.0), vec2(70.0 * uPeriod, 1e4)) * detail(uv, 70.0);
   } else if (uKind == 4) {
-    // checker, one-metre squares, edges smoothed over a texel
-    vec2 e = min(fract(uv), 1.0 - fract(uv));
+    // checker, one-metre squares
     float c = mod(floor(uv.x) + floor(uv.y), 2.0);
-    float edge = smoothstep(0.0, texel, min(e.x, e.y));
-    v = mix(0.8, mix(0.88, 0.72, c), edge);
+    v = mix(1.0, mix(0.88, 0.72, c), detail(uv, 1.0));
   } else if (uKind == 5) {
     // grass: patches and blades
     v = 0.84 + 0.24 * vnoiseP(uv * 3.0, vec2(3.0 * uPeriod)) +
-        0.1 * (hashP(floor(uv * 30.0), vec2(30.0 * uPeriod)) - 0.5);
+        0.1 * (hashP(floor(uv * 30.0), vec2(30.0 * uPeriod)) - 0.5) * detail(uv, 30.0);
   } else if (uKind == 6) {
     // sand: dunes and grains
-    v = 0.9 + 0.12 * vnoiseP(uv * 1.5, vec2(1.5 * uPeriod)) + 0.07 * hashP(floor(uv * 60.0), vec2(60.0 * uPeriod));
+    v = 0.9 + 0.12 * vnoiseP(uv * 1.5, vec2(1.5 * uPeriod)) +
+        0.07 * hashP(floor(uv * 60.0), vec2(60.0 * uPeriod)) * detail(uv, 60.0);
   } else if (uKind == 7) {
     // brick: half-metre bricks in staggered rows, light mortar
     vec2 b = vec2(uv.x * 2.0, uv.y * 4.0);
     float row = floor(b.y);
     b.x += mod(row, 2.0) * 0.5;
     vec2 f = fract(b);
-    float mortar = lineMask(f.x, 0.03, texel * 2.0 + 0.01) * lineMask(f.y, 0.06, texel * 4.0 + 0.01);
+    float k = detail(uv, 4.0);
+    float mortar = lineMask(f.x, 0.03, fwidth(b.x) + 0.01) * lineMask(f.y, 0.06, fwidth(b.y) + 0.01);
     vec2 brick = mod(floor(b), vec2(2.0 * uPeriod, 4.0 * uPeriod));
     float tone = 0.84 + 0.2 * hash12(brick + vec2(brick.y * 3.1, 0.0));
-    v = mix(1.55, tone, mortar);
+    v = mix(0.95, mix(1.55, tone, mortar), k);
   } else if (uKind == 8) {
     // noise
     v = 0.75 + 0.5 * fbmP(uv, 3.0);
   } else if (uKind == 9) {
     // stripes: diagonal bands (hazard markings)
     float t = fract((uv.x + uv.y) * 2.0);
-    float aa = texel * 4.0 + 0.01;
+    float aa = fwidth((uv.x + uv.y) * 2.0) + 0.01;
     float band = smoothstep(0.5 - aa, 0.5 + aa, t) * (1.0 - smoothstep(1.0 - aa, 1.0, t));
-    v = mix(1.0, 0.3, band);
+    v = mix(1.0, 0.3, band * detail(uv, 2.0));
   } else if (uKind == 10) {
+    // lava's crust noise
     fragColor = vec4(fbmP(uv, 1.8), 0.0, 0.0, 1.0);
     return;
   } else if (uKind == 11) {
@@ -154,8 +163,8 @@ void main() {
     // the sky's hills: low-poly ridges, straight segments between random heights, once around;
     // x runs along the sky shader's aroundHorizon() measure, turned back into an angle here
     float q = gl_FragCoord.x / uSize * 4.0;
-    vec2 v = q < 1.0 ? vec2(1.0 - q, q) : (q < 3.0 ? vec2(-(1.0 - abs(2.0 - q)), 2.0 - q) : vec2(1.0 - abs(q - 4.0), q - 4.0));
-    float turns = atan(v.y, v.x) * 0.15915494 + 0.5;
+    vec2 d = q < 1.0 ? vec2(1.0 - q, q) : (q < 3.0 ? vec2(-(1.0 - abs(2.0 - q)), 2.0 - q) : vec2(1.0 - abs(q - 4.0), q - 4.0));
+    float turns = atan(d.y, d.x) * 0.15915494 + 0.5;
     fragColor = vec4(ridge(turns, 11.0, 1.0), ridge(turns + 0.07, 17.0, 2.0), 0.0, 1.0);
     return;
   }
