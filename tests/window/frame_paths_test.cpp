@@ -1,5 +1,6 @@
-// How render() puts a frame on its framebuffer: reusing what held still, the 3D part at a
-// lower resolution under a full-resolution UI, multisampled, or hidden under an opaque layer.
+// How render() puts a frame on its framebuffer: reusing the last frame where nothing changed,
+// the 3D part at a lower resolution under a full-resolution UI, multisampled, or hidden under an
+// opaque layer.
 // Each is checked against the plain way of drawing the same frame.
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST_F(FramePaths, ReusedFramesMatchFramesDrawnAfresh) {
   gl::GlRenderer& kept = window_testing::renderer();
   kept.setFrameReuse(true);
   int reused = 0;
-  bool kept1st = false;
+  bool keptBefore = false;
   for (int i = 0; i < 12; ++i) {
     frames(1);
     if (i == 6) counter->text = "12";                 // the UI changes
@@ -126,18 +127,29 @@ TEST_F(FramePaths, ReusedFramesMatchFramesDrawnAfresh) {
     RenderedImage b = fb.draw(fresh, world);
     EXPECT_LT(a.differenceIn(b, whole()), 0.05) << "frame " << i;
     if (wasReused) ++reused;
-    // The first kept frame is put together whole, and so is one whose UI changed.
-    if (wasReused && kept1st && i != 6 && i != 8) {
-      EXPECT_LT(redrawn, kW * kH / 4) << "frame " << i << ": only around the sparks";
+    // A kept frame that follows a kept one redraws only around the sparks (and the badge when
+    // its colour changed); the first one after a frame drawn straight is drawn whole.
+    if (wasReused && keptBefore && i != 6) {
+      EXPECT_LT(redrawn, kW * kH / 4) << "frame " << i;
     }
-    kept1st = kept1st || wasReused;
+    keptBefore = wasReused;
   }
-  EXPECT_GE(reused, 9) << "a still scene is reused from its second frame on";
+  EXPECT_GE(reused, 8) << "a still scene is reused from its second frame on";
 
-  // Once the world moves, frames are drawn whole again, and still match.
+  // A mesh that moves is drawn again where it is and where it was, shadow and all.
   GameObject* crate = world.find("Crate");
   for (int i = 0; i < 3; ++i) {
     crate->transform().setPosition({0.3f * float(i + 1), 0.5f, 0});
+    frames(1);
+    RenderedImage a = fb.draw(kept, world);
+    EXPECT_TRUE(kept.stats().reused);
+    EXPECT_LT(kept.stats().redrawnPixels, kW * kH / 3);
+    EXPECT_LT(a.differenceIn(fb.draw(fresh, world), whole()), 0.05) << "crate step " << i;
+  }
+  // When the camera moves the whole picture changes: it is drawn straight.
+  Camera* cam = Camera::main(world);
+  for (int i = 0; i < 2; ++i) {
+    cam->transform().setPosition({0.2f * float(i + 1), 3, -6});
     frames(1);
     RenderedImage a = fb.draw(kept, world);
     EXPECT_FALSE(kept.stats().reused);

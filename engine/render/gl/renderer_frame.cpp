@@ -4,10 +4,10 @@
 //   scaled      the cameras draw into the world target (a fraction of the resolution, or
 //               multisampled), which is scaled up or resolved into it; then the screen UI, at
 //               full resolution
-//   reused      a frame whose still layer (everything of its one camera but the particles) is
-//               what the last frame drew: the composed frame is kept, and only where particles
-//               are or were, or where the screen UI changed, is it put together again from the
-//               still layer, the particles and the UI; then it is copied out
+//   reused      a picture that mostly holds still (one camera that did not move, the same
+//               lights and sky): the last frame is kept, and only where something changed (a
+//               mesh, a shadow or a glow that moved, now and where it was; particles; screen UI
+//               quads) is it drawn again, scissored; then it is copied out
 // An opaque flat layer over the whole screen (a loading screen) hides the world: only the UI
 // from that layer up is drawn.
 #include <cstring>
@@ -43,9 +43,9 @@ void blit(GLuint from, GLuint to, const PixelRect& src, const PixelRect& dst, GL
   glBlitFramebuffer(src.x0, src.y0, src.x1, src.y1, dst.x0, dst.y0, dst.x1, dst.y1, mask, filter);
 }
 
-// The quads of `now` that differ from `before` (same layout assumed), as one pixel rectangle.
-PixelRect changedQuads(const std::vector<UiVertex>& now, const std::vector<UiVertex>& before, int w, int h) {
-  PixelRect out;
+// The quads of `now` that differ from `before` (same layout assumed), where they are and were.
+void changedQuads(const std::vector<UiVertex>& now, const std::vector<UiVertex>& before, int w, int h,
+                  DirtyRegion& out) {
   for (size_t q = 0; q + 4 <= now.size(); q += 4) {
     if (std::memcmp(&now[q], &before[q], 4 * sizeof(UiVertex)) == 0) continue;
     for (const std::vector<UiVertex>* list : {&now, &before}) {
@@ -60,10 +60,52 @@ PixelRect changedQuads(const std::vector<UiVertex>& now, const std::vector<UiVer
       out.add(r.clipped(w, h));
     }
   }
-  return out;
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- dirty regions
+
+void DirtyRegion::add(PixelRect r) {
+  if (r.empty()) return;
+  auto merged = [](const PixelRect& a, const PixelRect& b) {
+    PixelRect u = a;
+    u.add(b);
+    return u;
+  };
+  // Two nearby pieces cost less as one pass: a pass has a price of its own (every draw call
+  // again), worth about a 128-pixel square of drawing.
+  auto covered = [](const PixelRect& a, const PixelRect& b) {
+    PixelRect i{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return a.area() + b.area() - i.area();
+  };
+  for (size_t i = 0; i < rects.size();) {
+    PixelRect u = merged(rects[i], r);
+    if (double(u.area()) <= double(covered(rects[i], r)) * 1.25 + 128.0 * 128.0) {
+      r = u;
+      rects.erase(rects.begin() + long(i));
+      i = 0;  // the larger one may reach others now
+    } else {
+      ++i;
+    }
+  }
+  rects.push_back(r);
+  while (rects.size() > kMostRects) {
+    size_t bi = 0, bj = 1;
+    long long best = -1;
+    for (size_t i = 0; i < rects.size(); ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        long long growth = merged(rects[i], rects[j]).area() - rects[i].area() - rects[j].area();
+        if (best < 0 || growth < best) {
+          best = growth;
+          bi = i;
+          bj = j;
+        }
+      }
+    rects[bi] = merged(rects[bi], rects[bj]);
+    rects.erase(rects.begin() + long(bj));
+  }
+}
 
 // ---------------------------------------------------------------- targets
 
@@ -121,65 +163,153 @@ void freeTarget(Target& t) {
 
 void GlRenderer::Impl::freeReuse() {
   freeTarget(reuse.composed);
-  freeTarget(reuse.still);
-  reuse.stillValid = reuse.composedValid = false;
-  reuse.lastUi.clear();
-  reuse.lastUiRuns.clear();
+  reuse.composedValid = false;
 }
 
-// ---------------------------------------------------------------- the still layer's signature
+// ---------------------------------------------------------------- what changed since the last frame
 
-uint64_t GlRenderer::Impl::stillSignature(RenderWorld* rw, const Camera& cam, int fbw, int fbh) const {
-  uint64_t h = 1469598103934665603ull;
-  h = fnvOf(fbw, h);
-  h = fnvOf(fbh, h);
-  h = fnvOf(worldSamples, h);
-  h = fnvOf(cam.viewMatrix(), h);
-  h = fnvOf(cam.projectionMatrix(), h);
-  h = fnvOf(cam.backgroundColor, h);
-  h = fnvOf(cam.fieldOfView, h);
+namespace {
+
+// The pixels a box of world space can reach on a w x h picture, widened by `margin` pixels
+// (the whole picture when any of it is behind the camera).
+PixelRect footprint(const Mat4& viewProj, const Vec3& lo, const Vec3& hi, float margin, int w, int h) {
+  PixelRect r{w, h, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    Vec3 p((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+    Vec4 clip = viewProj * Vec4(p, 1);
+    if (clip.w <= 1e-4f) return {0, 0, w, h};
+    float x = (clip.x / clip.w * 0.5f + 0.5f) * float(w), y = (clip.y / clip.w * 0.5f + 0.5f) * float(h);
+    r.x0 = std::min(r.x0, int(std::floor(x - margin)));
+    r.y0 = std::min(r.y0, int(std::floor(y - margin)));
+    r.x1 = std::max(r.x1, int(std::ceil(x + margin)));
+    r.y1 = std::max(r.y1, int(std::ceil(y + margin)));
+  }
+  return r.clipped(w, h);
+}
+
+}  // namespace
+
+DirtyRegion GlRenderer::Impl::changedSince(RenderWorld* rw, Camera& cam, int fbw, int fbh) {
+  Mat4 view = cam.viewMatrix(), proj = cam.projectionMatrix();
+  Mat4 viewProj = proj * view;
+  PixelRect whole{0, 0, fbw, fbh};
+
+  // All of the picture: the size, the camera, the lights and fog, the sky, world canvases and
+  // textures that drift with time.
+  uint64_t scene = 1469598103934665603ull;
+  scene = fnvOf(fbw, scene);
+  scene = fnvOf(fbh, scene);
+  scene = fnvOf(worldSamples, scene);
+  scene = fnvOf(view, scene);
+  scene = fnvOf(proj, scene);
+  scene = fnvOf(cam.backgroundColor, scene);
+  scene = fnvOf(cam.fieldOfView, scene);
   // Member by member: the lighting record has padding, which holds whatever was there.
-  h = fnvOf(light.lightDir, h);
-  h = fnvOf(light.lightColor, h);
-  h = fnvOf(light.hasSun, h);
-  h = fnvOf(light.ambSky, h);
-  h = fnvOf(light.ambGround, h);
-  h = fnvOf(light.envTop, h);
-  h = fnvOf(light.envBottom, h);
-  h = fnv(light.pointPos, sizeof light.pointPos, h);
-  h = fnv(light.pointColor, sizeof light.pointColor, h);
-  h = fnvOf(light.pointCount, h);
-  h = fnvOf(light.fog, h);
-  h = fnvOf(light.fogColor, h);
-  bool drifts = false;  // textures that move with time (lava)
-  auto draws = [&](const std::vector<MeshDraw>& list) {
-    for (const MeshDraw& d : list) {
-      h = fnvOf(d.mesh, h);
+  scene = fnvOf(light.lightDir, scene);
+  scene = fnvOf(light.lightColor, scene);
+  scene = fnvOf(light.hasSun, scene);
+  scene = fnvOf(light.ambSky, scene);
+  scene = fnvOf(light.ambGround, scene);
+  scene = fnv(light.pointPos, sizeof light.pointPos, scene);
+  scene = fnv(light.pointColor, sizeof light.pointColor, scene);
+  scene = fnvOf(light.pointCount, scene);
+  scene = fnvOf(light.fog, scene);
+  scene = fnvOf(light.fogColor, scene);
+  if (rw && rw->settings().skybox) {
+    const Material& m = *rw->settings().skybox;
+    scene = fnvOf(m.getFloat("_Rotation", 0.0f), scene);
+    scene = fnvOf(m.getFloat("exposure", 1.0f), scene);
+    scene = fnvOf(m.getColor("skyTint", Color::hex(0x6fa8dc)), scene);
+    scene = fnvOf(m.getColor("groundColor", Color::hex(0x5b4a3a)), scene);
+  }
+  scene = fnv(uiWorld.vertices().data(), uiWorld.vertices().size() * sizeof(UiVertex), scene);
+  bool drifts = false;
+  for (const std::vector<MeshDraw>* list : {&opaque, &blended})
+    for (const MeshDraw& d : *list) drifts = drifts || d.kind / 16 == 10;
+  if (drifts) scene = fnvOf(time, scene);
+  bool same = reuse.haveLast && reuse.scene == scene;
+  reuse.scene = scene;
+  reuse.haveLast = true;
+
+  DirtyRegion dirty;
+  // Each mesh (and outline shell) by where it comes from: one that changed, came or went
+  // dirties where it is and where it was.
+  std::unordered_map<uint64_t, DrawRecord> now;
+  now.reserve(reuse.draws.size() + 16);
+  for (const std::vector<MeshDraw>* list : {&opaque, &blended, &hulls})
+    for (const MeshDraw& d : *list) {
+      uint64_t key = fnvOf(d.part, fnvOf(d.source, 1469598103934665603ull));
+      uint64_t h = fnvOf(d.mesh, 1469598103934665603ull);
       h = fnvOf(d.mesh->hash, h);
       h = fnvOf(d.kind, h);
       h = fnvOf(d.flipped, h);
       h = fnvOf(d.pass, h);
       h = fnv(&d.inst, sizeof d.inst, h);
-      if (int(d.inst.tex[0]) == 10) drifts = true;
+      float shell = d.part < 0 ? d.inst.rim[3] * 1.5f : 0.0f;  // an outline reaches past its mesh
+      Vec3 r(d.radius);
+      DrawRecord rec{h, footprint(viewProj, d.center - r, d.center + r, 2 + shell, fbw, fbh), frame};
+      if (same) {
+        auto it = reuse.draws.find(key);
+        if (it == reuse.draws.end() || it->second.hash != h) {
+          dirty.add(rec.footprint);
+          if (it != reuse.draws.end()) dirty.add(it->second.footprint);
+        }
+      }
+      now[key] = rec;
     }
-  };
-  draws(opaque);
-  draws(hulls);
-  draws(blended);
-  if (drifts) h = fnvOf(time, h);
-  h = fnv(blobVerts.data(), blobVerts.size() * sizeof(BlobVertex), h);
+  if (same)
+    for (const auto& [key, rec] : reuse.draws)
+      if (!now.count(key)) dirty.add(rec.footprint);
+  reuse.draws.swap(now);
+
+  // Glows and blob shadows, in order: one that differs dirties where it is and was.
+  std::vector<std::pair<uint64_t, PixelRect>> sprites;
   for (size_t i = 0; i < glows.size(); ++i) {
-    h = fnvOf(glows[i], h);
-    h = fnvOf(glowRadius[i], h);
+    uint64_t h = fnvOf(glowRadius[i], fnvOf(glows[i], 1469598103934665603ull));
+    Vec3 r(glowRadius[i]);
+    sprites.emplace_back(h, footprint(viewProj, glows[i].first - r, glows[i].first + r, 2, fbw, fbh));
   }
-  if (rw && rw->settings().skybox) {
-    const Material& m = *rw->settings().skybox;
-    h = fnvOf(m.getFloat("_Rotation", 0.0f), h);
-    h = fnvOf(m.getFloat("exposure", 1.0f), h);
-    h = fnvOf(m.getColor("skyTint", Color::hex(0x6fa8dc)), h);
-    h = fnvOf(m.getColor("groundColor", Color::hex(0x5b4a3a)), h);
+  for (size_t q = 0; q + 4 <= blobVerts.size(); q += 4) {
+    uint64_t h = fnv(&blobVerts[q], 4 * sizeof(BlobVertex), 1469598103934665603ull);
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (size_t i = q; i < q + 4; ++i) {
+      Vec3 p(blobVerts[i].pos[0], blobVerts[i].pos[1], blobVerts[i].pos[2]);
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    sprites.emplace_back(h, footprint(viewProj, lo, hi, 2, fbw, fbh));
   }
-  return h;
+  if (same) {
+    size_t n = std::max(sprites.size(), reuse.sprites.size());
+    for (size_t i = 0; i < n; ++i) {
+      bool hereNow = i < sprites.size(), hereBefore = i < reuse.sprites.size();
+      if (hereNow && hereBefore && sprites[i].first == reuse.sprites[i].first) continue;
+      if (hereNow) dirty.add(sprites[i].second);
+      if (hereBefore) dirty.add(reuse.sprites[i].second);
+    }
+  }
+  reuse.sprites.swap(sprites);
+
+  // Particles, now and before.
+  buildSprites(rw, cam, viewProj, fbw, fbh);
+  if (same) {
+    dirty.add(movingRect);
+    dirty.add(reuse.lastMoving);
+  }
+  reuse.lastMoving = movingRect;
+
+  // Screen UI quads that changed; a different layout changes it all.
+  const std::vector<UiVertex>& uiNow = uiScreen.vertices();
+  bool sameLayout = uiNow.size() == reuse.lastUi.size() && uiScreen.runs().size() == reuse.lastUiRuns.size() &&
+                    std::equal(uiScreen.runs().begin(), uiScreen.runs().end(), reuse.lastUiRuns.begin(),
+                               [](const UiRun& a, const UiRun& b) {
+                                 return a.firstQuad == b.firstQuad && a.quads == b.quads && a.program == b.program;
+                               });
+  if (same && sameLayout) changedQuads(uiNow, reuse.lastUi, fbw, fbh, dirty);
+  reuse.lastUi = uiNow;
+  reuse.lastUiRuns = uiScreen.runs();
+  if (!same || !sameLayout) dirty.rects = {whole};
+  return dirty;
 }
 
 // ---------------------------------------------------------------- a frame
@@ -206,13 +336,13 @@ void GlRenderer::Impl::drawFrame(GLuint dest, int fbw, int fbh, RenderWorld* rw,
   }
   if (!reusable) reuse.haveLast = false;
   reuse.composedValid = false;
-  if (++reuse.framesUnused > kFramesBeforeRelease && reuse.still.fbo) freeReuse();
+  if (++reuse.framesUnused > kFramesBeforeRelease && reuse.composed.fbo) freeReuse();
 
   bool straight = offscreenPass || (worldScale >= 0.999f && worldSamples == 0);
   if (straight) {
     glBindFramebuffer(GL_FRAMEBUFFER, dest);
     glViewport(0, 0, fbw, fbh);
-    drawCameras(rw, cams, fbh, Layers::All);
+    drawCameras(rw, cams, fbh);
   } else {
     float s = std::clamp(worldScale, 0.25f, 1.0f);
     int ww = std::max(1, int(std::lround(float(fbw) * s))), wh = std::max(1, int(std::lround(float(fbh) * s)));
@@ -221,11 +351,11 @@ void GlRenderer::Impl::drawFrame(GLuint dest, int fbw, int fbh, RenderWorld* rw,
       worldScale = 1;
       glBindFramebuffer(GL_FRAMEBUFFER, dest);
       glViewport(0, 0, fbw, fbh);
-      drawCameras(rw, cams, fbh, Layers::All);
+      drawCameras(rw, cams, fbh);
     } else {
       glBindFramebuffer(GL_FRAMEBUFFER, worldTarget.fbo);
       glViewport(0, 0, ww, wh);
-      drawCameras(rw, cams, fbh, Layers::All);
+      drawCameras(rw, cams, fbh);
       PixelRect src{0, 0, ww, wh};
       GLuint from = worldTarget.fbo;
       if (worldSamples > 0 && (ww != fbw || wh != fbh)) {
@@ -243,87 +373,36 @@ void GlRenderer::Impl::drawFrame(GLuint dest, int fbw, int fbh, RenderWorld* rw,
 }
 
 bool GlRenderer::Impl::tryReuse(GLuint dest, int fbw, int fbh, RenderWorld* rw, Camera& cam) {
-  uint64_t signature = stillSignature(rw, cam, fbw, fbh);
-  bool sameAsLast = reuse.haveLast && reuse.lastSignature == signature;
-  reuse.lastSignature = signature;
-  reuse.haveLast = true;
-  bool stillHeld = reuse.stillValid && reuse.stillSignature == signature && reuse.still.matches(fbw, fbh, 0);
-  // A picture that changes every frame is drawn straight; one that held still for a frame is
-  // likely to hold still for more, and its still layer is kept from now on.
-  if (!stillHeld && !sameAsLast) {
-    reuse.stillValid = false;
-    return false;
-  }
-  Mat4 ortho = glm::ortho(0.0f, float(fbw), 0.0f, float(fbh), -1.0f, 1.0f);
+  DirtyRegion dirty = changedSince(rw, cam, fbw, fbh);
   PixelRect whole{0, 0, fbw, fbh};
-  Mat4 viewProj = cam.projectionMatrix() * cam.viewMatrix();
-
-  if (!stillHeld) {
-    if (!reuse.still.matches(fbw, fbh, 0) &&
-        (!makeTarget(reuse.still, fbw, fbh, 0) || !makeTarget(reuse.composed, fbw, fbh, 0, reuse.still.depth))) {
-      freeReuse();
+  double changed = double(dirty.area()) / double(whole.area());
+  // A picture that changes all over is drawn straight: copying it out would only add to it. One
+  // that changed little since the last frame is likely to keep still: it is kept from now on.
+  if (changed > 0.6 || (!reuse.composedValid && changed > 0.3)) return false;
+  if (!reuse.composedValid) {
+    if (!reuse.composed.matches(fbw, fbh, 0) && !makeTarget(reuse.composed, fbw, fbh, 0)) {
       reuseFrames = false;  // this driver cannot keep frames: draw every one afresh
       return false;
     }
-    std::vector<Camera*> one{&cam};
-    if (worldSamples > 0) {
-      if (!worldTarget.matches(fbw, fbh, worldSamples) && !makeTarget(worldTarget, fbw, fbh, worldSamples))
-        return false;
-      glBindFramebuffer(GL_FRAMEBUFFER, worldTarget.fbo);
-      glViewport(0, 0, fbw, fbh);
-      drawCameras(rw, one, fbh, Layers::Still);
-      blit(worldTarget.fbo, reuse.still.fbo, whole, whole, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      blit(worldTarget.fbo, reuse.still.fbo, whole, whole, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
-    } else {
-      glBindFramebuffer(GL_FRAMEBUFFER, reuse.still.fbo);
-      glViewport(0, 0, fbw, fbh);
-      drawCameras(rw, one, fbh, Layers::Still);
-    }
-    reuse.stillSignature = signature;
-    reuse.stillValid = true;
-    reuse.composedValid = false;
+    dirty.rects = {whole};
   }
-
-  // Where this frame differs from the composed one: the particles, now and before, and the
-  // quads of the screen UI that changed.
-  buildSprites(rw, cam, viewProj, Layers::Moving, fbw, fbh);
-  PixelRect dirty = whole;
-  if (reuse.composedValid) {
-    dirty = movingRect;
-    dirty.add(reuse.lastMoving);
-    const std::vector<UiVertex>& uiNow = uiScreen.vertices();
-    bool sameLayout = uiNow.size() == reuse.lastUi.size() && uiScreen.runs().size() == reuse.lastUiRuns.size() &&
-                      std::equal(uiScreen.runs().begin(), uiScreen.runs().end(), reuse.lastUiRuns.begin(),
-                                 [](const UiRun& a, const UiRun& b) {
-                                   return a.firstQuad == b.firstQuad && a.quads == b.quads && a.program == b.program;
-                                 });
-    if (sameLayout)
-      dirty.add(changedQuads(uiNow, reuse.lastUi, fbw, fbh));
-    else
-      dirty = whole;
-  }
-  if (!dirty.empty()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, reuse.composed.fbo);
-    glViewport(0, 0, fbw, fbh);
-    blit(reuse.still.fbo, reuse.composed.fbo, dirty, dirty, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, reuse.composed.fbo);
-    bool part = dirty.area() < whole.area();
+  Mat4 ortho = glm::ortho(0.0f, float(fbw), 0.0f, float(fbh), -1.0f, 1.0f);
+  std::vector<Camera*> one{&cam};
+  glBindFramebuffer(GL_FRAMEBUFFER, reuse.composed.fbo);
+  glViewport(0, 0, fbw, fbh);
+  for (const PixelRect& r : dirty.rects) {
+    bool part = r.area() < whole.area();
     if (part) {
       glEnable(GL_SCISSOR_TEST);
-      glScissor(dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
+      glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    drawBuiltSprites(viewProj);
+    drawCameras(rw, one, fbh);
     drawUi(uiScreen, ortho, false);
     glDisable(GL_SCISSOR_TEST);
   }
   stats.reused = true;
   stats.redrawnPixels = dirty.area();
   reuse.composedValid = true;
-  reuse.lastMoving = movingRect;
-  reuse.lastUi = uiScreen.vertices();
-  reuse.lastUiRuns = uiScreen.runs();
   blit(reuse.composed.fbo, dest, whole, whole, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, dest);
   glViewport(0, 0, fbw, fbh);

@@ -166,12 +166,14 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
     return flags;
   };
 
-  auto add = [&](GpuMesh* gm, const Mat4& model, const Material* mat, const Outline* outline, Vec3 center,
-                 float radius) {
+  auto add = [&](const Renderer* source, int part, GpuMesh* gm, const Mat4& model, const Material* mat,
+                 const Outline* outline, Vec3 center, float radius) {
     float det = glm::determinant(Mat3(model));
     if (!gm || std::abs(det) < 1e-12f) return;
     MeshDraw d;
     d.mesh = gm;
+    d.source = source;
+    d.part = part;
     d.flipped = det < 0;
     d.pass = passOf(mat);
     d.center = center;
@@ -187,6 +189,7 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
       d.inst.rim[3] = 0.65f;
       if (d.pass == Pass::Opaque && outline->width > 0) {
         MeshDraw h = d;
+        h.part = -1 - part;  // the shell, apart from the mesh
         h.inst.rim[3] = outline->width * outlineScale;
         hulls.push_back(h);
       }
@@ -201,7 +204,7 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
       GpuMesh* gm = meshFor(*mr);
       Mat4 model = mr->transform().localToWorldMatrix();
       Bounds b = mr->worldBounds();
-      add(gm, model, mat.get(), outline, b.center(), glm::length(b.size()) * 0.5f);
+      add(r, 0, gm, model, mat.get(), outline, b.center(), glm::length(b.size()) * 0.5f);
       if (mat && mat->emits() && mat->blend() == BlendMode::Opaque) {
         Color e = mat->emissionColor();
         if (e.r + e.g + e.b > 0.02f) {
@@ -212,8 +215,9 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
         }
       }
     } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+      int part = 0;
       for (const auto& seg : sk->segments())
-        add(&primitives[int(Primitive::Box)], seg.matrix, mat.get(), outline, (seg.start + seg.end) * 0.5f,
+        add(r, part++, &primitives[int(Primitive::Box)], seg.matrix, mat.get(), outline, (seg.start + seg.end) * 0.5f,
             glm::length(seg.end - seg.start) * 0.5f + std::max(sk->width, sk->thickness));
     }
   }
@@ -229,27 +233,6 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
     if (a.flipped != b.flipped) return a.flipped < b.flipped;
     return a.depth < b.depth;
   });
-  // The groups themselves nearest first too, so what stands in front (a table, the stones on
-  // it) hides the floor and the walls behind it before they are shaded.
-  struct Group {
-    float nearest;
-    size_t first, last;
-  };
-  std::vector<Group> groups;
-  for (size_t i = 0; i < opaque.size();) {
-    size_t j = i + 1;
-    while (j < opaque.size() && opaque[j].kind == opaque[i].kind && opaque[j].mesh == opaque[i].mesh &&
-           opaque[j].flipped == opaque[i].flipped)
-      ++j;
-    groups.push_back({opaque[i].depth, i, j});
-    i = j;
-  }
-  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
-  std::vector<MeshDraw> ordered;
-  ordered.reserve(opaque.size());
-  for (const Group& g : groups)
-    ordered.insert(ordered.end(), opaque.begin() + long(g.first), opaque.begin() + long(g.last));
-  opaque.swap(ordered);
   std::stable_sort(hulls.begin(), hulls.end(), [](const MeshDraw& a, const MeshDraw& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.flipped < b.flipped;

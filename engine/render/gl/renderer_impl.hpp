@@ -98,6 +98,8 @@ inline constexpr int kLampsBit = 1, kFogBit = 2, kRollOffBit = 4;
 
 struct MeshDraw {
   GpuMesh* mesh = nullptr;
+  const void* source = nullptr;  // the renderer it comes from, and which of its parts
+  int part = 0;
   int kind = 0;      // the mesh program key (above)
   float radius = 0;  // of a sphere around it, from center
   bool flipped = false;
@@ -134,6 +136,20 @@ struct PixelRect {
   }
 };
 
+// A few rectangles of framebuffer pixels to draw again. One that overlaps another (or would
+// grow it little) merges with it; there are never more than kMostRects, each costing a pass.
+struct DirtyRegion {
+  static constexpr size_t kMostRects = 4;
+  std::vector<PixelRect> rects;
+  void add(PixelRect r);
+  [[nodiscard]] long long area() const {
+    long long a = 0;
+    for (const PixelRect& r : rects) a += r.area();
+    return a;
+  }
+  [[nodiscard]] bool empty() const { return rects.empty(); }
+};
+
 // A framebuffer of the renderer's own: colour (a texture, or a multisampled buffer) and a depth
 // and stencil buffer of its own or borrowed from another target.
 struct Target {
@@ -148,10 +164,6 @@ struct Target {
 // buffer must have the same size and samples.
 bool makeTarget(Target& t, int w, int h, int samples, GLuint borrowedDepth = 0);
 void freeTarget(Target& t);
-
-// What drawCamera draws: everything, everything but the particles (the still layer a frame
-// can reuse), or the particles alone.
-enum class Layers { All, Still, Moving };
 
 // ---------------------------------------------------------------- the renderer's state
 
@@ -199,16 +211,23 @@ struct GlRenderer::Impl {
   bool reuseFrames = true;
   bool software = false;
   Target worldTarget, worldResolve;  // the 3D part when scaled or multisampled
+  // What the last frame drew, piece by piece, to tell where this one differs from it.
+  struct DrawRecord {
+    uint64_t hash = 0;
+    PixelRect footprint;
+    uint64_t frame = 0;
+  };
   struct Reuse {
-    Target still, composed;  // the still layer (colour, depth) and the last frame (sharing it)
-    uint64_t lastSignature = 0;
-    bool haveLast = false;
-    uint64_t stillSignature = 0;
-    bool stillValid = false, composedValid = false;
-    PixelRect lastMoving;          // where the last frame's particles were
-    std::vector<UiVertex> lastUi;  // the screen UI the composed frame holds
+    Target composed;  // the last frame, with a depth buffer of its own
+    bool composedValid = false;
+    uint64_t scene = 0;                              // the camera, the lights, the sky, the size: all of the picture
+    bool haveLast = false;                           // the records below hold the last frame
+    std::unordered_map<uint64_t, DrawRecord> draws;  // by source and part
+    std::vector<std::pair<uint64_t, PixelRect>> sprites;  // glows and blob shadows, in order
+    PixelRect lastMoving;                                 // where the last frame's particles were
+    std::vector<UiVertex> lastUi;
     std::vector<UiRun> lastUiRuns;
-    int framesUnused = 0;  // the targets go back to the driver after a while
+    int framesUnused = 0;  // the target goes back to the driver after a while
   } reuse;
   PixelRect movingRect;  // where this frame's particles are (framebuffer pixels)
 
@@ -252,10 +271,12 @@ struct GlRenderer::Impl {
   void gather(World& world, RenderWorld* rw);
   void gatherLighting(RenderWorld* rw);
   void drawFrame(GLuint dest, int fbw, int fbh, RenderWorld* rw, const std::vector<Camera*>& cams);
-  void drawCameras(RenderWorld* rw, const std::vector<Camera*>& cams, int fbh, Layers layers);
-  void drawCamera(RenderWorld* rw, Camera& cam, bool first, int fbh, Layers layers);
+  void drawCameras(RenderWorld* rw, const std::vector<Camera*>& cams, int fbh);
+  void drawCamera(RenderWorld* rw, Camera& cam, bool first, int fbh);
+  // Where this frame differs from the last (framebuffer pixels; the whole picture when the
+  // camera, the lights or the sky changed); records this frame for the next.
+  DirtyRegion changedSince(RenderWorld* rw, Camera& cam, int fbw, int fbh);
   bool tryReuse(GLuint dest, int fbw, int fbh, RenderWorld* rw, Camera& cam);
-  [[nodiscard]] uint64_t stillSignature(RenderWorld* rw, const Camera& cam, int fbw, int fbh) const;
   void freeReuse();
   // Draws runs of one mesh (and, for meshes, one texture kind) as instanced calls; a null
   // program means each run picks the mesh program of its texture kind.
@@ -266,9 +287,9 @@ struct GlRenderer::Impl {
   void drawSky(RenderWorld* rw, const Mat4& view, const Mat4& proj);
   void drawBlobs(const Mat4& viewProj);
   void drawBlended(Camera& cam, const Mat4& viewProj);
-  // Sprites of the still layer (glows), of the moving one (particles) or both; buildSprites
-  // also notes in movingRect where the particles are on a w x h framebuffer.
-  void buildSprites(RenderWorld* rw, Camera& cam, const Mat4& viewProj, Layers layers, int w, int h);
+  // Glows and particles; buildSprites also notes in movingRect where the particles are on a
+  // w x h framebuffer.
+  void buildSprites(RenderWorld* rw, Camera& cam, const Mat4& viewProj, int w, int h);
   void drawBuiltSprites(const Mat4& viewProj);
   // Quads from `fromQuad` on (an opaque layer over the whole screen hides those before it).
   void drawUi(UiBatch& batch, const Mat4& proj, bool depthTest, size_t fromQuad = 0);

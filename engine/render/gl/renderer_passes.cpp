@@ -212,7 +212,7 @@ void GlRenderer::Impl::drawBlended(Camera& cam, const Mat4& viewProj) {
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::buildSprites(RenderWorld* rw, Camera& cam, const Mat4& viewProj, Layers layers, int w, int h) {
+void GlRenderer::Impl::buildSprites(RenderWorld* rw, Camera& cam, const Mat4& viewProj, int w, int h) {
   spriteVerts.clear();
   spriteRuns.clear();
   movingRect = {};
@@ -265,16 +265,14 @@ void GlRenderer::Impl::buildSprites(RenderWorld* rw, Camera& cam, const Mat4& vi
 
   // Glows first: they sit right on their objects, under any particles flying past.
   size_t start = 0;
-  if (layers != Layers::Moving) {
-    for (size_t i = 0; i < glows.size(); ++i) {
-      Color c = glows[i].second;
-      quad(glows[i].first, glowRadius[i], 0, Color(c.r, c.g, c.b, 0.5f), 1.0f, false);
-    }
-    run(true, start);
+  for (size_t i = 0; i < glows.size(); ++i) {
+    Color c = glows[i].second;
+    quad(glows[i].first, glowRadius[i], 0, Color(c.r, c.g, c.b, 0.5f), 1.0f, false);
   }
+  run(true, start);
 
   int particleCount = 0;
-  if (rw && layers != Layers::Still) {
+  if (rw) {
     std::vector<std::pair<float, const Particle*>> order;
     for (ParticleSystem* ps : rw->particleSystems()) {
       if (ps->particles().empty()) continue;
@@ -323,30 +321,21 @@ void GlRenderer::Impl::drawBuiltSprites(const Mat4& viewProj) {
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::drawCameras(RenderWorld* rw, const std::vector<Camera*>& cams, int fbh, Layers layers) {
-  if (cams.empty() && layers != Layers::Moving) {
+void GlRenderer::Impl::drawCameras(RenderWorld* rw, const std::vector<Camera*>& cams, int fbh) {
+  if (cams.empty()) {
     glClearColor(0.12f, 0.09f, 0.08f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
-  for (size_t i = 0; i < cams.size(); ++i) drawCamera(rw, *cams[i], i == 0, fbh, layers);
+  for (size_t i = 0; i < cams.size(); ++i) drawCamera(rw, *cams[i], i == 0, fbh);
 }
 
-void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int fbh, Layers layers) {
+void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int fbh) {
   Mat4 view = cam.viewMatrix();
   Mat4 proj = cam.projectionMatrix();
   Mat4 viewProj = proj * view;
   Vec3 eye = cam.transform().position();
   GLint viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
-
-  if (layers == Layers::Moving) {
-    // Over a still layer drawn earlier: its depth decides what hides the particles.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    buildSprites(rw, cam, viewProj, layers, viewport[2], viewport[3]);
-    drawBuiltSprites(viewProj);
-    return;
-  }
 
   fogEverywhere = light.fog.z > 0.5f && &cam != flagsCamera;
   bool skyPass = false;
@@ -397,7 +386,7 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
   if (skyPass) drawSky(rw, view, proj);
   drawBlobs(viewProj);
   drawBlended(cam, viewProj);
-  buildSprites(rw, cam, viewProj, layers, viewport[2], viewport[3]);
+  buildSprites(rw, cam, viewProj, viewport[2], viewport[3]);
   drawBuiltSprites(viewProj);
   if (!uiWorld.vertices().empty()) drawUi(uiWorld, viewProj, true);
 }
