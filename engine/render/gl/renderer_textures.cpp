@@ -50,22 +50,30 @@ void GlRenderer::Impl::bakePatterns(bool withSky) {
   // Each level of a mipmapped one is drawn by the bake itself, at its own texel size.
   auto bake = [&](int kind, GLenum format, int w, int h, float period, bool mipmapped) -> GLuint {
     GLuint tex = newTexture(format, w, h, mipmapped);
+    // Each level is drawn into a scratch target and copied in: a texture that was never a
+    // drawing target samples faster on a software driver.
+    GLuint scratch = newTexture(format, w, h, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      log::error("RENDER", "texture bake target incomplete (kind ", kind, ")");
+      glDeleteTextures(1, &scratch);
+      glDeleteTextures(1, &tex);
+      return 0;
+    }
     glUniform1i(patternBake.loc("uKind"), kind);
     glUniform1f(patternBake.loc("uPeriod"), period);
     glBindVertexArray(emptyVao);
-    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glBindTexture(GL_TEXTURE_2D, tex);
     for (int level = 0, lw = w, lh = h;; ++level, lw = std::max(1, lw / 2), lh = std::max(1, lh / 2)) {
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, level);
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        log::error("RENDER", "texture bake target incomplete (kind ", kind, ", level ", level, ")");
-        glDeleteTextures(1, &tex);
-        return 0;
-      }
       glViewport(0, 0, lw, lh);
       glUniform1f(patternBake.loc("uSize"), float(lw));
       glDrawArrays(GL_TRIANGLES, 0, 3);
+      glCopyTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, 0, 0, lw, lh);
       if (!mipmapped || (lw == 1 && lh == 1)) break;
     }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glDeleteTextures(1, &scratch);
     return tex;
   };
   for (int kind = 1; kind < kTextureKinds; ++kind) {
