@@ -9,7 +9,8 @@
 //   background colour), later ones draw over it. For each camera:
 //     opaque meshes (instanced by mesh; lit by the first directional light, a hemisphere
 //     ambient and up to four point lights; metal with a specular highlight and a reflected
-//     room; "_EMISSION" glow; procedural textures by name, scrolled by "_MainTex" offsets),
+//     room; "_EMISSION" glow; surface textures by name, baked once, scrolled by "_MainTex"
+//     offsets),
 //     skinned blades as boxes along their bones, the outline marker as a bright rim and shell,
 //     the sky behind everything, soft blob shadows under small objects, transparent meshes
 //     back to front, glows around emissive objects, particles (by sorting order), world-space
@@ -24,9 +25,11 @@
 //                                            screen UI stays at full resolution (default 1)
 //   r.setWorldSamples(n)                     multisampling of the 3D part in render() (default
 //                                            0: none, straight into the framebuffer)
-//   r.setFrameReuse(on)                      render() keeps a picture that holds still and
-//                                            redraws only where particles or the screen UI
-//                                            change (default on; single-camera frames)
+//   r.setFrameReuse(on)                      render() keeps the last frame of a camera that
+//                                            did not move (same lights and sky) and redraws
+//                                            only where a mesh, shadow, glow, particle or UI
+//                                            quad changed (default on; one camera, full scale,
+//                                            no multisampling); stats().reused says it did
 //   r.softwareDriver()                       the driver rasterizes on the processor (llvmpipe,
 //                                            SwiftShader, ...): multisampling is not cheap there
 //   r.renderOffscreen(world, w, h)           into the renderer's own w x h target (no read back)
