@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -68,12 +69,14 @@ const SceneCase kScenes[] = {
      false},
 };
 
-std::unique_ptr<ef::World> makeScene(const SceneCase& c, std::string& why) {
+// The scene played on a fresh data folder (`folder`: the caller removes it once done).
+std::unique_ptr<ef::World> makeScene(const SceneCase& c, std::string& folder, std::string& why) {
   auto w = std::make_unique<ef::World>();
-  char folder[] = "/tmp/emberforge-frame-bench-XXXXXX";
+  char name[] = "/tmp/emberforge-frame-bench-XXXXXX";
+  folder = mkdtemp(name) ? name : "";
   app::Options opts;
   opts.headless = true;
-  opts.dataDir = mkdtemp(folder) ? folder : "";
+  opts.dataDir = folder;
   std::string error;
   if (!app::setupGame(*w, opts, false, error)) {
     why = error;
@@ -314,8 +317,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "driver: %s\n", version ? version : "?");
     for (const SceneCase& c : kScenes) {
       if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end()) continue;
-      std::string why;
-      std::unique_ptr<ef::World> world = makeScene(c, why);
+      std::string why, folder;
+      std::unique_ptr<ef::World> world = makeScene(c, folder, why);
       if (!world) {
         std::fprintf(stderr, "frame_bench: %s: %s\n", c.name, why.c_str());
         return 1;
@@ -355,6 +358,9 @@ int main(int argc, char** argv) {
       std::printf("%-18s %-10s %9.2f %9.2f %7.2f %9.2f %7.2f   | cpu %6.1f %6.1f %6.2f %6.1f %6.2f\n", c.name, sz, f, b,
                   b / f, g, g / f, fc, bc, bc / fc, gc, gc / fc);
       std::fflush(stdout);
+      world.reset();  // its files closed before the folder goes
+      std::error_code ec;
+      if (!folder.empty()) std::filesystem::remove_all(folder, ec);
     }
     glfwMakeContextCurrent(plain.window);
     plain.renderer.reset();
