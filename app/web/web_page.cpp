@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ground_probe.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -89,6 +90,7 @@ bool WebPage::open(std::string& why) {
   context_ = int(context);
   emscripten_webgl_make_context_current(context);
   renderer_ = std::make_unique<ef::gl::GlRenderer>();
+  renderer_->setGroundQuery(physicsGround());  // blob shadows land on the physics ground
   if (!renderer_->ok()) {
     why = "cannot draw: " + renderer_->error();
     renderer_.reset();
