@@ -13,6 +13,7 @@
 //   back         after the first gesture a history entry is kept above the page; the browser's
 //                back button or gesture lands on the page again and is the game's back key.
 //   vibrate(ms), openTab(address)   navigator.vibrate; a new tab, http and https only
+//   softwareGl()    whether the browser draws WebGL on the processor (no multisampling there)
 //   the address's script: ?script=TEXT or ?script=PATH.efs (this site only), &pace=fast
 (function () {
   "use strict";
@@ -273,6 +274,21 @@
   ["touchend", "pointerup", "mousedown", "keydown", "click"].forEach(function (type) {
     window.addEventListener(type, onGesture, true);
   });
+
+  // ------------------------------------------------------------------ drawing
+  // GL's own renderer string is masked in a browser ("WebKit WebGL"); the debug-renderer
+  // extension names the driver where the browser offers it. Without it: a GPU, as a phone has.
+  page.softwareGl = function () {
+    var gl = null;
+    try {
+      gl = document.createElement("canvas").getContext("webgl2");
+    } catch (e) {}
+    var ext = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    var name = ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)) : "";
+    var lose = gl && gl.getExtension("WEBGL_lose_context");
+    if (lose) lose.loseContext();  // the probe's context goes at once, not when collected
+    return /swiftshader|llvmpipe|softpipe|swrast|software|basic render/i.test(name);
+  };
 
   // ------------------------------------------------------------------ vibration, new tabs
   page.vibrate = function (ms) {

@@ -23,6 +23,10 @@ constexpr double kMaxFrameSeconds = 0.1;  // a longer gap (a stall) is not one f
 
 WebPage& pageOf(void* data) { return *static_cast<WebPage*>(data); }
 
+// Whether the browser draws WebGL on the processor (SwiftShader and the like), asked of a
+// context of its own before the page's is made: page_services.js.
+EM_JS(int, ef_page_software_gl, (), { return Module.efPage.softwareGl() ? 1 : 0; });
+
 EM_BOOL touchEvent(int type, const EmscriptenTouchEvent* e, void* data) {
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
@@ -79,7 +83,12 @@ bool WebPage::open(std::string& why) {
   attrs.alpha = EM_FALSE;
   attrs.depth = EM_TRUE;
   attrs.stencil = EM_FALSE;
-  attrs.antialias = EM_TRUE;
+  // On a GPU the browser multisamples the page's buffer, nearly free on a phone's; the renderer
+  // then draws every frame straight into it (copying kept frames in and out of a multisampled
+  // buffer is refused by WebGL 2). A processor rasterizer gets no multisampling, and keeps still
+  // frames instead, as the window on a software driver does.
+  bool software = ef_page_software_gl() != 0;
+  attrs.antialias = software ? EM_FALSE : EM_TRUE;
   attrs.premultipliedAlpha = EM_FALSE;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
@@ -91,6 +100,7 @@ bool WebPage::open(std::string& why) {
   emscripten_webgl_make_context_current(context);
   renderer_ = std::make_unique<ef::gl::GlRenderer>();
   renderer_->setGroundQuery(physicsGround());  // blob shadows land on the physics ground
+  renderer_->setFrameReuse(software);
   if (!renderer_->ok()) {
     why = "cannot draw: " + renderer_->error();
     renderer_.reset();
