@@ -254,6 +254,7 @@ struct GlRenderer::Impl {
   GpuMesh makeMesh(const Mesh& m);
   void freeMesh(GpuMesh& g);
   GpuMesh* meshFor(const MeshRenderer& r);
+  GpuMesh* customMesh(const Mesh& m);
   void ensureQuadIndices(size_t quads);
   void pointInstances(GLuint buffer, size_t first);
   void draw(GLenum mode, GLsizei count, GLenum type, size_t indexOffset, GLsizei instances);
@@ -408,7 +409,10 @@ void GlRenderer::Impl::freeMesh(GpuMesh& g) {
 
 GpuMesh* GlRenderer::Impl::meshFor(const MeshRenderer& r) {
   if (auto p = r.primitive()) return &primitives[int(*p)];
-  const Mesh& m = r.mesh();
+  return customMesh(r.mesh());
+}
+
+GpuMesh* GlRenderer::Impl::customMesh(const Mesh& m) {
   if (m.indices.empty()) return nullptr;
   // Custom meshes are keyed by address and checked by content, so a new mesh that happens to
   // reuse a freed one's address is uploaded afresh.
@@ -567,8 +571,10 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
         }
       }
     } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-      for (const auto& seg : sk->segments())
-        add(&primitives[int(Primitive::Box)], seg.matrix, mat.get(), outline, (seg.start + seg.end) * 0.5f);
+      // One piece in world space, uploaded again whenever the bones move.
+      const Mesh& blade = sk->bakedMesh();
+      if (!blade.indices.empty())
+        add(customMesh(blade), Mat4(1), mat.get(), outline, (blade.boundsMin + blade.boundsMax) * 0.5f);
     }
   }
   stats.meshInstances = int(opaque.size() + blended.size());
