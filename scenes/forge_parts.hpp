@@ -1,6 +1,8 @@
 #pragma once
 // What the forge scene's builders hand each other while they build the smithy.
+#include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -16,6 +18,17 @@ class SwordObjects;
 
 namespace scenes {
 
+// A mineral kind of the stones: its name (the game's), look and worth in coins.
+struct MineralKind {
+  std::string_view name;
+  ef::Color color;
+  ef::Primitive shape;
+  int price;
+  float metallic;
+};
+// The eight kinds, rare to common (scenes/forge_scene.cpp).
+const std::array<MineralKind, 8>& mineralKinds();
+
 struct ForgeParts {
   const PlayHud* hud = nullptr;
   PlayerRig rig;
@@ -25,10 +38,13 @@ struct ForgeParts {
   ef::GameObject* forgeCamera = nullptr;
   ef::GameObject* hammer = nullptr;
   ef::GameObject* crucible = nullptr;
+  ef::GameObject* anvil = nullptr;
   ef::GameObject* forgeEntry = nullptr;
   ef::GameObject* forgeButton = nullptr;
   ef::GameObject* joystick = nullptr;
   ef::GameObject* grip = nullptr;
+  ef::GameObject* arrowTarget = nullptr;  // the object tagged "point" the walking arrow faces
+  ef::Vec3 displaySpot{0}, forgeSpot{0};  // where it stands for the mould display, for the forge
   ToolsHandler* tools = nullptr;
   CountMinerals* counter = nullptr;
   SwordObjects* swordObjects = nullptr;
@@ -49,6 +65,13 @@ void buildHelpBook(ef::GameObject& helpPanel);
 void trackPopupPointer(const ForgeParts& parts, const std::vector<ef::GameObject*>& popups);
 void buildForgeGlow(ef::World& w, const ForgeParts& parts);
 void buildStationProgress(ef::World& w, const ForgeParts& parts);
-void buildForgeArrow(ef::World& w, const ForgeParts& parts);
+// The forge camera's lens per view, and the anvil going away for the finished sword's show.
+void buildForgeCameraWork(ef::World& w, const ForgeParts& parts);
+void buildForgeArrow(ef::World& w, ForgeParts& parts);
+
+// What the smithy tells the player on the interface (scenes/forge_guide.cpp): the first run's
+// coaching, the mould the run casts, the minerals in the bowl, the grade's banner and the
+// finished sword's card (the station's popup).
+void buildForgeGuide(ef::World& w, ForgeParts& parts);
 
 }  // namespace scenes

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.hpp"
+#include "engine/tween/tween.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/forge_tools.hpp"
@@ -55,11 +57,12 @@ class StationProgress : public ef::Component {
     if (now == Stage::None || !fill) return;
     held_ = melt && melt->held() ? held_ + world().time().deltaTime() : 0;
     fill->setFillAmount(progress(now));
+    if (now == Stage::Bending && caption) caption->text = "Bends left: " + std::to_string(bendsLeft());
   }
 
  private:
   enum class Stage { None, Melting, Pouring, Bending };
-  static constexpr const char* kCaptions[4] = {"", "Melting", "Pouring", "Straighten the blade"};
+  static constexpr const char* kCaptions[4] = {"", "Melting", "Pouring", "Bends left: 4"};
   // Above the crucible, beside it at the pouring spot, beside the blade on the anvil: each in
   // view of the forge camera of that step, clear of the blade and of the messages at the top.
   inline static const ef::Vec3 kPlaces[4] = {
@@ -77,6 +80,15 @@ class StationProgress : public ef::Component {
     if (!melt->molten()) return Stage::Melting;
     if (!melt->filled()) return Stage::Pouring;
     return Stage::None;
+  }
+
+  int bendsLeft() const {
+    int left = 0;
+    for (const auto& c : sword->colliders) {
+      const BendSword* b = c ? c->getComponent<BendSword>() : nullptr;
+      if (b && !b->straight()) ++left;
+    }
+    return std::min(left, 4 - std::min(4, GameManager::Instance().StraightSwordCounter));
   }
 
   float liquidScale() const {
@@ -118,6 +130,44 @@ class StationProgress : public ef::Component {
   Stage shown_ = Stage::None;
   float held_ = 0;
   std::vector<float> starts_;  // each bend's angle when bending began
+};
+
+// The forge camera's lens: the bowl view is close to the crucible, so it widens there to show
+// the crucible whole, and narrows back on the way to the pouring view.
+class ForgeLens : public ef::Component {
+ public:
+  ef::Ref<ef::Camera> camera;
+  ef::Ref<MeltingProcess> melt;
+  float normal = 60, bowlView = 80;
+
+  void update() override {
+    if (!camera) return;
+    const GameManager& gm = GameManager::Instance();
+    float want = gm.SwordType && melt && !melt->molten() ? bowlView : normal;
+    float step = 30 * world().time().deltaTime();
+    float now = camera->fieldOfView;
+    camera->fieldOfView = now < want ? std::min(want, now + step) : std::max(want, now - step);
+  }
+};
+
+// The anvil sinks out of the way once the blade is finished, so the sword rises alone.
+class AnvilAway : public ef::Component {
+ public:
+  ef::Ref<ef::GameObject> anvil;
+
+  void update() override {
+    if (done_ || !anvil || GameManager::Instance().StraightSwordCounter < 4) return;
+    done_ = true;
+    ef::Ref<ef::GameObject> a = anvil;
+    ef::tween::move(anvil->transform(), anvil->transform().position() - ef::Vec3(0, 0.9f, 0), 0.7f)
+        .ease(ef::Ease::InQuad)
+        .onComplete([a] {
+          if (a) a->setActive(false);
+        });
+  }
+
+ private:
+  bool done_ = false;
 };
 
 }  // namespace
@@ -188,6 +238,13 @@ void buildForgeGlow(ef::World& w, const ForgeParts& parts) {
   }
 }
 
+void buildForgeCameraWork(ef::World& w, const ForgeParts& parts) {
+  auto* lens = w.createObject("ForgeLens")->addComponent<ForgeLens>();
+  lens->camera = parts.forgeCamera ? parts.forgeCamera->getComponent<ef::Camera>() : nullptr;
+  lens->melt = parts.crucible ? parts.crucible->getComponent<MeltingProcess>() : nullptr;
+  w.createObject("AnvilAway")->addComponent<AnvilAway>()->anvil = parts.anvil;
+}
+
 void buildStationProgress(ef::World& w, const ForgeParts& parts) {
   ef::Canvas* canvas = ef::uiCreateCanvas(w, "ProgressBar", ef::CanvasSpace::World);
   ef::GameObject& bar = canvas->gameObject();
@@ -211,10 +268,19 @@ void buildStationProgress(ef::World& w, const ForgeParts& parts) {
   progress->sword = parts.swordObjects;
 }
 
-void buildForgeArrow(ef::World& w, const ForgeParts& parts) {
-  // What the arrow points at: the front of the forge station, at foot height.
-  ef::GameObject* point = prop::empty(w, "ForgePoint", nullptr, {0, 0.06f, 2.1f});
+void buildForgeArrow(ef::World& w, ForgeParts& parts) {
+  // What the arrow points at: the front of the forge station at foot height, or, until a first
+  // run has a mould, the front of the mould display (the guide moves it).
+  parts.forgeSpot = {0, 0.06f, 2.1f};
+  if (parts.mouldDisplay) {
+    ef::Vec3 d = parts.mouldDisplay->transform().position();
+    parts.displaySpot = {d.x, 0.06f, d.z + 1.2f};
+  } else {
+    parts.displaySpot = parts.forgeSpot;
+  }
+  ef::GameObject* point = prop::empty(w, "ForgePoint", nullptr, parts.forgeSpot);
   point->setTag(game::tag::Point);
+  parts.arrowTarget = point;
 
   ef::GameObject* pivot = prop::empty(w, "ForgeArrow", &parts.rig.player->transform(), {0, 0.06f, 0});
   pivot->addComponent<ArrowLookAt>();

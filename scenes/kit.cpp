@@ -7,6 +7,13 @@
 
 namespace scenes {
 
+Color gradeColor(std::string_view grade) {
+  if (grade == "Uncommon") return Color::hex(0x72c850);
+  if (grade == "Rare") return Color::hex(0x58a0ff);
+  if (grade == "Epic") return Color::hex(0xc07aff);
+  return Color::hex(0xc9c4bb);
+}
+
 namespace ui {
 
 ef::RectTransform* element(ef::GameObject& parent, const std::string& name, const Box& b) {
@@ -72,14 +79,6 @@ ef::GameObject* popup(ef::GameObject& parent, const std::string& name, float w, 
   ef::Image* body = panel(root, "Body", {0, 0, w, h}, Palette::parchment, "panel");
   if (!title.empty())
     label(body->gameObject(), "Title", title, {0, -70, w - 80, 100, 0.5f, 1.0f}, 64, Palette::ink, true);
-  return &root;
-}
-
-ef::GameObject* sidePanel(ef::GameObject& parent, const std::string& name, const std::string& title) {
-  ef::GameObject& root = element(parent, name, fill())->gameObject();
-  // Left of the column of side buttons on the right edge, below the top bar.
-  ef::Image* body = panel(root, "Body", {-70, -90, 820, 1460}, Palette::parchment, "panel");
-  label(body->gameObject(), "Title", title, {0, -70, 740, 100, 0.5f, 1.0f}, 64, Palette::ink, true);
   return &root;
 }
 

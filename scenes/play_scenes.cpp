@@ -18,8 +18,9 @@ namespace scenes {
 void buildSwordMaking(ef::World& w) {
   backgroundMusic(w);
   warmLighting(w, {55, -40, 0});
-  // The character starts facing the forge, close enough for its entry to show.
-  PlayerRig rig = buildPlayer(w, {0, 0, 4.0f}, {0, 180, 0});
+  // The character starts in the middle of the smithy facing the forge, with the mould display
+  // beside it in view; a few steps take it to the forge's entry.
+  PlayerRig rig = buildPlayer(w, {0.4f, 0, 5.4f}, {0, 188, 0});
   PlayHud hud = buildPlayHud(w, PlayMode::Forge);
 
   auto* gc = w.createObject("Game_Controller")->addComponent<Game_Controller>();

@@ -258,7 +258,8 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out) {
   ef::GameObject* mouldObj = d.active("Mould" + std::to_string(mould));
   if (!mouldObj) return {"no mould " + std::to_string(mould) + " on the display"};
   ef::Vec3 mp = mouldObj->transform().position();
-  if (!d.walkTo(*player, {mp.x + 2.2f, 0, mp.z + 1.0f}, 0.4f, 900)) return d.failure();
+  // In front of the display and a little to the side, so the character stands clear of the view.
+  if (!d.walkTo(*player, {mp.x + 0.7f, 0, mp.z + 1.8f}, 0.4f, 900)) return d.failure();
   if (!d.lookToward(mp, 400)) return d.failure();
   if (!d.pressWorld(*mouldObj)) return d.failure();
   d.release();

@@ -38,6 +38,18 @@ class ForgeCuesTest : public GameTest {
     p->transform().setEulerAngles({0, 0, 0});  // facing the front wall, away from the forge
     frames(3);
   }
+  void walkToTheForge() {
+    ef::GameObject* p = Game_Controller::Static->player.get();
+    p->transform().setPosition({0, 0, 3.9f});
+    p->transform().setEulerAngles({0, 180, 0});
+    frames(3);
+  }
+  // Which way the arrow at the player's feet points, on the ground.
+  static float facing(ef::GameObject* arrow, ef::GameObject* target) {
+    ef::Vec3 to = target->transform().position() - arrow->transform().position();
+    to.y = 0;
+    return glm::dot(arrow->transform().forward(), glm::normalize(to));
+  }
   ef::GameObject* cue(int i) {
     ef::GameObject* point = SwordObjects::Static->colliders[size_t(i)].get();
     ef::Transform* t = point ? point->transform().find("BendCue") : nullptr;
@@ -45,12 +57,35 @@ class ForgeCuesTest : public GameTest {
   }
 };
 
-TEST_F(ForgeCuesTest, TheForgeMouthPulsesWhileTheForgeButtonShowsAndTheArrowWhileItDoesNot) {
+TEST_F(ForgeCuesTest, TheArrowLeadsAFirstRunToTheMouldsThenToTheForgeWhoseMouthPulsesWithItsButton) {
   EmissionM* mouth = emission("FurnaceMouth");
   ASSERT_NE(mouth, nullptr);
   ef::GameObject* arrow = findAny("ForgeArrow");
-  ASSERT_NE(arrow, nullptr);
-  EXPECT_TRUE(ForgeHandler::Static->forgeButton->activeInHierarchy()) << "the smithy starts by the forge";
+  ef::GameObject* point = findAny("ForgePoint");
+  ef::GameObject* display = findAny("MouldDisplay");
+  ASSERT_TRUE(arrow && point && display);
+  ASSERT_TRUE(point->hasTag("point"));
+  // A first run starts away from the forge, with no mould chosen yet: the arrow shows the way to
+  // the moulds.
+  EXPECT_FALSE(ForgeHandler::Static->forgeButton->activeInHierarchy());
+  EXPECT_FALSE(mouth->enabled());
+  ASSERT_TRUE(arrow->activeInHierarchy());
+  EXPECT_GT(facing(arrow, display), 0.99f) << "pointing at the mould display";
+  ef::GameObject* hint = findAny("WalkingHint");
+  ASSERT_TRUE(hint && hint->activeInHierarchy());
+
+  // A mould chosen: now it points to the forge.
+  auto& input = world->service<ef::Input>();
+  input.pressObject(findAny("Mould3"));
+  frames(1);
+  input.pointerRelease();
+  frames(2);
+  EXPECT_NEAR(point->transform().position().z, 2.1f, 0.01f) << "the front of the forge";
+  EXPECT_GT(facing(arrow, point), 0.99f) << "pointing at the forge";
+
+  // At the forge the button shows, the mouth pulses and the arrow has done its work.
+  walkToTheForge();
+  EXPECT_TRUE(ForgeHandler::Static->forgeButton->activeInHierarchy());
   EXPECT_TRUE(mouth->enabled());
   EXPECT_TRUE(mouth->lit()) << "on first";
   EXPECT_FALSE(arrow->activeInHierarchy());
@@ -60,10 +95,7 @@ TEST_F(ForgeCuesTest, TheForgeMouthPulsesWhileTheForgeButtonShowsAndTheArrowWhil
   EXPECT_FALSE(mouth->enabled());
   EXPECT_FALSE(mouth->lit()) << "no glow left behind";
   ASSERT_TRUE(arrow->activeInHierarchy());
-  ef::GameObject* point = findAny("ForgePoint");
-  ef::Vec3 toPoint = point->transform().position() - arrow->transform().position();
-  toPoint.y = 0;
-  EXPECT_GT(glm::dot(arrow->transform().forward(), glm::normalize(toPoint)), 0.999f) << "pointing at the forge";
+  EXPECT_GT(facing(arrow, point), 0.999f);
 }
 
 TEST_F(ForgeCuesTest, TheCrucibleGlowsOnceItCanBeHeldAndTheBarShowsTheMelt) {
@@ -71,7 +103,7 @@ TEST_F(ForgeCuesTest, TheCrucibleGlowsOnceItCanBeHeldAndTheBarShowsTheMelt) {
   ASSERT_NE(cup, nullptr);
   ef::GameObject* bar = findAny("ProgressBar");
   ASSERT_NE(bar, nullptr);
-  ASSERT_EQ(play("click StartForge\nframes 2"), 0) << lastError();
+  ASSERT_EQ(play("call StartForge\nframes 2"), 0) << lastError();
   EXPECT_FALSE(cup->enabled());
   EXPECT_FALSE(bar->activeSelf());
   ASSERT_EQ(play("set state startMelting true\nframes 2"), 0) << lastError();
@@ -97,12 +129,12 @@ TEST_F(ForgeCuesTest, TheCrucibleGlowsOnceItCanBeHeldAndTheBarShowsTheMelt) {
 }
 
 TEST_F(ForgeCuesTest, OnlyTheNextBendPointToStrikeGlowsAndTheBarCountsTheBends) {
-  ASSERT_EQ(play("click StartForge\nframes 2"), 0) << lastError();
+  ASSERT_EQ(play("call StartForge\nframes 2"), 0) << lastError();
   SwordObjects::Static->EnableColliders();
   frames(2);
   ef::GameObject* bar = findAny("ProgressBar");
   ASSERT_TRUE(bar->activeSelf());
-  EXPECT_EQ(bar->transform().find("Caption")->gameObject().getComponent<ef::Text>()->text, "Straighten the blade");
+  EXPECT_EQ(bar->transform().find("Caption")->gameObject().getComponent<ef::Text>()->text, "Bends left: 4");
   ef::Image* fill = bar->transform().find("Fill")->gameObject().getComponent<ef::Image>();
   EXPECT_FLOAT_EQ(fill->fillAmount(), 0);
   ASSERT_NE(cue(0), nullptr);
@@ -116,6 +148,7 @@ TEST_F(ForgeCuesTest, OnlyTheNextBendPointToStrikeGlowsAndTheBarCountsTheBends) 
   // Straightened out of order: the first is still the next to strike.
   SwordObjects::Static->colliders[1]->getComponent<BendSword>()->startValue = 0;
   frames(2);
+  EXPECT_EQ(bar->transform().find("Caption")->gameObject().getComponent<ef::Text>()->text, "Bends left: 3");
   EXPECT_TRUE(cue(0)->activeInHierarchy());
   EXPECT_NEAR(fill->fillAmount(), 0.375f, 1e-3f);
   SwordObjects::Static->colliders[0]->getComponent<BendSword>()->startValue = 0;
