@@ -3,6 +3,8 @@
 #include "engine/input/input.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/names.hpp"
+#include "game/state/game_manager.hpp"
 #include "scenes/scenes.hpp"
 
 namespace app {
@@ -30,6 +32,9 @@ bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string
 
 bool startFirstScene(ef::World& world, const Options& opts, std::string& error) {
   std::string first = opts.scene.empty() ? "0_MainMenu" : opts.scene;
+  // Starting in a play scene stands for having picked its mode in the menus.
+  if (first == game::scene::Training) GameManager::Instance().Mode = 2;
+  if (first == game::scene::SwordMaking) GameManager::Instance().Mode = 1;
   if (!world.scenes().loadNow(first)) {
     error = "unknown scene '" + first + "'";
     return false;

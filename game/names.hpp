@@ -54,6 +54,17 @@ inline constexpr std::string_view Point = "point";
 namespace object {
 inline constexpr std::string_view MineralsBowl = "MineralsBowl";
 inline constexpr std::string_view RackSwordPrefix = "RackSword";  // + slot number
+// The training scene: the runner, its health bar, the on-screen controls, the course layouts
+// and the start markers (+ level number), the two kinds of finish and the end-of-time panel.
+inline constexpr std::string_view Player = "Player";
+inline constexpr std::string_view HealthBar = "HealthBar";
+inline constexpr std::string_view Stick = "Stick";
+inline constexpr std::string_view LookPad = "LookPad";
+inline constexpr std::string_view LevelPrefix = "Level";
+inline constexpr std::string_view StartPositionPrefix = "StartPosition";
+inline constexpr std::string_view Finish = "Finish";
+inline constexpr std::string_view WinLine = "WinLine";
+inline constexpr std::string_view TimerPopup = "timerPopup";
 // The particle objects a scrolling menu background plays.
 inline constexpr std::string_view Collision = "collision";
 inline constexpr std::string_view Partical1 = "partical1";

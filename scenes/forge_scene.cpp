@@ -791,20 +791,7 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   parts.forgeEntry->setActive(false);
 
   // On-screen stick and look pad, under one object the forge run hides.
-  ef::GameObject& controls = ui::element(h, "joystick", ui::fill())->gameObject();
-  ef::RectTransform* stickRt = ui::element(controls, "Stick", {230, 300, 340, 340, 0.0f, 0.0f});
-  ef::Image* base = stickRt->gameObject().addComponent<ef::Image>();
-  base->sprite = "stick_base";
-  base->color = Color{1, 1, 1, 0.55f};
-  auto* stick = stickRt->gameObject().addComponent<ef::Joystick>();
-  ef::Image* knob = ui::panel(stickRt->gameObject(), "Knob", {0, 0, 150, 150}, Color{1, 1, 1, 0.9f}, "stick_knob");
-  knob->takesPresses = false;
-  stick->handle = knob->getComponent<ef::RectTransform>();
-  ef::RectTransform* lookRt = ui::element(controls, "LookPad", {-230, 300, 340, 340, 1.0f, 0.0f});
-  ef::Image* lookImg = lookRt->gameObject().addComponent<ef::Image>();
-  lookImg->sprite = "ring";
-  lookImg->color = Color{1, 1, 1, 0.35f};
-  lookRt->gameObject().addComponent<ef::LookArea>();
+  ef::GameObject& controls = *mobileControls(h);
   parts.joystick = &controls;
 
   // A spare anvil by the station, so the forge corner reads as a forge from afar.

@@ -1,6 +1,7 @@
 #include "scenes/play_hud.hpp"
-#include "game/names.hpp"
 
+#include "engine/ui/on_screen_controls.hpp"
+#include "game/names.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
 #include "game/screens/fade_script.hpp"
@@ -32,6 +33,26 @@ void endButtons(ef::GameObject& b, GamePlayScript* gp, bool next) {
 
 }  // namespace
 
+ef::GameObject* mobileControls(ef::GameObject& h) {
+  ef::GameObject& controls = ui::element(h, "joystick", ui::fill())->gameObject();
+  ef::RectTransform* stickRt =
+      ui::element(controls, std::string(game::object::Stick), {230, 300, 340, 340, 0.0f, 0.0f});
+  ef::Image* base = stickRt->gameObject().addComponent<ef::Image>();
+  base->sprite = "stick_base";
+  base->color = Color{1, 1, 1, 0.55f};
+  auto* stick = stickRt->gameObject().addComponent<ef::Joystick>();
+  ef::Image* knob = ui::panel(stickRt->gameObject(), "Knob", {0, 0, 150, 150}, Color{1, 1, 1, 0.9f}, "stick_knob");
+  knob->takesPresses = false;
+  stick->handle = knob->getComponent<ef::RectTransform>();
+  ef::RectTransform* lookRt =
+      ui::element(controls, std::string(game::object::LookPad), {-230, 300, 340, 340, 1.0f, 0.0f});
+  ef::Image* lookImg = lookRt->gameObject().addComponent<ef::Image>();
+  lookImg->sprite = "ring";
+  lookImg->color = Color{1, 1, 1, 0.35f};
+  lookRt->gameObject().addComponent<ef::LookArea>();
+  return &controls;
+}
+
 PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
   PlayHud hud;
   w.createObject("ResetVariables")->addComponent<ResetVariables>();
@@ -48,6 +69,12 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
 
   ef::GameObject& h = *hud.hudRoot;
   ui::button(h, "PauseButton", gp, "BtnPause", "", {-100, -100, 140, 140, 1.0f, 1.0f}, Palette::slate, "", "pause");
+
+  // The transparent swallower the finish shows: over the heads-up controls, under the panels
+  // that come after it, so the end-of-level buttons still take presses.
+  ef::Image* zero = ui::panel(c, "ZeroAlphaImage", ui::fill(), Color{0, 0, 0, 0}, "");
+  zero->gameObject().setActive(false);
+  gp->ZeroAlphaImage = &zero->gameObject();
 
   std::vector<ef::Ref<ef::GameObject>> popups(9);
 
@@ -141,11 +168,8 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
   loading->setActive(false);
   gp->loading = loading;
 
-  // A separate canvas above the interface: the transparent swallower and the fade cover.
+  // A separate canvas above the interface: the fade cover.
   ef::Canvas* top = ef::uiCreateCanvas(w, "OverlayCanvas", ef::CanvasSpace::Screen, 10);
-  ef::Image* zero = ui::panel(top->gameObject(), "ZeroAlphaImage", ui::fill(), Color{0, 0, 0, 0}, "");
-  zero->gameObject().setActive(false);
-  gp->ZeroAlphaImage = &zero->gameObject();
   ef::Image* cover = ui::panel(top->gameObject(), "FadeCover", ui::fill(), Palette::night, "");
   auto* group = cover->gameObject().addComponent<ef::CanvasGroup>();
   group->alpha = 0;

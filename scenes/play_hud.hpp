@@ -1,7 +1,8 @@
 #pragma once
 // The in-level interface shared by both play scenes: the heads-up canvas with the gameplay
 // controller and its panels at their indices, the loading panel, the transparent full-screen
-// input swallower, the fade cover, and the scene-start reset.
+// input swallower (over the controls, under the panels), the fade cover, and the scene-start
+// reset.
 #include <string>
 
 #include "engine/core/engine.hpp"
@@ -25,5 +26,9 @@ struct PlayHud {
 
 // Builds the interface; call after the scene's cameras and player exist.
 PlayHud buildPlayHud(ef::World& w, PlayMode mode);
+
+// The on-screen stick ("Stick", bottom left) and look pad ("LookPad", bottom right) under one
+// object "joystick" in `hud`; returns that object.
+ef::GameObject* mobileControls(ef::GameObject& hud);
 
 }  // namespace scenes

@@ -1,11 +1,16 @@
 // The two play scenes: "SwordMaking" (forge mode) and "Training" (the ten courses).
+#include "engine/character/character_motor.hpp"
+#include "engine/character/follow_camera.hpp"
 #include "engine/render/render_world.hpp"
 #include "game/names.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
 #include "game/play/time_handler.hpp"
-#include "game/state/player_prefs.hpp"
+#include "game/training/health_controller.hpp"
+#include "game/training/ik_control.hpp"
+#include "game/training/player_collision.hpp"
+#include "game/training/training_run.hpp"
 #include "scenes/course.hpp"
 #include "scenes/forge_scene.hpp"
 #include "scenes/kit.hpp"
@@ -33,33 +38,79 @@ void buildTraining(ef::World& w) {
   backgroundMusic(w);
   warmLighting(w, {50, 25, 0});
   outdoorSky(w);
-  CourseRig course = buildCourse(w);
+  // The runner comes first: its follow camera stays the main one until the finish switches it off.
   PlayerRig rig = buildPlayer(w, {0, 0, 0}, {0, 0, 0});
-  rig.player->setTag(game::tag::Player);
+  ef::GameObject* runner = rig.player;
+  runner->setTag(game::tag::Player);
+  if (auto* motor = runner->getComponent<ef::CharacterMotor>()) motor->moveSpeed = 4.5f;
+  if (auto* follow = rig.camera->getComponent<ef::FollowCamera>()) {
+    follow->distance = 6.2f;
+    follow->height = 1.8f;
+    follow->pitch = 22;
+    // Bars and balls sweep past the camera all the time: it looks through them rather than
+    // jumping in front of each one.
+    follow->avoidWalls = false;
+  }
+  runner->addComponent<PlayerCollision>();
+  // Limb targets the scene can pin hands and feet to; the course leaves them loose.
+  auto* ik = runner->addComponent<IKControl>();
+  ik->player = runner;
+  ik->ikActive = false;
+  ef::GameObject* points = prop::empty(w, "IKPoints", &runner->transform(), {0, 0, 0});
+  ik->IKPoints.rightHand = prop::empty(w, "RightHandTarget", &points->transform(), {0.3f, 1.0f, 0.1f});
+  ik->IKPoints.leftHand = prop::empty(w, "LeftHandTarget", &points->transform(), {-0.3f, 1.0f, 0.1f});
+  ik->IKPoints.rightFoot = prop::empty(w, "RightFootTarget", &points->transform(), {0.1f, 0.05f, 0});
+  ik->IKPoints.leftFoot = prop::empty(w, "LeftFootTarget", &points->transform(), {-0.1f, 0.05f, 0});
+
+  CourseRig course = buildCourse(w, runner, Game_Controller::levelToPlay());
   PlayHud hud = buildPlayHud(w, PlayMode::Training);
 
   auto* gc = w.createObject("Game_Controller")->addComponent<Game_Controller>();
-  gc->player = rig.player;
+  gc->player = runner;
   gc->mainCamera = rig.camera;
   gc->LPlay = course.layouts;
   gc->levelPositions = course.starts;
 
-  // The chosen level's number, and a countdown that the course may start.
+  // The level's number and name, the countdown and the health bar at the top of the screen.
   ef::GameObject& h = *hud.hudRoot;
-  int level = _PlayerPrefs::GetM2CurrentLevelNumber();
-  ui::label(h, "LevelText", "Level " + std::to_string(level < 1 ? 1 : level), {0, -100, 500, 110, 0.5f, 1.0f}, 64,
-            Palette::cream, true);
+  int level = Game_Controller::levelToPlay();
+  ui::label(h, "LevelText", "Level " + std::to_string(level), {0, -90, 520, 100, 0.5f, 1.0f}, 62, Palette::cream, true);
+  ui::label(h, "CourseName", courseLayout(level).title, {0, -160, 620, 60, 0.5f, 1.0f}, 40, Palette::sand, true);
   auto* timer = w.createObject("TimeHandler")->addComponent<TimeHandler>();
-  timer->timer = ui::label(h, "timer", "00:59", {0, -200, 300, 80, 0.5f, 1.0f}, 48, Palette::gold, true);
-  timer->timerPopup = &ui::element(h, "timerPopup", ui::fill())->gameObject();
+  timer->timer = ui::label(h, "timer", "00:59", {0, -230, 300, 80, 0.5f, 1.0f}, 52, Palette::gold, true);
+  ef::Image* banner = ui::panel(h, std::string(game::object::TimerPopup), {0, -520, 760, 190, 0.5f, 1.0f},
+                                Color{0.1f, 0.07f, 0.05f, 0.82f}, "rounded");
+  banner->takesPresses = false;
+  ui::label(banner->gameObject(), "TimesUpText", "Time's up", {0, 0, 700, 160}, 96, Palette::gold, true);
+  timer->timerPopup = &banner->gameObject();
   timer->timerPopup->setActive(false);
+
+  ui::panel(h, "HealthFrame", {20, -310, 600, 58, 0.5f, 1.0f}, Color{0.1f, 0.07f, 0.05f, 0.7f}, "bar")->takesPresses =
+      false;
+  ef::Image* bar =
+      ui::panel(h, std::string(game::object::HealthBar), {20, -310, 580, 40, 0.5f, 1.0f}, Palette::leaf, "bar");
+  bar->takesPresses = false;
+  bar->type = ef::ImageType::Filled;
+  bar->fillMethod = ef::FillMethod::Horizontal;
+  bar->setFillAmount(1);
+  bar->gameObject().addComponent<HealthController>();
+  ui::panel(h, "HealthIcon", {-300, -310, 84, 84, 0.5f, 1.0f}, Palette::brick, "heart")->takesPresses = false;
+  mobileControls(h);
+
+  // What the course plays by name.
+  soundObject(w, game::sound::Hit, ef::clips::hit(), 0.9f);
+  soundObject(w, game::sound::Mud, ef::clips::mudSquelch(), 0.6f);
+  soundObject(w, game::sound::Victory, ef::clips::victory(), 0.9f);
+
+  auto* run = w.createObject("TrainingRun")->addComponent<TrainingRun>();
+  run->runner = runner;
+  run->fallHeight = kWaterHeight - 1.0f;  // under the water: off the course
 
   // A cut scene the course's scripted endings can play.
   auto* cut = w.createObject("CutScene")->addComponent<CheckLevelCompletion>();
   ef::GameObject* cutObj = prop::empty(w, "cutScene", nullptr, {0, 0, 0});
   cutObj->setActive(false);
   cut->cutScene = cutObj;
-  (void)hud;
 }
 
 std::vector<ef::SceneDef> buildList() {

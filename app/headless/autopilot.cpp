@@ -1,7 +1,8 @@
 // The autopilot: plays the game by itself through the same pointer and on-screen stick a player
 // uses. Forge mode: pick a mould on the display, walk to the station, press the forge button,
 // break stones with the hammer until three minerals lie in the bowl, melt, pour, hammer the
-// bend points straight, and wait for the new sword on the rack.
+// bend points straight, and wait for the new sword on the rack. The training courses are run
+// by the course pilot (course_pilot.hpp).
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -9,6 +10,8 @@
 #include <sstream>
 
 #include "app/front_ends.hpp"
+#include "app/headless/course_pilot.hpp"
+#include "app/headless/driver.hpp"
 #include "app/headless/runner.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/collider.hpp"
@@ -26,179 +29,12 @@
 
 namespace app {
 
+bool& autopilotTrace() {
+  static bool on = false;
+  return on;
+}
+
 namespace {
-
-// --verbose: the autopilot says what it presses and steers.
-bool g_trace = false;
-
-// Why a run stopped short; empty while it goes on.
-struct Failure {
-  std::string why;
-  explicit operator bool() const { return !why.empty(); }
-};
-
-class Driver {
- public:
-  Driver(ef::World& w, ScriptRunner& r, int64_t limit) : world_(w), runner_(r), limit_(limit) {}
-
-  ef::Input& input() { return world_.service<ef::Input>(); }
-  int64_t used() const { return used_; }
-
-  // One frame; false (with a reason) once the run's frame budget is spent or the game ended.
-  bool step() {
-    if (used_ >= limit_) {
-      fail_ = {"it did not finish within " + std::to_string(limit_) + " frames"};
-      return false;
-    }
-    if (!runner_.frame()) {
-      fail_ = {runner_.quit() ? "the game quit" : "the frame bound was reached"};
-      return false;
-    }
-    ++used_;
-    return true;
-  }
-  bool frames(int n) {
-    for (int i = 0; i < n; ++i)
-      if (!step()) return false;
-    return true;
-  }
-  // Runs frames until pred() holds; false if the budget (or `max` frames) ran out first.
-  bool until(const std::function<bool()>& pred, int max, const std::string& what) {
-    for (int i = 0; i < max; ++i) {
-      if (pred()) return true;
-      if (!step()) return false;
-    }
-    if (pred()) return true;
-    fail_ = {"gave up waiting for " + what};
-    return false;
-  }
-  const Failure& failure() const { return fail_; }
-  void setFailure(std::string why) { fail_ = {std::move(why)}; }
-
-  ef::GameObject* active(const std::string& name) { return world_.find(name); }
-
-  // A tap on the button bound to `op`.
-  bool clickButton(const std::string& op) {
-    ef::Button* b = world_.service<ef::UiSystem>().findButton(op);
-    if (!b) {
-      fail_ = {"no button for " + op + " is shown"};
-      return false;
-    }
-    ef::Vec2 p = b->getComponent<ef::RectTransform>()->screenCenter();
-    input().pointerMoveTo(p);
-    input().pointerPress();
-    input().pointerRelease();
-    return step();
-  }
-
-  // A press on a world object, where the screen shows it.
-  bool pressWorld(ef::GameObject& obj) {
-    ef::Vec2 p;
-    if (!screenPointOnObject(world_, obj, p)) {
-      fail_ = {"cannot reach " + obj.name() + " on the screen"};
-      return false;
-    }
-    input().pointerMoveTo(p);
-    input().pointerPress();
-    pointer_ = p;
-    bool ok = step();
-    if (g_trace) {
-      ef::GameObject* got = input().pressedObject();
-      std::fprintf(stderr, "press %s at (%.0f %.0f) -> %s\n", obj.name().c_str(), p.x, p.y,
-                   got ? got->name().c_str() : "nothing");
-    }
-    return ok;
-  }
-  void release() { input().pointerRelease(); }
-  void movePointer(ef::Vec2 p) {
-    pointer_ = p;
-    input().pointerMoveTo(p);
-  }
-  ef::Vec2 pointer() const { return pointer_; }
-
-  // Turns the follow camera with the look pad until it faces `target` (within a few degrees).
-  bool lookToward(const ef::Vec3& target, int maxFrames) {
-    ef::GameObject* pad = world_.find("LookPad");
-    if (!pad) {
-      fail_ = {"no look pad"};
-      return false;
-    }
-    ef::Vec2 start = pad->getComponent<ef::RectTransform>()->screenCenter();
-    input().pointerMoveTo(start);
-    input().pointerPress();
-    if (!step()) return false;
-    ef::Vec2 p = start;
-    bool faced = false;
-    for (int i = 0; i < maxFrames; ++i) {
-      ef::Camera* cam = ef::Camera::main(world_);
-      if (!cam) break;
-      ef::Vec3 f = cam->transform().forward();
-      ef::Vec3 to = target - cam->transform().position();
-      float angle = ef::deltaAngle(std::atan2(f.x, f.z) * ef::kRad2Deg, std::atan2(to.x, to.z) * ef::kRad2Deg);
-      if (std::abs(angle) < 6) {
-        faced = true;
-        break;
-      }
-      // Dragging right turns the view right (toward a larger heading).
-      p.x += angle > 0 ? std::min(12.0f, angle) : std::max(-12.0f, angle);
-      input().pointerMoveTo(p);
-      if (!step()) return false;
-    }
-    input().pointerRelease();
-    if (!step()) return false;
-    if (!faced) fail_ = {"the camera did not turn toward the target"};
-    return faced;
-  }
-
-  // Walks the character to `target` on the ground with the on-screen stick; true on arrival.
-  bool walkTo(ef::GameObject& player, const ef::Vec3& target, float within, int maxFrames) {
-    ef::GameObject* stickObj = world_.find("Stick");
-    if (!stickObj) {
-      fail_ = {"no on-screen stick"};
-      return false;
-    }
-    auto* rt = stickObj->getComponent<ef::RectTransform>();
-    ef::Vec2 centre = rt->screenCenter();
-    float radius = rt->screenRect().width * 0.5f;
-    input().pointerMoveTo(centre);
-    input().pointerPress();
-    bool arrived = false;
-    for (int i = 0; i < maxFrames; ++i) {
-      ef::Vec3 pos = player.transform().position();
-      ef::Vec3 to = target - pos;
-      to.y = 0;
-      float dist = glm::length(to);
-      if (dist < within) {
-        arrived = true;
-        break;
-      }
-      ef::Camera* cam = ef::Camera::main(world_);
-      ef::Vec3 fwd = cam ? cam->transform().forward() : ef::kForward;
-      fwd.y = 0;
-      fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : ef::kForward;
-      ef::Vec3 right(fwd.z, 0, -fwd.x);
-      ef::Vec3 dir = to / dist;
-      // Slow down near the target so the character stops facing where it went.
-      float speed = std::min(1.0f, 0.35f + dist * 0.5f);
-      ef::Vec2 stick(glm::dot(dir, right), glm::dot(dir, fwd));
-      input().pointerMoveTo(centre + stick * radius * 0.9f * speed);
-      if (!step()) return false;
-    }
-    input().pointerMoveTo(centre);
-    input().pointerRelease();
-    if (!step()) return false;
-    if (!arrived) fail_ = {"the character did not reach the forge"};
-    return arrived;
-  }
-
- private:
-  ef::World& world_;
-  ScriptRunner& runner_;
-  int64_t limit_;
-  int64_t used_ = 0;
-  Failure fail_;
-  ef::Vec2 pointer_{0};
-};
 
 ef::Vec2 toScreen(ef::World& w, const ef::Vec3& p) {
   ef::Camera* cam = ef::Camera::main(w);
@@ -219,7 +55,7 @@ bool steerHeld(Driver& d, ef::World& w, ef::GameObject& tool, const ef::Vec3& go
     float len = glm::length(delta);
     if (len > 40) delta *= 40 / len;  // a finger moves a little each frame
     d.movePointer(d.pointer() + delta);
-    if (g_trace && i % 30 == 0)
+    if (autopilotTrace() && i % 30 == 0)
       std::fprintf(stderr, "steer %s now (%.3f %.3f) want (%.3f %.3f) delta (%.1f %.1f) pointer (%.0f %.0f) held %d\n",
                    tool.name().c_str(), now.x, now.z, want.x, want.z, delta.x, delta.y, d.pointer().x, d.pointer().y,
                    int(d.input().pointerHeld()));
@@ -323,7 +159,7 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out) {
     auto* bend = bp->getComponent<BendSword>();
     ef::Vec3 goal = bp->transform().position();
     goal.x = anvil->transform().position().x;
-    if (g_trace) {
+    if (autopilotTrace()) {
       ef::Vec3 a = anvil->transform().position();
       ef::GameObject* head = nullptr;
       for (ef::Transform* t = &anvil->transform(); t;) {
@@ -358,12 +194,12 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out) {
 
 int runAutopilot(ef::World& world, ScriptRunner& runner, const std::string& mode, const Options& opts, int line) {
   std::string where = line > 0 ? "line " + std::to_string(line) + ": " : std::string();
+  autopilotTrace() = opts.verbose;
+  if (mode == "training" || mode == "all-levels") return runCoursePilot(world, runner, mode, opts, line);
   if (mode != "forge") {
-    std::cerr << where << "the " << mode
-              << " autopilot needs the training courses, which this build does not have yet\n";
+    std::cerr << where << "there is no " << mode << " autopilot\n";
     return 2;
   }
-  g_trace = opts.verbose;
   if (world.scenes().activeName() != "SwordMaking") world.scenes().loadNow("SwordMaking");
   int runs = line > 0 ? 1 : std::max(1, opts.runs);
   for (int k = 0; k < runs; ++k) {

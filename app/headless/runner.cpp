@@ -6,10 +6,12 @@
 #include <sstream>
 
 #include "engine/audio/audio.hpp"
+#include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
-#include "engine/physics/collider.hpp"
 #include "engine/input/picking.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/platform/ads.hpp"
 #include "engine/platform/app_services.hpp"
 #include "engine/platform/data_folder.hpp"
@@ -19,6 +21,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/on_screen_controls.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/play/game_play_script.hpp"
@@ -40,6 +43,20 @@ ef::GameObject* activeNamed(ef::World& w, const std::string& name) {
   for (ef::GameObject* g : objectsNamed(w, name))
     if (g->activeInHierarchy()) return g;
   return nullptr;
+}
+
+// The active object of that name, or else the first of that name; null when there is none.
+ef::GameObject* namedObject(ef::World& w, const std::string& name) {
+  if (ef::GameObject* g = activeNamed(w, name)) return g;
+  auto all = objectsNamed(w, name);
+  return all.empty() ? nullptr : all.front();
+}
+
+bool parseNumber(const std::string& s, double& v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() && std::isfinite(v);
 }
 
 bool belongsTo(const ef::GameObject* hit, const ef::GameObject& obj) {
@@ -283,9 +300,98 @@ int ScriptRunner::step(const Step& s) {
     case StepKind::Autopilot:
       if (!autopilot_) return unknown(s, "no autopilot in this program");
       return autopilot_(s.args[0], s.line);
+    case StepKind::Stick: return stick(s);
+    case StepKind::Move: return move(s);
     case StepKind::Expect: return expect(s);
   }
   return 0;
+}
+
+int ScriptRunner::stick(const Step& s) {
+  ef::Joystick* stick = nullptr;
+  for (ef::GameObject* g : world_.allObjects()) {
+    if (!g->activeInHierarchy() || g->destroying()) continue;
+    if (auto* j = g->getComponent<ef::Joystick>(); j && j->liveAndEnabled()) {
+      stick = j;
+      break;
+    }
+  }
+  if (!stick) return fail(s, "an on-screen stick on the screen", "none");
+  auto* rt = stick->getComponent<ef::RectTransform>();
+  ef::Rect r = rt->screenRect();
+  ef::Vec2 centre = rt->screenCenter();
+  if (world_.service<ef::UiSystem>().pressTargetAt(centre) != stick)
+    return fail(s, "the on-screen stick to take the press", "something above it");
+  // A thumb lands in the middle and pushes out; the stick's radius is half its shorter side.
+  float radius = std::min(r.width, r.height) * 0.5f;
+  auto& input = world_.service<ef::Input>();
+  input.pointerMoveTo(centre);
+  input.pointerPress();
+  input.pointerMoveTo(centre + ef::Vec2(float(s.x), float(s.y)) * radius);
+  runFrames(std::max<int64_t>(1, std::llround(s.number * 60.0)));
+  input.pointerMoveTo(centre);
+  input.pointerRelease();
+  frame();
+  return 0;
+}
+
+int ScriptRunner::move(const Step& s) {
+  ef::GameObject* obj = namedObject(world_, s.args[0]);
+  if (!obj) return unknown(s, "no object named '" + s.args[0] + "'");
+  ef::Vec3 to(float(s.x), float(s.y), float(s.z));
+  if (s.args.size() == 2) {
+    ef::GameObject* other = namedObject(world_, s.args[1]);
+    if (!other) return unknown(s, "no object named '" + s.args[1] + "'");
+    to = other->transform().position();
+  }
+  obj->transform().setPosition(to);
+  if (auto* rb = obj->getComponent<ef::Rigidbody>(); rb && !rb->isKinematic()) rb->setVelocity(ef::Vec3(0));
+  return 0;
+}
+
+int ScriptRunner::expectField(const Step& s) {
+  const auto& a = s.args;
+  ef::GameObject* obj = namedObject(world_, a[0]);
+  if (!obj) return unknown(s, "no object named '" + a[0] + "'");
+  auto dot = a[1].find('.');
+  std::string type = a[1].substr(0, dot), field = a[1].substr(dot + 1);
+  ef::Component* comp = nullptr;
+  for (auto& c : obj->components())
+    if (!c->destroying() && ef::componentTypeName(*c) == type) {
+      comp = c.get();
+      break;
+    }
+  if (!comp) return unknown(s, "'" + a[0] + "' has no " + type);
+  auto value = ef::readField(*comp, field);
+  if (!value) return unknown(s, type + " has no field '" + field + "' a script can read");
+  const std::string& want = a[2];
+  std::string got = ef::formatField(*value);
+  if (const double* d = std::get_if<double>(&*value)) {
+    double w = 0;
+    if (!parseNumber(want, w)) return unknown(s, "'" + want + "' is not a number for " + a[1]);
+    return std::abs(*d - w) <= s.tolerance ? 0 : fail(s, a[1] + " " + want, a[1] + " " + got);
+  }
+  if (std::holds_alternative<bool>(*value) && want != "true" && want != "false")
+    return unknown(s, "'" + want + "' is not true or false for " + a[1]);
+  return got == want ? 0 : fail(s, a[1] + " " + want, a[1] + " " + got);
+}
+
+int ScriptRunner::expectPose(const Step& s) {
+  const auto& a = s.args;
+  ef::GameObject* obj = namedObject(world_, a[0]);
+  if (!obj) return unknown(s, "no object named '" + a[0] + "'");
+  bool euler = s.expect == ExpectKind::Euler;
+  ef::Vec3 got = euler ? obj->transform().eulerAngles() : obj->transform().position();
+  ef::Vec3 want(float(s.x), float(s.y), float(s.z));
+  bool ok = true;
+  for (int i = 0; i < 3; ++i) {
+    float d = euler ? ef::deltaAngle(want[i], got[i]) : got[i] - want[i];
+    ok = ok && std::abs(d) <= float(s.tolerance) + 1e-6f;
+  }
+  if (ok) return 0;
+  const char* what = euler ? "euler " : "position ";
+  return fail(s, what + fmt(want.x) + " " + fmt(want.y) + " " + fmt(want.z),
+              what + fmt(got.x) + " " + fmt(got.y) + " " + fmt(got.z));
 }
 
 int ScriptRunner::expect(const Step& s) {
@@ -355,6 +461,9 @@ int ScriptRunner::expect(const Step& s) {
       int v = world_.service<ef::Vibration>().count();
       return v == int(s.number) ? 0 : fail(s, "vibrations " + a[0], "vibrations " + std::to_string(v));
     }
+    case ExpectKind::Field: return expectField(s);
+    case ExpectKind::Position:
+    case ExpectKind::Euler: return expectPose(s);
     case ExpectKind::File: {
       const auto& folder = world_.service<ef::DataFolder>().path();
       std::error_code ec;

@@ -51,6 +51,10 @@ class ScriptRunner {
   int click(const Step& s);
   int pressObject(const Step& s, const std::string& name);
   int call(const Step& s);
+  int stick(const Step& s);
+  int move(const Step& s);
+  int expectField(const Step& s);
+  int expectPose(const Step& s);
 
   ef::World& world_;
   std::ostream& out_;

@@ -144,6 +144,18 @@ bool parseExpect(LineParser& p, std::vector<std::string>& a, Step& st) {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
         name.find('\\') != std::string::npos)
       return p.fail("expect file takes a plain file name inside the data folder");
+  } else if (what == "field") {
+    st.expect = ExpectKind::Field;
+    auto dot = count(3, 4) ? a[1].find('.') : std::string::npos;
+    if (dot == std::string::npos || dot == 0 || dot + 1 == a[1].size())
+      return p.fail("expect field NAME COMPONENT.FIELD VALUE [TOL]");
+    if (a.size() == 4 && (!toNumber(a[3], st.tolerance) || st.tolerance < 0))
+      return p.fail("expect field: the tolerance is a number of at least 0");
+  } else if (what == "position" || what == "euler") {
+    st.expect = what == "position" ? ExpectKind::Position : ExpectKind::Euler;
+    if (!count(4, 5) || !toNumber(a[1], st.x) || !toNumber(a[2], st.y) || !toNumber(a[3], st.z) ||
+        (a.size() == 5 && (!toNumber(a[4], st.tolerance) || st.tolerance < 0)))
+      return p.fail("expect " + what + " NAME X Y Z [TOL]");
   } else {
     return p.fail("unknown check '" + what + "'");
   }
@@ -217,6 +229,16 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
     } else if (word == "autopilot") {
       st.kind = StepKind::Autopilot;
       if (a.size() != 1 || (a[0] != "forge" && a[0] != "training")) return p.fail("autopilot forge|training");
+    } else if (word == "stick") {
+      st.kind = StepKind::Stick;
+      if (a.size() != 3 || !toNumber(a[0], st.x) || !toNumber(a[1], st.y) || !toNumber(a[2], st.number) ||
+          std::abs(st.x) > 1 || std::abs(st.y) > 1 || st.number < 0)
+        return p.fail("stick X Y SECONDS (X and Y from -1 to 1)");
+      if (st.number > double(kMaxSeconds)) return p.fail(tooLong("stick " + a[2]));
+    } else if (word == "move") {
+      st.kind = StepKind::Move;
+      bool numbers = a.size() == 4 && toNumber(a[1], st.x) && toNumber(a[2], st.y) && toNumber(a[3], st.z);
+      if (!numbers && a.size() != 2) return p.fail("move NAME X Y Z | move NAME OTHER");
     } else if (word == "expect") {
       st.kind = StepKind::Expect;
       if (!parseExpect(p, a, st)) return false;

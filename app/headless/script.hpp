@@ -26,6 +26,8 @@ enum class StepKind {
   SetPref,    // set pref KEY VALUE
   SetState,   // set state FIELD VALUE
   Autopilot,  // autopilot forge|training
+  Stick,      // stick X Y SECONDS
+  Move,       // move NAME X Y Z | move NAME OTHER
   Expect,     // expect WHAT ...
 };
 
@@ -43,6 +45,9 @@ enum class ExpectKind {
   Ads,          // expect ads KIND N
   Vibrations,   // expect vibrations N
   File,         // expect file NAME exists|missing
+  Field,        // expect field NAME COMPONENT.FIELD VALUE [TOL]
+  Position,     // expect position NAME X Y Z [TOL]
+  Euler,        // expect euler NAME X Y Z [TOL]
 };
 
 struct Step {
@@ -51,7 +56,8 @@ struct Step {
   ExpectKind expect = ExpectKind::Scene;
   std::vector<std::string> args;  // the tokens after the step word (and after the expect word)
   double number = 0;              // seconds, frames, or the numeric value where one is taken
-  double x = 0, y = 0, z = 0;     // drag-to
+  double x = 0, y = 0, z = 0;     // drag-to, stick (x, y), move and the position checks
+  double tolerance = 1e-3;        // the numeric checks
 };
 
 struct Script {

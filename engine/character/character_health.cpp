@@ -4,6 +4,7 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/character/character_motor.hpp"
+#include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -25,6 +26,14 @@ void CharacterHealth::damage(float amount, const Vec3& hitPosition, const Vec3& 
   }
   if (onDamage) onDamage(amount, hitPosition, force);
   if (health_ <= 0 && !dead_) die();
+}
+
+const FieldTable* CharacterHealth::fields() const {
+  static const FieldTable table = FieldTable::of<CharacterHealth>()
+                                      .add("maxHealth", &CharacterHealth::maxHealth)
+                                      .add("health", [](const CharacterHealth& h) { return h.health(); })
+                                      .add("dead", [](const CharacterHealth& h) { return h.isDead(); });
+  return &table;
 }
 
 void CharacterHealth::die() {

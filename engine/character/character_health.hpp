@@ -12,6 +12,7 @@
 //   hp->damage(amount, hitPosition, force)
 //   hp->onDamage(amount, hitPosition, force), hp->onDeath()   optional callbacks
 //   hp->lastHitPosition(), lastHitForce()
+//   fields for scripts: maxHealth, health, dead
 
 #include <functional>
 #include <string>
@@ -35,6 +36,8 @@ class CharacterHealth : public Component {
   [[nodiscard]] float fraction() const { return maxHealth > 0 ? health() / maxHealth : 0.0f; }
   [[nodiscard]] Vec3 lastHitPosition() const { return lastHitPosition_; }
   [[nodiscard]] Vec3 lastHitForce() const { return lastHitForce_; }
+
+  const FieldTable* fields() const override;
 
  private:
   void die();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/animator.hpp"
+#include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
@@ -93,6 +94,14 @@ void CharacterMotor::fixedStep() {
   if (!animator_) animator_ = getComponent<Animator>();
   if (Animator* a = animator_.get(); a && !movingParameter.empty())
     a->setBool(movingParameter, glm::length(direction_) > 0.1f);
+}
+
+const FieldTable* CharacterMotor::fields() const {
+  static const FieldTable table = FieldTable::of<CharacterMotor>()
+                                      .add("moveSpeed", &CharacterMotor::moveSpeed)
+                                      .add("inputEnabled", &CharacterMotor::inputEnabled)
+                                      .add("grounded", [](const CharacterMotor& m) { return m.isGrounded(); });
+  return &table;
 }
 
 }  // namespace ef

@@ -20,6 +20,7 @@
 //   motor->currentVelocity()                     the body's velocity
 //   motor->isGrounded(), groundNormal()
 //   motor->moveDirection()                       the wanted direction of the last step
+//   fields for scripts: moveSpeed, inputEnabled, grounded
 
 #include <string>
 
@@ -52,6 +53,7 @@ class CharacterMotor : public Component {
 
   void wake() override;
   void fixedStep() override;
+  const FieldTable* fields() const override;
 
  private:
   [[nodiscard]] Vec3 wantedDirection() const;

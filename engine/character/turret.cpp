@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/character/character_health.hpp"
+#include "engine/core/fields.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
@@ -66,12 +67,24 @@ void Turret::update() {
   if (dt <= 0) return;
   if (clock_ >= 0) clock_ += dt;
   GameObject* t = target.get();
-  if (!t) {
+  // Nobody shoots at the fallen: a dead target is no target.
+  CharacterHealth* hp = t ? t->getComponentInParent<CharacterHealth>() : nullptr;
+  if (!t || (hp && hp->isDead())) {
     aimed_ = false;
     return;
   }
   Transform& h = headTransform();
   Vec3 aimAt = t->transform().position() + kUp * aimHeight;
+  if (leadShots && projectileSpeed > 0) {
+    if (auto* rb = t->getComponentInParent<Rigidbody>()) {
+      // Two passes are close enough: the flight time to where the target will be.
+      Vec3 v = rb->velocity();
+      Vec3 from = muzzleTransform().position();
+      Vec3 ahead = aimAt;
+      for (int i = 0; i < 2; ++i) ahead = aimAt + v * (glm::length(ahead - from) / projectileSpeed);
+      aimAt = ahead;
+    }
+  }
   Vec3 to = aimAt - h.position();
   if (glm::length(to) < 1e-4f) return;
   Quat want = lookRotation(to, kUp);
@@ -82,6 +95,15 @@ void Turret::update() {
   aimed_ = cosAngle >= std::cos(fireAngle * kDeg2Rad);
   bool ready = clock_ < 0 || clock_ + 1e-6f >= fireInterval;
   if (aimed_ && ready) fire();
+}
+
+const FieldTable* Turret::fields() const {
+  static const FieldTable table = FieldTable::of<Turret>()
+                                      .add("shotsFired", [](const Turret& t) { return t.shotsFired(); })
+                                      .add("aimed", [](const Turret& t) { return t.aimed(); })
+                                      .add("damage", &Turret::damage)
+                                      .add("fireInterval", &Turret::fireInterval);
+  return &table;
 }
 
 // ---------------------------------------------------------------- TurretProjectile

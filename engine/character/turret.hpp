@@ -5,7 +5,9 @@
 // within fireAngle degrees it fires a projectile every fireInterval seconds. The shot clock runs
 // only while enabled and is kept while disabled, so switching the turret off and on again never
 // fires faster than once per interval; a fresh turret fires as soon as it aims. Disabled, it
-// neither turns nor fires, and keeps its pose.
+// neither turns nor fires, and keeps its pose. A target whose CharacterHealth (on it or above
+// it) is dead is no target: the turret holds its pose and its fire. With leadShots it aims where
+// a target moving at its rigid body's velocity will be when the shot arrives.
 //
 // A shot leaves `muzzle` (the head when unset) along its forward axis at projectileSpeed: an
 // object made by `projectile` (a small glowing ball when unset) that gets a TurretProjectile.
@@ -17,10 +19,11 @@
 // (damage, the hit point, velocity direction * force) and is destroyed; it is also destroyed
 // after `lifetime` seconds of game time.
 //
-//   t->target, head, muzzle, muzzleFlash, fireInterval, projectileSpeed, damage, force,
+//   t->target, head, muzzle, muzzleFlash, fireInterval, projectileSpeed, damage, force, leadShots,
 //   t->projectileLifetime, turnSpeed, fireAngle, aimHeight, projectile, projectileColor
 //   t->shotsFired(), t->aimed()
 //   t->fire()             one shot now, whatever the clock and the aim (enabled or not)
+//   fields for scripts: shotsFired, aimed, damage, fireInterval
 
 #include <memory>
 
@@ -49,6 +52,7 @@ class Turret : public Component {
   float turnSpeed = 240.0f;
   float fireAngle = 10.0f;
   float aimHeight = 1.0f;
+  bool leadShots = false;
   Prefab projectile;
   Color projectileColor = Color::hex(0xff7a1a);
 
@@ -57,6 +61,7 @@ class Turret : public Component {
   GameObject* fire();
 
   void update() override;
+  const FieldTable* fields() const override;
 
  private:
   [[nodiscard]] Transform& headTransform() const;

@@ -12,6 +12,7 @@
 //   callLater(name, delay, fn) / repeatCall(name, delay, rate, fn) / cancelCall(name) /
 //   callPending(name): delayed calls by name, in game time
 //   operations() / invokeOperation(name, arg): named operations (see operations.hpp)
+//   fields(): named fields scripts can read (see fields.hpp)
 
 #include <functional>
 #include <string>
@@ -29,6 +30,7 @@ class World;
 class Collider;
 struct Contact;
 class Instances;
+class FieldTable;
 
 class Component : public Object {
  public:
@@ -62,6 +64,8 @@ class Component : public Object {
   virtual const OperationTable* operations() const { return nullptr; }
   // Runs the named operation; false when this component has none of that name.
   bool invokeOperation(std::string_view op, std::string_view arg = {});
+  // Named fields that scenario scripts read (engine/core/fields.hpp); none by default.
+  virtual const FieldTable* fields() const { return nullptr; }
 
   // ---- hooks (called by the engine) ----
   virtual void wake() {}

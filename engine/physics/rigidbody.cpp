@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/fields.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/physics/physics.hpp"
 
@@ -126,6 +127,14 @@ void Rigidbody::onEnable() { Physics::of(world()).addBody(*this); }
 void Rigidbody::onDisable() {
   if (physics_) physics_->removeBody(*this);
   force_ = torque_ = impulse_ = angularImpulse_ = Vec3(0);
+}
+
+const FieldTable* Rigidbody::fields() const {
+  static const FieldTable table = FieldTable::of<Rigidbody>()
+                                      .add("kinematic", [](const Rigidbody& r) { return r.isKinematic(); })
+                                      .add("useGravity", [](const Rigidbody& r) { return r.useGravity(); })
+                                      .add("mass", [](const Rigidbody& r) { return r.mass(); });
+  return &table;
 }
 
 }  // namespace ef

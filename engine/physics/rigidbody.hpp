@@ -14,6 +14,8 @@
 //     power * (1 - distance / radius) (full power everywhere when radius is 0), nothing at or
 //     beyond the radius, along the line from (centre - upwardsModifier * up) to the body.
 //
+// Scripts read the fields kinematic, useGravity and mass.
+//
 // Forces and impulses act in the next physics step. Removing the component (destroy) or
 // switching its object off takes effect at once: its colliders stay where they are as static
 // colliders.
@@ -78,6 +80,7 @@ class Rigidbody final : public Component {
 
   void onEnable() override;
   void onDisable() override;
+  const FieldTable* fields() const override;
 
  private:
   friend class Physics;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/fields.hpp"
+
 namespace ef {
 
 const std::vector<std::string_view>& knownSprites() {
@@ -23,6 +25,18 @@ const std::vector<std::string_view>& knownSprites() {
 bool isKnownSprite(std::string_view name) {
   const auto& names = knownSprites();
   return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+const FieldTable* Image::fields() const {
+  static const FieldTable table = FieldTable::of<Image>()
+                                      .add("fillAmount", [](const Image& i) { return i.fillAmount(); })
+                                      .add("sprite", &Image::sprite);
+  return &table;
+}
+
+const FieldTable* Text::fields() const {
+  static const FieldTable table = FieldTable::of<Text>().add("text", &Text::text).add("fontSize", &Text::fontSize);
+  return &table;
 }
 
 void Image::setFillAmount(float f) { fill_ = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f); }

@@ -12,6 +12,7 @@
 //                          swallows the press, even when fully transparent
 // Text: text, fontSize (reference pixels), colour, alignment, bold, wrap. Labels take no
 // presses unless takesPresses is switched on.
+// Scripts read an image's fillAmount and sprite and a text's text and fontSize by name.
 
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ class Image : public Graphic {
   void setFillAmount(float f);
   [[nodiscard]] Rect filledRect(const Rect& r) const;
 
+  const FieldTable* fields() const override;  // fillAmount, sprite
+
  private:
   float fill_ = 1;
 };
@@ -76,6 +79,8 @@ class Text : public Graphic {
   TextAlign alignment = TextAlign::MiddleCenter;
   bool bold = false;
   bool wrap = true;
+
+  const FieldTable* fields() const override;  // text, fontSize
 };
 
 }  // namespace ef

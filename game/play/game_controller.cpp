@@ -5,9 +5,25 @@
 #include "game/state/player_prefs.hpp"
 
 namespace {
-// The chosen training level's entry of a per-level array, or null (logged) when out of range.
-ef::GameObject* levelEntry(const std::vector<ef::Ref<ef::GameObject>>& list, const char* what) {
-  int level = _PlayerPrefs::GetM2CurrentLevelNumber();
+constexpr int kLevels = 10;
+
+// The training level to play, stored back when it had to change. A first visit stores level 1
+// as the level selection would; a stored number outside 1 to 10 is refused (logged) and level 1
+// is played instead, so a course is never empty.
+int chosenLevel() {
+  if (_PlayerPrefs::GetM2LevelNumber() == 0) _PlayerPrefs::SetM2LevelNumber(1);
+  int stored = _PlayerPrefs::GetM2CurrentLevelNumber();
+  int level = Game_Controller::levelToPlay();
+  if (level != stored) {
+    if (stored != 0)
+      ef::log::error("GAME", "Game_Controller: there is no training level ", stored, "; playing level 1");
+    _PlayerPrefs::SetM2CurrentLevelNumber(level);
+  }
+  return level;
+}
+
+// The chosen level's entry of a per-level array, or null (logged) when the scene lacks it.
+ef::GameObject* levelEntry(const std::vector<ef::Ref<ef::GameObject>>& list, int level, const char* what) {
   if (level < 1 || level > int(list.size()) || !list[size_t(level - 1)]) {
     ef::log::error("GAME", "Game_Controller: no ", what, " for level ", level);
     return nullptr;
@@ -16,9 +32,14 @@ ef::GameObject* levelEntry(const std::vector<ef::Ref<ef::GameObject>>& list, con
 }
 }  // namespace
 
+int Game_Controller::levelToPlay() {
+  int level = _PlayerPrefs::GetM2CurrentLevelNumber();
+  return level >= 1 && level <= kLevels ? level : 1;
+}
+
 void Game_Controller::wake() {
   if (GameManager::Instance().Mode != 2) return;
-  if (ef::GameObject* marker = levelEntry(levelPositions, "start marker"))
+  if (ef::GameObject* marker = levelEntry(levelPositions, chosenLevel(), "start marker"))
     MovePlayer(player.get(), marker->transform().localPosition(), marker->transform().localEulerAngles());
 }
 
@@ -30,7 +51,7 @@ void Game_Controller::MovePlayer(ef::GameObject* obj, const ef::Vec3& pos, const
 
 void Game_Controller::start() {
   if (GameManager::Instance().Mode != 2) return;
-  if (ef::GameObject* layout = levelEntry(LPlay, "layout")) layout->setActive(true);
+  if (ef::GameObject* layout = levelEntry(LPlay, chosenLevel(), "layout")) layout->setActive(true);
 }
 
 void Game_Controller::fixedStep() {

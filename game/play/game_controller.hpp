@@ -1,7 +1,10 @@
 #pragma once
 // Game_Controller: publishes the play scene's player and cameras (forge and training both reach
 // them through Game_Controller::Static) and, in training mode, activates the chosen level's
-// layout, puts the player on its start marker and turns the sky.
+// layout, puts the player on its start marker and turns the sky. A stored level outside 1 to 10
+// is refused (logged) and level 1 is played and stored instead.
+//
+//   Game_Controller::levelToPlay()   the training level a Training scene plays (1 to 10)
 
 #include <vector>
 
@@ -15,6 +18,8 @@ class Game_Controller : public ef::Singleton<Game_Controller> {
   ef::Ref<ef::GameObject> player;
   ef::Ref<ef::GameObject> mainCamera;
   ef::Ref<ef::GameObject> forgeCamera;
+
+  [[nodiscard]] static int levelToPlay();
 
   void wake() override;
   void start() override;

@@ -109,6 +109,10 @@ void LevelSelection::levelCheck() {
   for (int i = 0; i < _PlayerPrefs::GetM2LevelNumber() && i < int(locks.size()); ++i)
     if (locks[size_t(i)]) locks[size_t(i)]->setActive(false);
   levelNum = _PlayerPrefs::GetM2CurrentLevelNumber();
+  if (levelNum < 1 || levelNum > kLevelCount) {
+    ef::log::error("GAME", "LevelSelection: the stored level ", levelNum, " does not exist; level 1 is picked");
+    levelNum = 1;
+  }
   outline(levelNum);
 }
 
@@ -129,6 +133,11 @@ void LevelSelection::BtnBack() {
 }
 
 void LevelSelection::BtnLevel(int num) {
+  // Only real levels can be picked: anything else would start an empty course.
+  if (num < 1 || num > kLevelCount) {
+    ef::log::error("GAME", "LevelSelection: there is no level ", num, "; level ", levelNum, " stays picked");
+    return;
+  }
   playClick();
   levelNum = num;
   outline(num);

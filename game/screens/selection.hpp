@@ -6,7 +6,8 @@
 //   ModeSelection: BtnMode(n) outlines a mode; BtnForge / BtnTrain pick forge (1) or training (2)
 //   and load "SwordMaking" or "2_LevelSelection" behind the bar (interstitial at 2 s, load at 4 s).
 //   LevelSelection: locks the levels above the highest unlocked one; BtnLevel(n) outlines a level;
-//   BtnStart stores it and loads "Training" (interstitial at 1.5 s, load at 3 s).
+//   BtnStart stores it and loads "Training" (interstitial at 1.5 s, load at 3 s). A level
+//   outside 1 to 10 (picked, or stored) is refused and logged; the pick stays on a real level.
 
 #include <memory>
 #include <vector>
@@ -45,6 +46,8 @@ class ModeSelection : public ef::Component {
 
 class LevelSelection : public ef::Component {
  public:
+  static constexpr int kLevelCount = 10;
+
   std::vector<ef::Ref<ef::GameObject>> locks;
   std::vector<ef::Ref<ef::GameObject>> outlines;
   ef::Ref<ef::GameObject> loading;

@@ -47,6 +47,38 @@ TEST(ScriptParse, ReadsEveryStepFormAndSkipsCommentsAndBlankLines) {
   EXPECT_EQ(s.steps[16].expect, ExpectKind::Ads);
 }
 
+TEST(ScriptParse, ReadsTheStickMoveAndPoseSteps) {
+  const char* text =
+      "stick -0.5 1 2.5\n"
+      "move Player 1 0 -3.5\n"
+      "move Player Mud1\n"
+      "expect field HealthBar Image.fillAmount 0.5 0.01\n"
+      "expect field Pendulum1 Pendulum.working true\n"
+      "expect position Player 0 0 12 0.5\n"
+      "expect euler Pendulum1 0 0 270\n"
+      "autopilot training\n";
+  Script s;
+  std::string err;
+  ASSERT_TRUE(parseScript(text, s, err)) << err;
+  ASSERT_EQ(s.steps.size(), 8u);
+  EXPECT_EQ(s.steps[0].kind, StepKind::Stick);
+  EXPECT_DOUBLE_EQ(s.steps[0].x, -0.5);
+  EXPECT_DOUBLE_EQ(s.steps[0].y, 1);
+  EXPECT_DOUBLE_EQ(s.steps[0].number, 2.5);
+  EXPECT_EQ(s.steps[1].kind, StepKind::Move);
+  EXPECT_DOUBLE_EQ(s.steps[1].z, -3.5);
+  EXPECT_EQ(s.steps[2].args, (std::vector<std::string>{"Player", "Mud1"}));
+  EXPECT_EQ(s.steps[3].expect, ExpectKind::Field);
+  EXPECT_DOUBLE_EQ(s.steps[3].tolerance, 0.01);
+  EXPECT_EQ(s.steps[4].args, (std::vector<std::string>{"Pendulum1", "Pendulum.working", "true"}));
+  EXPECT_EQ(s.steps[5].expect, ExpectKind::Position);
+  EXPECT_DOUBLE_EQ(s.steps[5].tolerance, 0.5);
+  EXPECT_EQ(s.steps[6].expect, ExpectKind::Euler);
+  EXPECT_DOUBLE_EQ(s.steps[6].z, 270);
+  EXPECT_DOUBLE_EQ(s.steps[6].tolerance, 1e-3) << "the default tolerance";
+  EXPECT_EQ(s.steps[7].kind, StepKind::Autopilot);
+}
+
 TEST(ScriptParse, QuotedTokensKeepBlanksAndEscapes) {
   std::vector<std::string> t;
   ASSERT_TRUE(tokenize("expect text nameText \"Long Sword\" # x", t));
@@ -71,6 +103,14 @@ TEST(ScriptParse, ErrorsNameTheLine) {
       {"key home\n", "line 1: key back"},
       {"expect text T \"open\n", "line 1: unterminated quote"},
       {"expect sky blue\n", "line 1: unknown check 'sky'"},
+      {"stick 1.5 0 1\n", "line 1: stick X Y SECONDS"},
+      {"stick 0 1\n", "line 1: stick X Y SECONDS"},
+      {"move Player 1 2\n", "line 1: move NAME X Y Z | move NAME OTHER"},
+      {"expect field Player health 1\n", "line 1: expect field NAME COMPONENT.FIELD"},
+      {"expect field Player .health 1\n", "line 1: expect field NAME COMPONENT.FIELD"},
+      {"expect field Bar Image.fillAmount 1 -0.1\n", "line 1: expect field: the tolerance"},
+      {"expect position Player 1 2\n", "line 1: expect position NAME X Y Z [TOL]"},
+      {"expect euler Pendulum1 0 0 x\n", "line 1: expect euler NAME X Y Z [TOL]"},
   };
   for (const auto& c : cases) {
     Script s;

@@ -50,9 +50,13 @@ grep -q "is a folder" "$data/err" || fail "the folder script message: $(cat "$da
 expect_status 2 "an endless script" -- timeout 60 "$bin" --headless --data "$data" --script /dev/zero
 grep -q "longer than 1048576 bytes" "$data/err" || fail "the endless script message: $(cat "$data/err")"
 expect_status 2 "an endless script on standard input" -- sh -c "timeout 60 \"$bin\" --headless --data \"$data\" --script - < /dev/zero"
-for step in "frames 9223372036854775807" "wait 1e308" "wait 1e9" "hold Player 100000"; do
+for step in "frames 9223372036854775807" "wait 1e308" "wait 1e9" "hold Player 100000" "stick 0 1 1e9"; do
   printf 'frames 1\n%s\n' "$step" > "$data/huge.efs"
   expect_status 2 "$step" -- timeout 60 "$bin" --headless --data "$data" --script "$data/huge.efs"
   grep -q "^line 2: .* is longer than a day of game time" "$data/err" || fail "the '$step' message: $(cat "$data/err")"
 done
+fresh=$(mktemp -d)
+printf 'expect active Level1\nexpect pref M2levelConditions 1\nexpect pref M2Level 1\n' > "$data/training.efs"
+expect_status 0 "--scene Training on a fresh data folder plays level 1" -- "$bin" --headless --data "$fresh" --scene Training --script "$data/training.efs"
+rm -rf "$fresh"
 exit 0

@@ -9,10 +9,14 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/character/turret.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/dye_selection.hpp"
 #include "game/forge/forge_handler.hpp"
@@ -37,6 +41,10 @@
 #include "game/screens/main_menu.hpp"
 #include "game/screens/selection.hpp"
 #include "game/state/game_manager.hpp"
+#include "game/training/health_controller.hpp"
+#include "game/training/ik_control.hpp"
+#include "game/training/training_run.hpp"
+#include "game/training/turrets.hpp"
 #include "tests/support/game_fixture.hpp"
 
 namespace {
@@ -136,6 +144,27 @@ void checkComponents(ef::World& w, Missing& m) {
         m.ref(c, "coins", sh->coins);
       } else if (auto* hm = dynamic_cast<Hammer*>(&c)) {
         m.ref(c, "parti", hm->parti);
+      } else if (dynamic_cast<HealthController*>(&c)) {
+        m.check(g->getComponent<ef::Image>() != nullptr, c.name() + " has the bar's image");
+      } else if (auto* cd = dynamic_cast<CheckDistance*>(&c)) {
+        m.ref(c, "turret", cd->turret);
+        m.check(cd->turret && cd->turret->getComponent<ef::SphereCollider>() && cd->turret->getComponent<ef::Turret>(),
+                c.name() + ".turret carries a turret and its range");
+        m.check(g->getComponent<ef::Animator>() && g->getComponent<ef::Animator>()->hasState("Shoot"),
+                c.name() + " has an animator that shoots");
+      } else if (auto* wc = dynamic_cast<WinCollider*>(&c)) {
+        m.check(!wc->turrets.empty(), c.name() + ".turrets");
+        for (const auto& entry : wc->turrets) m.check(bool(entry), c.name() + ".turrets entry");
+        m.check(g->getComponent<ef::AudioSource>() && g->transform().childCount() > 0,
+                c.name() + " has its sound and a first child to hide");
+      } else if (dynamic_cast<ChildExlosion*>(&c)) {
+        m.check(g->transform().childCount() > 0, c.name() + " has pieces");
+        for (ef::Transform* piece : g->transform().children())
+          m.check(piece->gameObject().getComponent<ef::Rigidbody>() != nullptr, c.name() + " piece with a body");
+      } else if (auto* ik = dynamic_cast<IKControl*>(&c)) {
+        m.ref(c, "player", ik->player);
+      } else if (auto* tr = dynamic_cast<TrainingRun*>(&c)) {
+        m.ref(c, "runner", tr->runner);
       } else if (auto* h = dynamic_cast<Help*>(&c)) {
         m.refs(c, "swords", h->swords, 4), m.refs(c, "minerals", h->minerals, 4);
         m.refs(c, "rightPages", h->rightPages, 4), m.refs(c, "leftPages", h->leftPages, 4);
@@ -183,7 +212,7 @@ bool hasSound(ef::World& w, std::string_view name) {
   return false;
 }
 
-// Found by name once the station is on, so an inactive object counts.
+// Found by name once the station (or the chosen course) is on, so an inactive object counts.
 bool exists(ef::World& w, std::string_view name) {
   for (ef::GameObject* g : w.allObjects())
     if (g->name() == name) return true;
@@ -225,6 +254,28 @@ TEST_P(SceneContractTest, EveryReferenceIsSetEveryButtonReachesAnOperationEveryN
   EXPECT_TRUE(m.items.empty()) << sc.scene << " misses:" << all;
 }
 
+// Every finish trigger keeps its children off until the runner crosses; one of them is the view
+// for the rest of the finish, and one throws confetti.
+TEST_F(StoneTemplateTest, FinishTriggersHoldAnInactiveCameraAndConfetti) {
+  int finishes = 0;
+  for (int level = 1; level <= 10; ++level) {
+    ASSERT_EQ(play("set state Mode 2\nset pref M2levelConditions " + std::to_string(level) + "\nstart Training\n"), 0)
+        << lastError();
+    for (ef::GameObject* g : world->allObjects()) {
+      if (!g->hasTag(game::tag::Finish)) continue;
+      ++finishes;
+      bool camera = false, confetti = false;
+      for (ef::Transform* ch : g->transform().children()) {
+        EXPECT_FALSE(ch->gameObject().activeSelf()) << ch->gameObject().name();
+        camera = camera || ch->gameObject().getComponent<ef::Camera>() != nullptr;
+        confetti = confetti || ch->gameObject().getComponent<ChildExlosion>() != nullptr;
+      }
+      EXPECT_TRUE(camera && confetti) << "the finish of level " << level;
+    }
+  }
+  EXPECT_EQ(finishes, 3) << "levels 1 to 3 end on a finish trigger";
+}
+
 // The stone templates give their pieces the tags the crushing and the tally look for.
 TEST_F(StoneTemplateTest, StoneTemplatesCarryTheTagsTheForgeLooksFor) {
   ASSERT_EQ(play("set state Mode 1\nstart SwordMaking\n"), 0) << lastError();
@@ -247,20 +298,29 @@ TEST_F(StoneTemplateTest, StoneTemplatesCarryTheTagsTheForgeLooksFor) {
 using namespace game;
 INSTANTIATE_TEST_SUITE_P(
     Scenes, SceneContractTest,
-    ::testing::Values(
-        SceneContract{"0_MainMenu", "", {sound::Music}, {}, {}},
-        SceneContract{"1_ModeSelection", "", {sound::Music}, {}, {}},
-        SceneContract{"2_LevelSelection", "", {sound::Music}, {}, {object::Collision, object::Partical1}},
-        SceneContract{"SwordMaking",
-                      "set state Mode 1\n",
-                      {sound::Music, sound::Click, sound::StoneBreaker, sound::Metal, sound::Melting, sound::Pour,
-                       sound::DyeSelection, sound::SwordHit, sound::Victory, sound::Limit, sound::Page},
-                      {tag::Plane, tag::BendSword, tag::Point},
-                      {object::MineralsBowl}},
-        SceneContract{
-            "Training", "set state Mode 2\nset pref M2levelConditions 1\n", {sound::Music, sound::Click}, {}, {}}),
+    ::testing::Values(SceneContract{"0_MainMenu", "", {sound::Music}, {}, {}},
+                      SceneContract{"1_ModeSelection", "", {sound::Music}, {}, {}},
+                      SceneContract{"2_LevelSelection", "", {sound::Music}, {}, {object::Collision, object::Partical1}},
+                      SceneContract{
+                          "SwordMaking",
+                          "set state Mode 1\n",
+                          {sound::Music, sound::Click, sound::StoneBreaker, sound::Metal, sound::Melting, sound::Pour,
+                           sound::DyeSelection, sound::SwordHit, sound::Victory, sound::Limit, sound::Page},
+                          {tag::Plane, tag::BendSword, tag::Point},
+                          {object::MineralsBowl}},
+                      SceneContract{"Training",
+                                    "set state Mode 2\nset pref M2levelConditions 2\n",
+                                    {sound::Music, sound::Click, sound::Hit, sound::Mud, sound::Victory},
+                                    {tag::Player, tag::Hurdle, tag::Mud, tag::Finish},
+                                    {object::Player, object::HealthBar, object::Stick, object::LookPad,
+                                     object::TimerPopup, object::Finish, "Level1", "Level10", "StartPosition10"}},
+                      SceneContract{"Training",
+                                    "set state Mode 2\nset pref M2levelConditions 10\n",
+                                    {sound::Hit, sound::Mud, sound::Victory},
+                                    {tag::Player, tag::Hurdle, tag::Mud},
+                                    {object::Player, object::HealthBar, object::WinLine, "Turret3"}}),
     [](const ::testing::TestParamInfo<SceneContract>& p) {
-      std::string n = p.param.scene;
+      std::string n = p.param.scene + std::to_string(p.index);
       for (char& ch : n)
         if (ch < '0' || (ch > '9' && ch < 'A') || (ch > 'Z' && ch < 'a') || ch > 'z') ch = '_';
       return n;

@@ -1,6 +1,10 @@
 // Each of the game's five scenes drawn to a picture: a real picture (many colours, not one
-// flat fill), and a known button's area in that button's colour.
+// flat fill), and a known button's area in that button's colour; and a training course with
+// its obstacles in their colours.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -68,3 +72,60 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GameScenePicture,
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return n;
                          });
+
+namespace {
+
+// Hue (degrees) of a strongly coloured pixel, or -1 for greys, darks and washed-out colours.
+float hueOf(window_testing::Rgb c) {
+  float r = float(c.r) / 255, g = float(c.g) / 255, b = float(c.b) / 255;
+  float hi = std::max({r, g, b}), lo = std::min({r, g, b});
+  if (hi < 0.2f || hi - lo < 0.35f * hi) return -1;
+  float d = hi - lo, h = 0;
+  if (hi == r)
+    h = std::fmod((g - b) / d, 6.0f);
+  else if (hi == g)
+    h = (b - r) / d + 2;
+  else
+    h = (r - g) / d + 4;
+  h *= 60;
+  return h < 0 ? h + 360 : h;
+}
+
+class CoursePicture : public GameTest {};
+
+}  // namespace
+
+// The last course seen from its start: the boards, the water, and obstacles in their own
+// colours (striped red barriers, yellow sweepers, the violet crusher, orange whirls).
+TEST_F(CoursePicture, ACourseShowsItsObstaclesInTheirColours) {
+  ASSERT_EQ(play("set pref Policy 1\nset pref ConsentSet 1\nset state Mode 2\nset pref M2Level 10\n"
+                 "set pref M2levelConditions 10\nstart Training\nframes 90\n"),
+            0)
+      << lastError();
+  window_testing::RenderedImage img;
+  std::string why;
+  if (!window_testing::renderWorld(*world, 540, 960, img, why)) GTEST_SKIP() << why;
+  if (const char* dir = std::getenv("EF_TEST_PICTURES")) img.save(std::string(dir) + "/course.png");
+  EXPECT_GT(img.distinctColors(), 3000u);
+  struct Family {
+    const char* what;
+    float from, to;  // hue range, degrees (from > to wraps through 0)
+  };
+  const Family families[] = {{"red barriers", 345, 12},
+                             {"wooden boards", 20, 40},
+                             {"yellow bars", 42, 60},
+                             {"blue water", 195, 215},
+                             {"violet crusher", 255, 285}};
+  size_t counts[5] = {};
+  // Below the heads-up bar at the top (its heart buttons are red too).
+  for (int y = 0; y < img.height - 200; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      float h = hueOf(img.at(x, y));
+      if (h < 0) continue;
+      for (size_t i = 0; i < 5; ++i) {
+        const Family& f = families[i];
+        counts[i] += f.from < f.to ? (h >= f.from && h < f.to) : (h >= f.from || h < f.to);
+      }
+    }
+  for (size_t i = 0; i < 5; ++i) EXPECT_GT(counts[i], 200u) << families[i].what;
+}

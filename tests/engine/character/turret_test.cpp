@@ -128,3 +128,17 @@ TEST_F(TurretTest, EverythingStandsStillAtTimeScaleZero) {
   seconds(0.5);
   EXPECT_NE(guy->transform().position(), at) << "and everything goes on afterwards";
 }
+
+TEST_F(TurretTest, NeverAimsNorFiresAtADeadTarget) {
+  turret->setEnabled(true);
+  seconds(0.1);
+  ASSERT_EQ(turret->shotsFired(), 1);
+  health().damage(1000, guy->transform().position(), Vec3(0));
+  ASSERT_TRUE(health().isDead());
+  Quat aim = head->transform().rotation();
+  guy->transform().setPosition({3, 0, 2});  // a fallen body slides aside
+  seconds(3);
+  EXPECT_EQ(turret->shotsFired(), 1);
+  EXPECT_FALSE(turret->aimed());
+  EXPECT_TRUE(sameRotation(head->transform().rotation(), aim)) << "it holds its pose";
+}

@@ -8,6 +8,7 @@
 #include "game/fx/bg_sound_controller.hpp"
 #include "game/screens/fade_script.hpp"
 #include "game/screens/main_menu.hpp"
+#include "game/screens/selection.hpp"
 #include "game/state/game_manager.hpp"
 #include "tests/support/game_fixture.hpp"
 
@@ -75,6 +76,23 @@ TEST_F(SelectionTest, FillBarKeepsItsSceneValueUntilTheLoadBeginsThenFollowsProg
     }
   }
   EXPECT_FLOAT_EQ(tail.back(), 1.0f) << "a finished load shows a full bar";
+}
+
+TEST_F(SelectionTest, ALevelOutsideOneToTenIsRefusedAndThePickStaysOnARealLevel) {
+  ASSERT_EQ(play("set pref M2Level 10\nset pref M2levelConditions 3\nstart 2_LevelSelection"), 0) << lastError();
+  LevelSelection* sel = nullptr;
+  for (ef::GameObject* g : world->allObjects())
+    if (auto* s = g->getComponent<LevelSelection>()) sel = s;
+  ASSERT_NE(sel, nullptr);
+  for (int bad : {0, -1, 11}) {
+    sel->BtnLevel(bad);
+    EXPECT_EQ(sel->pickedLevel(), 3) << bad;
+  }
+  ASSERT_EQ(play("expect active LevelOutline3\nclick BtnStart\nexpect pref M2levelConditions 3"), 0) << lastError();
+
+  // A stored choice outside the levels picks level 1.
+  ASSERT_EQ(play("set pref M2levelConditions 12\nstart 2_LevelSelection\nexpect active LevelOutline1"), 0)
+      << lastError();
 }
 
 class FadeTest : public GameTest {};

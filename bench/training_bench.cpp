@@ -1,0 +1,190 @@
+// One frame of a real training course with its obstacles moving (pendulums, spinners,
+// crushers, whirls, sleeping turrets, the runner standing at the start), against Bullet alone
+// stepping the same bodies and shapes. Goal: a frame at most 1.3 times the bare step.
+//
+// BM_TrainingFrame/L       the whole frame of level L: fixed steps (5 in 6 frames at 60 frames
+//                          a second), components, routines, tweens, the animator, the interface
+// BM_TrainingStep/L        the engine's physics step alone for the same level
+// BM_TrainingStepFloor/L   Bullet alone: the level's colliders built straight on Bullet (static
+//                          pieces, kinematic obstacles as compounds, the runner's capsule,
+//                          triggers), the kinematic obstacles replaying the poses the engine gave
+//                          them, one stepSimulation per iteration
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_setup.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/platform/settings.hpp"
+#include "game/state/game_manager.hpp"
+
+namespace {
+
+using namespace ef;
+
+constexpr float kFrame = 1.0f / 60;
+constexpr float kStep = 0.02f;
+
+std::unique_ptr<World> course(int level) {
+  log::setMinLevel(log::Level::Warn);
+  processInstances().reset();
+  auto w = std::make_unique<World>();
+  app::Options opts;
+  opts.headless = true;
+  char folder[] = "/tmp/ef-bench-XXXXXX";
+  opts.dataDir = mkdtemp(folder) ? folder : "";
+  std::string error;
+  if (!app::setupGame(*w, opts, false, error)) return nullptr;
+  GameManager::Instance().Mode = 2;
+  w->service<Settings>().setInt("M2Level", 10);
+  w->service<Settings>().setInt("M2levelConditions", level);
+  w->scenes().loadNow("Training");
+  for (int i = 0; i < 120; ++i) w->frame(kFrame);  // obstacles under way
+  return w;
+}
+
+void BM_TrainingFrame(benchmark::State& state) {
+  auto w = course(int(state.range(0)));
+  for (auto _ : state) w->frame(kFrame);
+  Physics& p = Physics::of(*w);
+  state.counters["bodies"] = p.bodyCount();
+  state.counters["colliders"] = p.colliderCount();
+}
+BENCHMARK(BM_TrainingFrame)->Arg(2)->Arg(6)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+void BM_TrainingStep(benchmark::State& state) {
+  auto w = course(int(state.range(0)));
+  Physics& p = Physics::of(*w);
+  for (auto _ : state) p.fixedStep();
+}
+BENCHMARK(BM_TrainingStep)->Arg(2)->Arg(6)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------- Bullet alone
+
+btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+btTransform bt(const Vec3& p, const Quat& q) { return btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(p)); }
+
+// A collider's shape in Bullet, scaled as the engine scales it.
+std::unique_ptr<btCollisionShape> shapeOf(const Collider& c) {
+  Vec3 s = c.transform().worldScale();
+  if (auto* b = dynamic_cast<const BoxCollider*>(&c))
+    return std::make_unique<btBoxShape>(bt(glm::abs(b->size() * s) * 0.5f));
+  if (auto* sp = dynamic_cast<const SphereCollider*>(&c))
+    return std::make_unique<btSphereShape>(sp->radius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)}));
+  if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+    float r = cap->radius() * std::max(std::abs(s.x), std::abs(s.z));
+    return std::make_unique<btCapsuleShape>(r, std::max(0.0f, cap->height() * std::abs(s.y) - 2 * r));
+  }
+  return std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+}
+
+struct Floor {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  std::vector<btRigidBody*> movers;              // kinematic obstacles, in the order of their poses
+  std::vector<std::vector<btTransform>> replay;  // per step, the poses of the movers
+
+  explicit Floor(World& w) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    // Colliders grouped by the body they belong to; the rest stand alone.
+    std::map<Rigidbody*, std::vector<Collider*>> byBody;
+    for (GameObject* g : w.allObjects()) {
+      if (!g->activeInHierarchy()) continue;
+      for (Collider* c : g->getComponents<Collider>()) {
+        if (!c->enabled()) continue;
+        if (Rigidbody* rb = c->attachedRigidbody())
+          byBody[rb].push_back(c);
+        else
+          fixed(*c);
+      }
+    }
+    std::vector<Rigidbody*> kinematic;
+    for (auto& [rb, parts] : byBody) {
+      auto compound = std::make_unique<btCompoundShape>();
+      const Transform& t = rb->transform();
+      for (Collider* c : parts) {
+        Vec3 local = t.inverseTransformPoint(c->transform().transformPoint(c->center()));
+        Quat rot = glm::inverse(t.rotation()) * c->transform().rotation();
+        shapes.push_back(shapeOf(*c));
+        compound->addChildShape(bt(local * t.worldScale(), rot), shapes.back().get());
+      }
+      btCollisionShape* shape = compound.get();
+      shapes.push_back(std::move(compound));
+      float mass = rb->isKinematic() ? 0 : rb->mass();
+      btVector3 inertia(0, 0, 0);
+      if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+      auto body =
+          std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, shape, inertia));
+      body->setWorldTransform(bt(t.position(), t.rotation()));
+      body->forceActivationState(DISABLE_DEACTIVATION);  // the engine keeps bodies awake too
+      if (rb->isKinematic()) {
+        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        movers.push_back(body.get());
+        kinematic.push_back(rb);
+      } else {
+        body->setAngularFactor(btVector3(0, 0, 0));  // the runner's rotation is frozen
+      }
+      world.addRigidBody(body.get());
+      objects.push_back(std::move(body));
+    }
+    // The poses the engine gives the obstacles over the next few hundred steps, to replay.
+    for (int i = 0; i < 300; ++i) {
+      w.frame(kStep);  // one physics step a frame
+      std::vector<btTransform> poses;
+      for (Rigidbody* rb : kinematic) poses.push_back(bt(rb->transform().position(), rb->transform().rotation()));
+      replay.push_back(std::move(poses));
+    }
+  }
+
+  void fixed(const Collider& c) {
+    shapes.push_back(shapeOf(c));
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(shapes.back().get());
+    o->setWorldTransform(bt(c.transform().transformPoint(c.center()), c.transform().rotation()));
+    if (c.isTrigger()) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    objects.push_back(std::move(o));
+  }
+
+  void step(size_t i) {
+    const auto& poses = replay[i % replay.size()];
+    for (size_t k = 0; k < movers.size(); ++k) movers[k]->setWorldTransform(poses[k]);
+    world.stepSimulation(kStep, 0, kStep);
+  }
+
+  ~Floor() {
+    for (auto& o : objects) {
+      if (auto* b = btRigidBody::upcast(o.get()))
+        world.removeRigidBody(b);
+      else
+        world.removeCollisionObject(o.get());
+    }
+  }
+};
+
+void BM_TrainingStepFloor(benchmark::State& state) {
+  auto w = course(int(state.range(0)));
+  auto f = std::make_unique<Floor>(*w);
+  size_t i = 0;
+  for (auto _ : state) f->step(i++);
+  state.counters["movers"] = double(f->movers.size());
+  state.counters["objects"] = double(f->objects.size());
+}
+BENCHMARK(BM_TrainingStepFloor)->Arg(2)->Arg(6)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

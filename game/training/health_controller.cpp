@@ -1,0 +1,33 @@
+#include "game/training/health_controller.hpp"
+
+#include "engine/core/fields.hpp"
+
+void HealthController::start() { filling_ = getComponent<ef::Image>(); }
+
+ef::Image* HealthController::filling() const {
+  // A drain can arrive before the bar's own start in the frame it wakes.
+  if (!filling_) filling_ = getComponent<ef::Image>();
+  return filling_.get();
+}
+
+float HealthController::fill() const {
+  ef::Image* img = filling();
+  return img ? img->fillAmount() : 0.0f;
+}
+
+void HealthController::DecreaseHealth() { decreaseBy(kMudDrain); }
+
+void HealthController::decreaseBy(float amount) {
+  ef::Image* img = filling();
+  if (!img) {
+    ef::log::error("GAME", "HealthController: '", name(), "' has no image to fill");
+    return;
+  }
+  img->setFillAmount(img->fillAmount() - amount);
+}
+
+const ef::FieldTable* HealthController::fields() const {
+  static const ef::FieldTable table =
+      ef::FieldTable::of<HealthController>().add("fill", [](const HealthController& h) { return h.fill(); });
+  return &table;
+}

@@ -1,0 +1,45 @@
+#include "game/training/ik_control.hpp"
+
+#include "engine/core/fields.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/rigidbody.hpp"
+
+void IKControl::wake() { animator = player ? player->getComponent<ef::Animator>() : nullptr; }
+
+void IKControl::onAnimatorIK(ef::Animator& /*a*/) {
+  ef::Animator* own = player ? player->getComponent<ef::Animator>() : nullptr;
+  ef::Animator* a = animator.get();
+  if (!a || !own || !own->enabled()) return;
+  using ef::IKGoal;
+  if (!ikActive) {
+    a->setIKPositionWeight(IKGoal::RightHand, 0);
+    a->setIKRotationWeight(IKGoal::RightHand, 0);
+    return;
+  }
+  for (IKGoal g : {IKGoal::RightHand, IKGoal::LeftHand, IKGoal::RightFoot, IKGoal::LeftFoot}) {
+    a->setIKPositionWeight(g, 1);
+    a->setIKRotationWeight(g, 1);
+  }
+  struct Pin {
+    IKGoal goal;
+    const ef::Ref<ef::GameObject>& point;
+  };
+  for (const Pin& p : {Pin{IKGoal::LeftHand, IKPoints.leftHand}, Pin{IKGoal::RightHand, IKPoints.rightHand},
+                       Pin{IKGoal::RightFoot, IKPoints.rightFoot}, Pin{IKGoal::LeftFoot, IKPoints.leftFoot}}) {
+    ef::GameObject* point = p.point.get();
+    if (!point) continue;
+    a->setIKPosition(p.goal, point->transform().position());
+    a->setIKRotation(p.goal, point->transform().rotation());
+  }
+}
+
+void IKControl::DisableRagdoll(bool active) {
+  if (!player) return;
+  for (ef::Rigidbody* rb : player->getComponentsInChildren<ef::Rigidbody>()) rb->setKinematic(!active);
+  for (ef::Collider* c : player->getComponentsInChildren<ef::Collider>()) c->setEnabled(active);
+}
+
+const ef::FieldTable* IKControl::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<IKControl>().add("ikActive", &IKControl::ikActive);
+  return &table;
+}

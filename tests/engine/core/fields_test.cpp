@@ -1,0 +1,64 @@
+// Named fields of components, read as values by scripts.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/fields.hpp"
+#include "engine/ui/graphic.hpp"
+
+namespace {
+
+enum class Kind { First, Second, Third };
+
+class Gauge : public ef::Component {
+ public:
+  float level = 0.25f;
+  int32_t count = 7;
+  bool on = true;
+  Kind kind = Kind::Third;
+  std::string label = "low";
+
+  const ef::FieldTable* fields() const override {
+    static const ef::FieldTable table = ef::FieldTable::of<Gauge>()
+                                            .add("level", &Gauge::level)
+                                            .add("count", &Gauge::count)
+                                            .add("on", &Gauge::on)
+                                            .add("kind", &Gauge::kind)
+                                            .add("label", &Gauge::label)
+                                            .add("twice", [](const Gauge& g) { return g.count * 2; });
+    return &table;
+  }
+};
+
+class Plain : public ef::Component {};
+
+}  // namespace
+
+TEST(Fields, ReadByNameAsNumbersBoolsAndTexts) {
+  ef::World w;
+  ef::GameObject* o = w.createObject("Dial");
+  auto* g = o->addComponent<Gauge>();
+  struct Case {
+    const char* field;
+    const char* text;
+  };
+  for (const Case& c : {Case{"level", "0.25"}, Case{"count", "7"}, Case{"on", "true"}, Case{"kind", "2"},
+                        Case{"label", "low"}, Case{"twice", "14"}, Case{"enabled", "true"}}) {
+    auto v = ef::readField(*g, c.field);
+    ASSERT_TRUE(v) << c.field;
+    EXPECT_EQ(ef::formatField(*v), c.text) << c.field;
+  }
+  g->setEnabled(false);
+  EXPECT_EQ(ef::formatField(*ef::readField(*g, "enabled")), "false");
+  EXPECT_FALSE(ef::readField(*g, "Level")) << "names are exact";
+  EXPECT_FALSE(ef::readField(*o->addComponent<Plain>(), "level")) << "a type without fields has only enabled";
+}
+
+TEST(Fields, TypeNamesDropTheirNamespace) {
+  ef::World w;
+  ef::GameObject* o = w.createObject("Bar");
+  auto* img = o->addComponent<ef::Image>();
+  img->setFillAmount(0.4f);
+  EXPECT_EQ(ef::componentTypeName(*img), "Image");
+  EXPECT_EQ(ef::componentTypeName(*o->addComponent<Gauge>()), "Gauge");
+  EXPECT_DOUBLE_EQ(std::get<double>(*ef::readField(*img, "fillAmount")), double(0.4f));
+}
