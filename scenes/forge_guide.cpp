@@ -118,7 +118,7 @@ class ForgeGuide : public ef::Component {
     setShown(mineralCounter.get(), counting);
     if (counting) {
       int n = std::min(minerals, 3);
-      if (mineralText) mineralText->text = "Minerals in the bowl  " + std::to_string(n) + " / 3";
+      if (mineralText) mineralText->text = "Minerals in the bowl: " + std::to_string(n) + "/3";
       for (size_t i = 0; i < mineralGems.size(); ++i)
         if (mineralGems[i]) mineralGems[i]->color = int(i) < n ? Palette::gold : Color{1, 1, 1, 0.25f};
     }
@@ -248,13 +248,15 @@ void buildForgeGuide(ef::World& w, ForgeParts& parts) {
   guide->mouldLine = ui::label(*parts.forgeEntry, "MouldLine", "", {0, 55, 700, 70}, 42, Palette::sand);
 
   // The bowl's count: a line and three gems that light up one by one.
-  ef::Image* counterBack = ui::panel(h, "MineralCounter", {0, -315, 760, 150, 0.5f, 1.0f}, kBandBack, "rounded");
+  ef::Image* counterBack = ui::panel(h, "MineralCounter", {0, -315, 860, 140, 0.5f, 1.0f}, kBandBack, "rounded");
   counterBack->takesPresses = false;
   ef::GameObject& cb = counterBack->gameObject();
-  guide->mineralText = ui::label(cb, "Text", "", {-90, 0, 560, 110}, 46, Palette::cream, true);
+  guide->mineralText =
+      ui::label(cb, "Text", "", {-100, 0, 600, 110}, 40, Palette::cream, true, ef::TextAlign::MiddleLeft);
+  guide->mineralText->wrap = false;
   for (int i = 0; i < 3; ++i) {
     ef::Image* gem =
-        ui::panel(cb, "Gem" + std::to_string(i + 1), {250 + float(i) * 70, 0, 60, 60}, Palette::gold, "gem");
+        ui::panel(cb, "Gem" + std::to_string(i + 1), {250 + float(i) * 74, 0, 60, 60}, Palette::gold, "gem");
     gem->takesPresses = false;
     guide->mineralGems.emplace_back(gem);
   }
@@ -290,8 +292,9 @@ void buildForgeGuide(ef::World& w, ForgeParts& parts) {
   auto* sc = cg.addComponent<SwordCard>();
   sc->name = ui::label(cg, "SwordName", "", {0, 62, 920, 84}, 66, Palette::gold, true);
   sc->grade = ui::label(cg, "SwordGrade", "", {-210, -32, 400, 74}, 52, Palette::cream, true);
-  ui::panel(cg, "CoinIcon", {90, -32, 66, 66}, Palette::gold, "coin")->takesPresses = false;
-  sc->price = ui::label(cg, "SwordPrice", "", {270, -32, 260, 74}, 52, Palette::cream, true, ef::TextAlign::MiddleLeft);
+  ui::panel(cg, "CoinIcon", {94, -32, 66, 66}, Palette::gold, "coin")->takesPresses = false;
+  sc->price = ui::label(cg, "SwordPrice", "", {300, -32, 320, 74}, 52, Palette::cream, true, ef::TextAlign::MiddleLeft);
+  sc->price->wrap = false;
   ui::label(cg, "Subtitle", "It goes on your rack.", {0, -132, 920, 64}, 42, Palette::sand);
   cg.setActive(false);
   parts.tools->popup = &cg;

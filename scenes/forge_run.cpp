@@ -80,6 +80,17 @@ ef::Prefab rackPrefab(int mould) {
       }};
 }
 
+}  // namespace
+
+ef::Vec3 rackPlace(int slot) {
+  // Rows from the bottom, eight places each along the wall, a metre apart.
+  constexpr float kRowTop[3] = {0.5f, 1.52f, 2.54f};
+  int row = std::clamp((slot - 1) / 8, 0, 2), col = std::clamp((slot - 1) % 8, 0, 7);
+  return {5.845f, kRowTop[row], 1.5f + float(col)};
+}
+
+namespace {
+
 // The rack along the right wall: three shelves of eight places. Each sword stands on its shelf,
 // leaning on the board between two pegs.
 ef::GameObject* buildRack(ef::World& w) {
@@ -87,22 +98,20 @@ ef::GameObject* buildRack(ef::World& w) {
   ef::Transform* r = &rack->transform();
   auto wood = mat::lit("Rack wood", Palette::woodDark, "wood");
   auto peg = mat::lit("Peg", Color::hex(0x3b2a1a), "");
-  constexpr float kRowTop[3] = {0.5f, 1.52f, 2.54f};  // where the swords of each row stand
   prop::box(w, "Board", r, {0.15f, 1.95f, 0}, {0.06f, 3.1f, 8.6f}, wood);
   for (int row = 0; row < 3; ++row) {
-    ef::GameObject* shelf =
-        prop::box(w, "Shelf" + std::to_string(row), r, {0.02f, kRowTop[row] - 0.02f, 0}, {0.22f, 0.04f, 8.4f}, wood);
+    ef::GameObject* shelf = prop::box(w, "Shelf" + std::to_string(row), r, {0.02f, rackPlace(row * 8 + 1).y - 0.02f, 0},
+                                      {0.22f, 0.04f, 8.4f}, wood);
     shelf->addComponent<ef::BoxCollider>(ef::Vec3(1));
   }
   auto* populate = rack->addComponent<PopulateSwords>();
   for (int m = 1; m <= 5; ++m) populate->swords.push_back(rackPrefab(m));
-  for (int slot = 0; slot < 24; ++slot) {
-    int row = slot / 8, col = slot % 8;
-    float z = -3.5f + float(col);
-    ef::Vec3 p{5.845f, kRowTop[row], 5 + z};
-    populate->postions.emplace_back(prop::empty(w, "RackPlace" + std::to_string(slot + 1), nullptr, p));
+  for (int slot = 1; slot <= 24; ++slot) {
+    ef::Vec3 p = rackPlace(slot);
+    populate->postions.emplace_back(prop::empty(w, "RackPlace" + std::to_string(slot), nullptr, p));
+    ef::Vec3 local = p - rack->transform().position();
     for (float side : {-0.14f, 0.14f})
-      prop::mesh(w, "Peg", r, ef::Primitive::Cylinder, {0.05f, kRowTop[row] + 0.3f, z + side}, {0.03f, 0.16f, 0.03f},
+      prop::mesh(w, "Peg", r, ef::Primitive::Cylinder, {0.05f, local.y + 0.3f, local.z + side}, {0.03f, 0.16f, 0.03f},
                  peg, {0, 0, 90});
   }
   return rack;
@@ -200,8 +209,9 @@ void buildDescriptionPopup(ef::GameObject& canvas, ForgeHandler& fh) {
   ui::panel(*sb, "RankBack", {0, 50, 420, 90}, Color::hex(0x3a2a20), "bar")->takesPresses = false;
   fh.rankText = ui::label(*sb, "rankText", "", {0, 50, 400, 80}, 54, Palette::cream, true);
   look->rank = fh.rankText;
-  ui::panel(*sb, "CoinIcon", {-130, -60, 76, 76}, Palette::gold, "coin")->takesPresses = false;
-  fh.priceText = ui::label(*sb, "priceText", "", {60, -60, 300, 90}, 56, Palette::ink, true, ef::TextAlign::MiddleLeft);
+  ui::panel(*sb, "CoinIcon", {-150, -60, 76, 76}, Palette::gold, "coin")->takesPresses = false;
+  fh.priceText = ui::label(*sb, "priceText", "", {95, -60, 380, 90}, 56, Palette::ink, true, ef::TextAlign::MiddleLeft);
+  fh.priceText->wrap = false;
   ui::button(*sb, "SellButton", &fh, "SellSword", "", {-200, 130, 340, 150, 0.5f, 0.0f}, Palette::leaf, "Sell", "coin",
              52);
   ui::button(*sb, "CloseButton", &fh, "ClosePopup", "", {200, 130, 340, 150, 0.5f, 0.0f}, Palette::slate, "Close", "",
@@ -341,7 +351,8 @@ void buildShop(ef::GameObject& panel, ef::GameObject* rack) {
     ui::panel(row, "Rule", {0, -37, 740, 3}, Color{0.42f, 0.3f, 0.2f, 0.25f}, "")->takesPresses = false;
     ui::panel(row, "Gem", {-340, 0, 54, 54}, icon, sprite)->takesPresses = false;
     ef::Text* t = ui::label(row, "Name", text, {-40, 0, 530, 70}, 42, Palette::ink, true, ef::TextAlign::MiddleLeft);
-    ui::label(row, "Price", price, {270, 0, 220, 70}, 42, Palette::emberDark, true, ef::TextAlign::MiddleRight);
+    ui::label(row, "Price", price, {260, 0, 240, 70}, 42, Palette::emberDark, true, ef::TextAlign::MiddleRight)->wrap =
+        false;
     return t;
   };
 

@@ -239,6 +239,14 @@ ef::Prefab stonePrefab(const StoneRecipe& r) {
           }};
 }
 
+// A stone's burst shakes the forge camera as it appears.
+class ShakeWhenMade : public ef::Component {
+ public:
+  void start() override {
+    if (ForgeShake::Static) ForgeShake::Static->kick(0.014f);
+  }
+};
+
 ef::Prefab burstPrefab() {
   return {"Stone burst", [](ef::World& w) {
             ef::GameObject* g = w.createObject("Stone burst");
@@ -259,6 +267,7 @@ ef::Prefab burstPrefab() {
                 oneShot(particles(sparkObj, Color::hex(0xffd070), 0, 0.45f, 2.6f, 0.035f, 0.8f, true, true), 18);
             sparks->shapeAngle = 50;
             g->addComponent<DestroyObject>()->time = 1.5f;
+            g->addComponent<ShakeWhenMade>();
             return g;
           }};
 }
@@ -469,12 +478,12 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   // head breaks shells. An ash handle with a leather grip and a two-faced iron head.
   ef::GameObject* hammer = prop::empty(w, "StoneHammer", st, {0, 0.95f, -1.0f}, {20, 0, 0});
   ef::Transform* ht = &hammer->transform();
-  prop::mesh(w, "Handle", ht, Primitive::Cylinder, {0, -0.1f, 0}, {0.045f, 0.42f, 0.045f}, look.handle);
-  prop::mesh(w, "Grip", ht, Primitive::Cylinder, {0, 0.05f, 0}, {0.055f, 0.14f, 0.055f}, look.leather);
-  prop::box(w, "Head", ht, {0, -0.33f, 0}, {0.12f, 0.11f, 0.2f}, look.darkIron);
-  for (float z : {-0.115f, 0.115f})
-    prop::mesh(w, "Face", ht, Primitive::Cylinder, {0, -0.33f, z}, {0.12f, 0.035f, 0.12f}, look.iron, {90, 0, 0});
-  auto* hull = hammer->addComponent<ef::MeshCollider>(boxHull({0.24f, 0.48f, 0.26f}, {0, -0.19f, 0}));
+  prop::mesh(w, "Handle", ht, Primitive::Cylinder, {0, -0.08f, 0}, {0.055f, 0.46f, 0.055f}, look.handle);
+  prop::mesh(w, "Grip", ht, Primitive::Cylinder, {0, 0.08f, 0}, {0.066f, 0.16f, 0.066f}, look.leather);
+  prop::box(w, "Head", ht, {0, -0.33f, 0}, {0.15f, 0.14f, 0.24f}, look.steel);
+  for (float z : {-0.135f, 0.135f})
+    prop::mesh(w, "Face", ht, Primitive::Cylinder, {0, -0.33f, z}, {0.15f, 0.04f, 0.15f}, look.iron, {90, 0, 0});
+  auto* hull = hammer->addComponent<ef::MeshCollider>(boxHull({0.24f, 0.48f, 0.28f}, {0, -0.19f, 0}));
   hull->setTrigger(true);
   hammer->addComponent<Drag3D>();
   hammer->addComponent<HammerEffect>()->setEnabled(false);
@@ -813,6 +822,7 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   buildForgeCameraWork(w, parts);
   buildForgeArrow(w, parts);
   buildForgeGuide(w, parts);
+  buildForgeFeel(w, parts);
   parts.station->setActive(false);
 }
 

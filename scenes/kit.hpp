@@ -82,8 +82,10 @@ ef::Button* button(ef::GameObject& parent, const std::string& name, ef::Componen
 // A full-screen dim layer with a popup panel in the middle; returns the popup root (the dim
 // layer), whose child "Body" is the panel.
 ef::GameObject* popup(ef::GameObject& parent, const std::string& name, float w, float h, const std::string& title);
-// A loading panel with a fill bar: returns the panel; *fillOut is the fill image object.
-ef::GameObject* loadingPanel(ef::GameObject& parent, const std::string& name, ef::GameObject** fillOut);
+// A loading panel with a fill bar and a tip about where it leads (its label "Tip"): returns the
+// panel; *fillOut is the fill image object.
+ef::GameObject* loadingPanel(ef::GameObject& parent, const std::string& name, ef::GameObject** fillOut,
+                             const std::string& tip);
 
 }  // namespace ui
 

@@ -164,7 +164,12 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
   gp->canvas = &c;
 
   // Loading panel, on top of the panels.
-  ef::GameObject* loading = ui::loadingPanel(c, "loading", nullptr);
+  // Shown on the way back to the main menu (and, in training, for the moment a next course takes
+  // to load).
+  ef::GameObject* loading =
+      ui::loadingPanel(c, "loading", nullptr,
+                       mode == PlayMode::Forge ? "Back to the main menu. Your swords wait on the rack."
+                                               : "Tip: every course you win opens the next one.");
   loading->setActive(false);
   gp->loading = loading;
 
