@@ -15,7 +15,11 @@ EF_SETUP_EXTRA="strace clang-14 libclang-rt-14-dev ${EF_SETUP_EXTRA:-}" ./script
 jobs=$(nproc 2>/dev/null || echo 2)
 presets=${EF_PRESETS:-debug asan}
 
-run_ctest() { ctest --preset "$1" -j "$2"; }
+# The sanitizer build leaves out the tests bound by the clock or the system (label realtime:
+# played in real time through the window, or killed at every write step): they ran in debug.
+run_ctest() {
+  if [ "$1" = asan ]; then ctest --preset "$1" -j "$2" -LE realtime; else ctest --preset "$1" -j "$2"; fi
+}
 
 # The release program too: the determinism test compares its game with the debug build's.
 cmake --preset release >/dev/null
