@@ -350,8 +350,10 @@ void buildShop(ef::GameObject& panel, ef::GameObject* rack) {
     ef::GameObject& row = ui::element(p, "Row" + std::to_string(i), {0, y, 760, 70})->gameObject();
     ui::panel(row, "Rule", {0, -37, 740, 3}, Color{0.42f, 0.3f, 0.2f, 0.25f}, "")->takesPresses = false;
     ui::panel(row, "Gem", {-340, 0, 54, 54}, icon, sprite)->takesPresses = false;
-    ef::Text* t = ui::label(row, "Name", text, {-40, 0, 530, 70}, 42, Palette::ink, true, ef::TextAlign::MiddleLeft);
-    ui::label(row, "Price", price, {260, 0, 240, 70}, 42, Palette::emberDark, true, ef::TextAlign::MiddleRight)->wrap =
+    // The name and the price each keep to their side of the line.
+    ef::Text* t = ui::label(row, "Name", text, {-70, 0, 470, 70}, 38, Palette::ink, true, ef::TextAlign::MiddleLeft);
+    t->wrap = false;
+    ui::label(row, "Price", price, {280, 0, 200, 70}, 38, Palette::emberDark, true, ef::TextAlign::MiddleRight)->wrap =
         false;
     return t;
   };
