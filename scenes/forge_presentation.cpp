@@ -203,7 +203,7 @@ class GradeBurst : public ef::Component {
       Color c = gradeColor(grade);
       for (auto* ps : {burst.get(), glow.get()}) {
         if (!ps) continue;
-        ps->startColor = ef::MinMaxColor(c, Color{c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, 0.8f});
+        ps->startColor = ef::MinMaxColor(c, Color{c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 0.95f});
         ps->play();
       }
       if (ForgeShake::Static) ForgeShake::Static->kick(0.015f);
@@ -339,10 +339,10 @@ void buildForgeFeel(ef::World& w, const ForgeParts& parts) {
     return ps;
   };
   auto* burst = w.createObject("Sparks", &at->transform())->addComponent<GradeBurst>();
-  burst->burst = effect(&burst->gameObject(), 90, 1.6f, 0.04f, 1.1f);
+  burst->burst = effect(&burst->gameObject(), 150, 2.4f, 0.06f, 1.2f);
   ef::GameObject* glowObj = w.createObject("Glow", &at->transform());
   // A haze of the colour itself, not added light, so the grade's hue shows over the fire.
-  burst->glow = effect(glowObj, 12, 0.35f, 0.16f, 0.9f);
+  burst->glow = effect(glowObj, 16, 0.45f, 0.22f, 1.1f);
   glowObj->getComponent<ef::ParticleSystem>()->sizeAtEnd = 1.8f;
   glowObj->getComponent<ef::ParticleSystem>()->material->setBlend(ef::BlendMode::Transparent);
   burst->card = parts.tools ? parts.tools->popup.get() : nullptr;

@@ -103,6 +103,7 @@ ef::ParticleSystem* particles(ef::GameObject* g, Color c, float rate, float life
   ps->startSize = size;
   ps->startColor = c;
   ps->gravityScale = gravity;
+  ps->shapeRadius = 0.05f;  // from a small source; an effect that spreads wider says so
   ps->simulationSpace = ef::SimulationSpace::World;
   ps->playWhenEnabled = playWhenEnabled;
   ps->looping = true;
@@ -251,13 +252,13 @@ ef::Prefab burstPrefab() {
   return {"Stone burst", [](ef::World& w) {
             ef::GameObject* g = w.createObject("Stone burst");
             // Chips of the shell flung out and falling, and a puff of dust that spreads and fades.
-            auto* chips = oneShot(particles(g, Color::hex(0x8a7f70), 0, 0.8f, 2.2f, 0.06f, 1.2f, false, true), 26);
+            auto* chips = oneShot(particles(g, Color::hex(0xa89a84), 0, 0.8f, 2.2f, 0.08f, 1.2f, false, true), 30);
             chips->shape = ef::ParticleShape::Hemisphere;
             chips->shapeRadius = 0.08f;
             chips->colorAtEnd = Color{0.7f, 0.7f, 0.7f, 0.6f};
             ef::GameObject* dustObj = prop::empty(w, "Dust", &g->transform(), {0, 0, 0}, {-90, 0, 0});
             auto* dust = oneShot(
-                particles(dustObj, Color{0.78f, 0.72f, 0.62f, 0.55f}, 0, 1.1f, 0.45f, 0.16f, -0.02f, false, true), 14);
+                particles(dustObj, Color{0.85f, 0.8f, 0.7f, 0.7f}, 0, 1.1f, 0.45f, 0.22f, -0.02f, false, true), 14);
             dust->shape = ef::ParticleShape::Sphere;
             dust->shapeRadius = 0.1f;
             dust->sizeAtEnd = 3.0f;
@@ -319,7 +320,7 @@ void buildSmithyRoom(ef::World& w, ForgeParts& parts) {
   flames->colorAtEnd = Color{1.0f, 0.3f, 0.05f, 0.0f};
   flames->sizeAtEnd = 0.4f;
   ef::GameObject* embers = prop::empty(w, "Embers", r, {0, 1.1f, -2.45f}, {-70, 0, 0});
-  particles(embers, Color::hex(0xffb040), 10, 1.6f, 0.8f, 0.05f, -0.05f, true, true);
+  particles(embers, Color::hex(0xffb040), 10, 1.6f, 0.8f, 0.05f, -0.05f, true, true)->shapeRadius = 0.5f;
   auto* glow = prop::empty(w, "FireLight", r, {0, 0.95f, -2.1f})->addComponent<ef::Light>();
   glow->type = ef::LightType::Point;
   glow->color = Color::hex(0xff9a40);
@@ -476,14 +477,19 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
 
   // The stone hammer, held above the grate and dragged over it; it swings while held and its
   // head breaks shells. An ash handle with a leather grip and a two-faced iron head.
-  ef::GameObject* hammer = prop::empty(w, "StoneHammer", st, {0, 0.95f, -1.0f}, {20, 0, 0});
-  ef::Transform* ht = &hammer->transform();
+  // It rests by the grate's front corner, clear of where the stones land.
+  ef::GameObject* hammer = prop::empty(w, "StoneHammer", st, {0.38f, 0.95f, -0.98f}, {20, 0, 0});
+  // The hammer leans back in the hand, its handle away from the camera above, so the camera
+  // sees a hammer along its length rather than the end of its handle.
+  ef::GameObject* model = prop::empty(w, "Model", &hammer->transform(), {0, 0, 0}, {-50, 0, 0});
+  ef::Transform* ht = &model->transform();
   prop::mesh(w, "Handle", ht, Primitive::Cylinder, {0, -0.08f, 0}, {0.055f, 0.46f, 0.055f}, look.handle);
   prop::mesh(w, "Grip", ht, Primitive::Cylinder, {0, 0.08f, 0}, {0.066f, 0.16f, 0.066f}, look.leather);
   prop::box(w, "Head", ht, {0, -0.33f, 0}, {0.15f, 0.14f, 0.24f}, look.steel);
   for (float z : {-0.135f, 0.135f})
     prop::mesh(w, "Face", ht, Primitive::Cylinder, {0, -0.33f, z}, {0.15f, 0.04f, 0.15f}, look.iron, {90, 0, 0});
-  auto* hull = hammer->addComponent<ef::MeshCollider>(boxHull({0.24f, 0.48f, 0.28f}, {0, -0.19f, 0}));
+  // The striking volume is where the head is.
+  auto* hull = hammer->addComponent<ef::MeshCollider>(boxHull({0.26f, 0.34f, 0.4f}, {0, -0.2f, 0.16f}));
   hull->setTrigger(true);
   hammer->addComponent<Drag3D>();
   hammer->addComponent<HammerEffect>()->setEnabled(false);
