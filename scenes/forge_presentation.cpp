@@ -180,7 +180,7 @@ class StrikeShake : public ef::Component {
     float sum = 0;
     for (auto& b : bends)
       if (b) sum += b->startValue;
-    if (seen_ && sum != last_ && ForgeShake::Static) ForgeShake::Static->kick(0.01f);
+    if (seen_ && sum != last_ && ForgeShake::Static) ForgeShake::Static->kick(0.012f);
     seen_ = true;
     last_ = sum;
   }
@@ -232,7 +232,7 @@ void ForgeShake::lateUpdate() {
   applied_ =
       t.right() * (amplitude_ * std::sin(phase_ * 61.0f)) + t.up() * (amplitude_ * std::sin(phase_ * 47.0f + 1.3f));
   camera->transform().setPosition(t.position() + applied_);
-  amplitude_ = std::max(0.0f, amplitude_ - dt * 0.06f);
+  amplitude_ = std::max(0.0f, amplitude_ - dt * 0.11f);
 }
 
 // Pointer over a popup: presses meant for it never reach the rack or the moulds behind.

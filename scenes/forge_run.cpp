@@ -265,10 +265,10 @@ void buildInventory(ef::GameObject& panel) {
                         {"daimond", "Diamond", Color::hex(0xd8f4ff), &InventoryHandler::daimond},
                         {"steel", "Steel", Color::hex(0x8ea2b4), &InventoryHandler::steel},
                         {"glass", "Glass", Color::hex(0x8fd6e8), &InventoryHandler::glass},
-                        {"CS", "Common swords", Palette::stone, &InventoryHandler::CS},
-                        {"UCS", "Uncommon swords", Palette::leaf, &InventoryHandler::UCS},
-                        {"RS", "Rare swords", Color::hex(0x4a7fd0), &InventoryHandler::RS},
-                        {"ES", "Epic swords", Color::hex(0x9a5ad0), &InventoryHandler::ES}};
+                        {"CS", "Common swords", gradeColor("Common"), &InventoryHandler::CS},
+                        {"UCS", "Uncommon swords", gradeColor("Uncommon"), &InventoryHandler::UCS},
+                        {"RS", "Rare swords", gradeColor("Rare"), &InventoryHandler::RS},
+                        {"ES", "Epic swords", gradeColor("Epic"), &InventoryHandler::ES}};
   for (int i = 0; i < 12; ++i) {
     float y = -190 - float(i) * 100;
     bool sword = i >= 8;

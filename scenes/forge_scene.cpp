@@ -244,7 +244,7 @@ ef::Prefab stonePrefab(const StoneRecipe& r) {
 class ShakeWhenMade : public ef::Component {
  public:
   void start() override {
-    if (ForgeShake::Static) ForgeShake::Static->kick(0.014f);
+    if (ForgeShake::Static) ForgeShake::Static->kick(0.028f);
   }
 };
 

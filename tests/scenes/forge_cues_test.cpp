@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/input/input.hpp"
+#include "engine/tween/tween.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -19,6 +20,7 @@
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/state/game_manager.hpp"
+#include "scenes/forge_parts.hpp"
 #include "scenes/kit.hpp"
 #include "tests/support/game_fixture.hpp"
 
@@ -292,6 +294,27 @@ TEST_F(ForgeCuesTest, ASaleCountsTheCoinsUpWhileTheControllersLabelKeepsTheBalan
   EXPECT_FALSE(running->gameObject().activeInHierarchy());
   EXPECT_EQ(coins->text, "100");
   EXPECT_GT(coins->color.a, 0.9f);
+}
+
+TEST_F(ForgeCuesTest, AShakeMovesTheForgeCameraOnlyForAMomentAndLeavesItWhereItsTweensPutIt) {
+  ASSERT_EQ(play("call StartForge\nframes 2"), 0) << lastError();
+  ef::Transform& cam = Game_Controller::Static->forgeCamera->transform();
+  const ef::Vec3 rest = cam.position();
+  ASSERT_NE(scenes::ForgeShake::Static, nullptr);
+  scenes::ForgeShake::Static->kick(0.03f);
+  float moved = 0;
+  for (int i = 0; i < 10; ++i) {
+    frames(1);
+    moved = std::max(moved, glm::length(cam.position() - rest));
+  }
+  EXPECT_GT(moved, 0.005f) << "the shake is seen";
+  frames(30);
+  EXPECT_LT(glm::length(cam.position() - rest), 1e-5f) << "settled where it was";
+  // A shake during a move of the camera leaves the move's end as it was.
+  ef::tween::move(cam, rest + ef::Vec3(0, 0.2f, 0), 0.3f);
+  scenes::ForgeShake::Static->kick(0.03f);
+  frames(40);
+  EXPECT_LT(glm::length(cam.position() - (rest + ef::Vec3(0, 0.2f, 0))), 1e-5f);
 }
 
 TEST_F(ForgeCuesTest, APageHiddenMidTurnLiesStillWhenItComesBack) {
