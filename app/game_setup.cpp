@@ -1,5 +1,8 @@
 #include "app/game_setup.hpp"
 
+#include <cstdlib>
+
+#include "engine/audio/clips.hpp"
 #include "engine/input/input.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -9,8 +12,22 @@
 
 namespace app {
 
+std::string soundCacheFolder() {
+#if defined(__EMSCRIPTEN__)
+  return "";  // the page's files last one visit: nothing to gain
+#else
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/emberforge/sounds";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.cache/emberforge/sounds";
+  return "";
+#endif
+}
+
 bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string& error) {
   world.makeCurrent();
+  // The sounds are made meanwhile, the menus' first: no scene load waits for them.
+  ef::clips::prepare(soundCacheFolder());
   world.random().reseed(opts.seed);
   auto& platform = world.service<ef::Platform>();
   platform.dataFolder = opts.dataDir;

@@ -2,7 +2,11 @@
 // Prepares a world to run the game: seed, platform configuration (data folder, ads, the web
 // addresses the game opens), the build list, and the first scene. Shared by every front end.
 //
-//   setupGame(world, opts, windowed)      false (with a message) for an unknown first scene
+//   setupGame(world, opts, windowed)      false (with a message) for an unknown first scene;
+//                                         starts making the game's sounds in the background
+//   soundCacheFolder()                    where made sounds are kept between runs:
+//                                         $XDG_CACHE_HOME/emberforge/sounds, else
+//                                         ~/.cache/emberforge/sounds ("" when neither)
 //   kPrivacyPolicyUrl, kStorePageUrl      the program's configuration values
 
 #include <string>
@@ -17,6 +21,7 @@ inline constexpr const char* kPrivacyPolicyUrl = "https://emberforge.example/pri
 inline constexpr const char* kStorePageUrl = "https://emberforge.example/store/emberforge";
 
 bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string& error);
+[[nodiscard]] std::string soundCacheFolder();
 // Loads the first scene (--scene, else the main menu).
 bool startFirstScene(ef::World& world, const Options& opts, std::string& error);
 

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/game_setup.hpp"
+#include "app/ground_probe.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/platform/settings.hpp"
@@ -354,6 +355,7 @@ BenchEnv& env() {
     auto* b = new BenchEnv;
     if (!b->context.create(b->why)) return b;
     b->renderer = std::make_unique<gl::GlRenderer>();
+    b->renderer->setGroundQuery(app::physicsGround());
     if (!b->renderer->ok()) {
       b->why = b->renderer->error();
       return b;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/desktop/window_input.hpp"
+#include "app/ground_probe.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -20,6 +21,13 @@
 namespace app {
 
 namespace {
+
+// Taken while the program loads, before main runs: the start the first frame is timed from.
+const std::chrono::steady_clock::time_point kLoaded = std::chrono::steady_clock::now();
+
+long long millisecondsSinceStart() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kLoaded).count();
+}
 
 struct WindowState {
   ef::World* world = nullptr;
@@ -103,7 +111,17 @@ std::string nextScreenshotPath() {
   return path;
 }
 
-GLFWwindow* openWindow(IntSize size, int samples) {
+// The display's refresh interval, the frame budget of the 3D scale (60 Hz when unknown).
+double frameBudget() {
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+  int hz = mode && mode->refreshRate >= 24 ? mode->refreshRate : 60;
+  return 1.0 / double(hz);
+}
+
+}  // namespace
+
+GLFWwindow* openGameWindow(IntSize size, bool visible) {
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -111,18 +129,43 @@ GLFWwindow* openWindow(IntSize size, int samples) {
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
-  glfwWindowHint(GLFW_SAMPLES, samples);
+  glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
+  // No multisampled window: the renderer multisamples the 3D part itself where that is cheap,
+  // and a software driver pays for every sample of every pixel, UI included.
+  glfwWindowHint(GLFW_SAMPLES, 0);
   return glfwCreateWindow(size.width, size.height, "Emberforge", nullptr, nullptr);
 }
 
-}  // namespace
+WindowPainter::WindowPainter(double budgetSeconds) : renderer_(std::make_unique<ef::gl::GlRenderer>()) {
+  renderer_->setGroundQuery(physicsGround());
+  // Four samples smooth the low-poly edges on a GPU; a software driver would spend most of
+  // its frame on them.
+  renderer_->setWorldSamples(renderer_->softwareDriver() ? 0 : 4);
+  scale_.setBudget(budgetSeconds);
+}
+
+WindowPainter::~WindowPainter() = default;
+
+void WindowPainter::paint(ef::World& world, int fbw, int fbh) {
+  if (fbw != lastWidth_ || fbh != lastHeight_) {
+    scale_.reset();  // a new size starts at full resolution
+    lastWidth_ = fbw;
+    lastHeight_ = fbh;
+  }
+  renderer_->setWorldScale(scale_.scale());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  renderer_->render(world, fbw, fbh);
+}
+
+void WindowPainter::shown(double seconds) { scale_.frameDrawn(seconds); }
 
 struct DesktopWindow::Impl {
   ef::World& world;
   DesktopHooks hooks;
   GLFWwindow* win = nullptr;
-  std::unique_ptr<ef::gl::GlRenderer> renderer;
+  std::unique_ptr<WindowPainter> painter;
   WindowState st;
+  int64_t shown = 0;
   double last = 0;
   // Fixed frames: when the next one is due on the clock.
   double due = 0;
@@ -141,7 +184,7 @@ struct DesktopWindow::Impl {
 
   void close() {
     if (!win) return;
-    renderer.reset();  // the renderer goes while its context is still current
+    painter.reset();  // the renderer goes while its context is still current
     glfwSetWindowUserPointer(win, nullptr);
     // GLFW itself stays up: other contexts of this process (an offscreen one) may still be in use.
     glfwDestroyWindow(win);
@@ -174,9 +217,7 @@ bool DesktopWindow::open(const Options& opts, std::string& why) {
                     fitted.height, " to fit the screen");
     wanted = fitted;
   }
-  // Multisampling smooths the low-poly edges; some drivers offer none.
-  m.win = openWindow(wanted, 4);
-  if (!m.win) m.win = openWindow(wanted, 0);
+  m.win = openGameWindow(wanted, true);
   if (!m.win) {
     why = "cannot open an OpenGL 3.3 window (" + ef::gl::glfwLastError() + ")";
     return false;
@@ -184,9 +225,9 @@ bool DesktopWindow::open(const Options& opts, std::string& why) {
   glfwSetWindowSizeLimits(m.win, 180, 320, GLFW_DONT_CARE, GLFW_DONT_CARE);
   glfwMakeContextCurrent(m.win);
   glfwSwapInterval(1);
-  m.renderer = std::make_unique<ef::gl::GlRenderer>();
-  if (!m.renderer->ok()) {
-    why = "cannot draw: " + m.renderer->error();
+  m.painter = std::make_unique<WindowPainter>(frameBudget());
+  if (!m.painter->renderer().ok()) {
+    why = "cannot draw: " + m.painter->renderer().error();
     m.close();
     return false;
   }
@@ -240,9 +281,11 @@ bool DesktopWindow::frame(std::optional<float> fixed) {
   if (cursorShown != (glfwGetInputMode(m.win, GLFW_CURSOR) == GLFW_CURSOR_NORMAL))
     glfwSetInputMode(m.win, GLFW_CURSOR, cursorShown ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
   if (fb.width <= 0 || fb.height <= 0) return true;  // minimised: nothing to draw into
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  m.renderer->render(m.world, fb.width, fb.height);
+  double drawStart = glfwGetTime();
+  m.painter->paint(m.world, fb.width, fb.height);
   glfwSwapBuffers(m.win);
+  m.painter->shown(glfwGetTime() - drawStart);
+  if (++m.shown == 1) ef::log::info("DESKTOP", "first frame on screen ", millisecondsSinceStart(), " ms after start");
   if (m.st.screenshotWanted) {
     m.st.screenshotWanted = false;
     std::string path = nextScreenshotPath();
@@ -260,10 +303,10 @@ void DesktopWindow::takeInputFromScript(bool on) { impl_->st.scripted = on; }
 
 bool DesktopWindow::saveScreenshot(const std::string& path) {
   Impl& m = *impl_;
-  if (!m.win || !m.renderer) return false;
+  if (!m.win || !m.painter) return false;
   IntSize fb = framebufferSize(m.win);
   if (fb.width <= 0 || fb.height <= 0) return false;
-  return m.renderer->saveScreenshot(m.world, path, fb.width, fb.height);
+  return m.painter->renderer().saveScreenshot(m.world, path, fb.width, fb.height);
 }
 
 int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks) {
@@ -292,6 +335,7 @@ int renderHeadlessScreenshot(ef::World& world, const std::string& path, int widt
   int code = 0;
   {
     ef::gl::GlRenderer renderer;
+    renderer.setGroundQuery(physicsGround());
     if (!renderer.ok()) {
       std::fprintf(stderr, "emberforge: cannot draw the screenshot: %s\n", renderer.error().c_str());
       code = 1;

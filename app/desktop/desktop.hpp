@@ -21,16 +21,36 @@
 // (emberforge-YYYYMMDD-HHMMSS.png) and prints its path. When the window loses focus or is
 // minimised, frames stop advancing, held keys and the pointer are released and
 // hooks.focusChanged(world, false) runs (to suspend the sound device); both resume on focus.
+// The first frame logs how long after the start of the program it reached the screen (DESKTOP,
+// info).
+//
+// How the window draws (shared with the frame bench):
+//   openGameWindow(size, visible)          a window with the game's context (OpenGL 3.3 core,
+//                                          no multisampling of its own)
+//   WindowPainter p(budget)                once that context is current: a renderer set up as
+//                                          the window sets it up (blob shadows on the physics
+//                                          ground, 4x multisampling of the 3D part on a GPU and
+//                                          none on a software driver, frames reused while they
+//                                          hold still) and the 3D scale that holds the budget
+//   p.paint(world, fbw, fbh)               one frame into framebuffer 0 (the caller swaps)
+//   p.shown(seconds)                       how long that frame took, paint to swap
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/desktop/window_input.hpp"
 #include "app/options.hpp"
+#include "engine/render/gl/render_scale.hpp"
+
+struct GLFWwindow;
 
 namespace ef {
 class World;
+}
+namespace ef::gl {
+class GlRenderer;
 }
 
 namespace app {
@@ -75,6 +95,26 @@ class DesktopWindow {
 // Opens the window and runs frames by the real frame time until it is closed or the game quits;
 // 0, or 1 when no window could be opened.
 int runWindow(ef::World& world, const Options& opts, const DesktopHooks& hooks = {});
+
+[[nodiscard]] GLFWwindow* openGameWindow(IntSize size, bool visible);
+
+class WindowPainter {
+ public:
+  explicit WindowPainter(double budgetSeconds = 1.0 / 60.0);
+  ~WindowPainter();
+  WindowPainter(const WindowPainter&) = delete;
+  WindowPainter& operator=(const WindowPainter&) = delete;
+
+  void paint(ef::World& world, int framebufferWidth, int framebufferHeight);
+  void shown(double seconds);
+  [[nodiscard]] ef::gl::GlRenderer& renderer() { return *renderer_; }
+  [[nodiscard]] float scale() const { return scale_.scale(); }
+
+ private:
+  std::unique_ptr<ef::gl::GlRenderer> renderer_;
+  ef::gl::RenderScale scale_;
+  int lastWidth_ = 0, lastHeight_ = 0;
+};
 int renderHeadlessScreenshot(ef::World& world, const std::string& path, int width = 1080, int height = 1920);
 
 }  // namespace app

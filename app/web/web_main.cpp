@@ -24,6 +24,7 @@
 
 #include "app/ad_overlay.hpp"
 #include "app/game_setup.hpp"
+#include "app/ground_probe.hpp"
 #include "app/options.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/audio/openal/openal_backend.hpp"
@@ -92,18 +93,30 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
   if (e->repeat) return EM_FALSE;
   std::string code = e->code;
   ef::Key key;
-  if (code == "Escape") key = ef::Key::Back;
-  else if (code == "ArrowLeft") key = ef::Key::Left;
-  else if (code == "ArrowRight") key = ef::Key::Right;
-  else if (code == "ArrowUp") key = ef::Key::Up;
-  else if (code == "ArrowDown") key = ef::Key::Down;
-  else if (code == "KeyW") key = ef::Key::W;
-  else if (code == "KeyA") key = ef::Key::A;
-  else if (code == "KeyS") key = ef::Key::S;
-  else if (code == "KeyD") key = ef::Key::D;
-  else if (code == "Space") key = ef::Key::Space;
-  else if (code == "Enter" || code == "NumpadEnter") key = ef::Key::Enter;
-  else return EM_FALSE;
+  if (code == "Escape")
+    key = ef::Key::Back;
+  else if (code == "ArrowLeft")
+    key = ef::Key::Left;
+  else if (code == "ArrowRight")
+    key = ef::Key::Right;
+  else if (code == "ArrowUp")
+    key = ef::Key::Up;
+  else if (code == "ArrowDown")
+    key = ef::Key::Down;
+  else if (code == "KeyW")
+    key = ef::Key::W;
+  else if (code == "KeyA")
+    key = ef::Key::A;
+  else if (code == "KeyS")
+    key = ef::Key::S;
+  else if (code == "KeyD")
+    key = ef::Key::D;
+  else if (code == "Space")
+    key = ef::Key::Space;
+  else if (code == "Enter" || code == "NumpadEnter")
+    key = ef::Key::Enter;
+  else
+    return EM_FALSE;
   page->world.service<ef::Input>().keyEvent(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
   return EM_TRUE;
 }
@@ -186,8 +199,7 @@ int main() {
   opts.dataDir = kDataFolder;
   opts.scene = sceneFromAddress();
   std::string error;
-  if (!app::setupGame(page->world, opts, /*windowed=*/true, error) ||
-      !app::startFirstScene(page->world, opts, error)) {
+  if (!app::setupGame(page->world, opts, /*windowed=*/true, error) || !app::startFirstScene(page->world, opts, error)) {
     std::fprintf(stderr, "emberforge: %s\n", error.c_str());
     EM_ASM(
         {
@@ -204,6 +216,7 @@ int main() {
     return 1;
   }
   page->renderer = std::make_unique<ef::gl::GlRenderer>();
+  page->renderer->setGroundQuery(app::physicsGround());  // blob shadows land on the physics ground
   if (!page->renderer->ok()) {
     reportNoWebGl("cannot draw: " + page->renderer->error());
     return 1;

@@ -1,9 +1,23 @@
 #include "engine/audio/clips.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 
 namespace ef::clips {
 
@@ -414,16 +428,204 @@ const Entry* entry(std::string_view name) {
   return nullptr;
 }
 
-ClipPtr cached(std::string_view name) {
-  // One slot per table entry, filled on first use; the table never changes.
-  static std::vector<ClipPtr> made(table().size());
+// ---------------------------------------------------------------- made once, in the background
+
+// The game's sounds, in the order they are usually first heard: the menus' music and click
+// first, so a worker that starts with the program has them before the first scene plays them.
+constexpr std::string_view kFirstHeard[] = {"music-loop",  "click",      "thud",       "page-turn", "metal-ring",
+                                            "stone-break", "sizzle",     "pour",       "hit",       "fanfare",
+                                            "victory",     "limit-buzz", "mud-squelch"};
+
+// Which build made a cached clip: any change to this file makes the cache start afresh.
+constexpr std::string_view kRecipeStamp = __DATE__ " " __TIME__ " " __VERSION__;
+constexpr char kCacheMagic[8] = {'E', 'F', 'S', 'O', 'U', 'N', 'D', '1'};
+constexpr uint32_t kMostSamples = 120 * kSampleRate;
+
+uint64_t fnv(const void* data, size_t bytes, uint64_t h = 1469598103934665603ull) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+struct CacheHeader {
+  char magic[8];
+  uint64_t stamp;
+  uint64_t name;  // hash of the clip's name
+  uint32_t sampleRate;
+  uint32_t count;
+  uint64_t checksum;  // of the samples' bytes
+};
+
+std::string cachePath(const std::string& folder, std::string_view name) {
+  return folder + "/" + std::string(name) + ".pcm";
+}
+
+// A cached clip, taken only when every check holds (outside input: it may be damaged, old,
+// someone else's, or not a file at all); otherwise nothing, and the clip is made afresh.
+}  // namespace
+
+bool loadCached(const std::string& folder, std::string_view name, std::vector<float>& out) {
+  if (folder.empty()) return false;
+  int fd = ::open(cachePath(folder, name).c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  CacheHeader h{};
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) >= sizeof h &&
+            ::read(fd, &h, sizeof h) == ssize_t(sizeof h) && std::memcmp(h.magic, kCacheMagic, 8) == 0 &&
+            h.stamp == fnv(kRecipeStamp.data(), kRecipeStamp.size()) && h.name == fnv(name.data(), name.size()) &&
+            h.sampleRate == uint32_t(kSampleRate) && h.count > 0 && h.count <= kMostSamples &&
+            uint64_t(st.st_size) == sizeof h + uint64_t(h.count) * sizeof(float);
+  std::vector<float> samples;
+  if (ok) {
+    samples.resize(h.count);
+    size_t want = samples.size() * sizeof(float), got = 0;
+    auto* dst = reinterpret_cast<char*>(samples.data());
+    while (got < want) {
+      ssize_t n = ::read(fd, dst + got, want - got);
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    ok = got == want && fnv(samples.data(), want) == h.checksum &&
+         std::all_of(samples.begin(), samples.end(), [](float v) { return std::isfinite(v) && std::fabs(v) <= 1.0f; });
+  }
+  ::close(fd);
+  if (ok) out = std::move(samples);
+  return ok;
+}
+
+// Written beside its final name and renamed over it: a reader sees the old file or the whole new
+// one. Failing to write only costs the next start the synthesis.
+void saveCached(const std::string& folder, std::string_view name, const std::vector<float>& samples) {
+  if (folder.empty() || samples.empty() || samples.size() > kMostSamples) return;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  static std::atomic<unsigned> serial{0};
+  std::string final = cachePath(folder, name);
+  std::string temp = final + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  CacheHeader h{};
+  std::memcpy(h.magic, kCacheMagic, 8);
+  h.stamp = fnv(kRecipeStamp.data(), kRecipeStamp.size());
+  h.name = fnv(name.data(), name.size());
+  h.sampleRate = uint32_t(kSampleRate);
+  h.count = uint32_t(samples.size());
+  h.checksum = fnv(samples.data(), samples.size() * sizeof(float));
+  bool ok = ::write(fd, &h, sizeof h) == ssize_t(sizeof h);
+  const char* src = reinterpret_cast<const char*>(samples.data());
+  size_t left = samples.size() * sizeof(float);
+  while (ok && left > 0) {
+    ssize_t n = ::write(fd, src, left);
+    ok = n > 0;
+    if (ok) {
+      src += n;
+      left -= size_t(n);
+    }
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), final.c_str()) != 0) std::remove(temp.c_str());
+}
+
+namespace {
+
+// One clip of the table: handed out at once, its samples made by whichever comes first, the
+// worker or a first play (which then waits for it).
+class Slot final : public ClipMaker {
+ public:
+  explicit Slot(const Entry& e) : entry_(e), clip_(std::make_shared<AudioClip>()) {
+    clip_->name = std::string(e.name);
+    clip_->sampleRate = kSampleRate;
+    clip_->maker = this;
+  }
+  [[nodiscard]] ClipPtr clip() const { return clip_; }
+
+  void wait() const override {
+    if (made_.load(std::memory_order_acquire)) return;
+    make(true);
+  }
+  [[nodiscard]] bool made() const override { return made_.load(std::memory_order_acquire); }
+  // Makes the samples unless someone is already at it; waits for them only when asked to.
+  // Makes the samples unless someone is already at it; waits for them only when asked to.
+  // Synthesis only: the disk is read and written by the thread that prepares and ends the
+  // program, so its file activity stays in one thread's order (and the same from run to run).
+  void make(bool wait) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (state_ == State::Making) {
+      if (wait) done_.wait(lock, [&] { return state_ == State::Made; });
+      return;
+    }
+    if (state_ == State::Made) return;
+    state_ = State::Making;
+    lock.unlock();
+    std::vector<float> samples = entry_.make();
+    lock.lock();
+    clip_->samples = std::move(samples);
+    fresh_ = true;
+    state_ = State::Made;
+    made_.store(true, std::memory_order_release);
+    done_.notify_all();
+  }
+  // Takes the clip from the cache when it is there and sound (before any making starts).
+  void takeCached(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (state_ != State::Waiting) return;
+    std::vector<float> samples;
+    if (!loadCached(folder, entry_.name, samples)) return;
+    clip_->samples = std::move(samples);
+    state_ = State::Made;
+    made_.store(true, std::memory_order_release);
+  }
+  // Keeps a clip made in this run for the next ones.
+  void keepFresh(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (state_ != State::Made || !fresh_) return;
+    fresh_ = false;
+    saveCached(folder, entry_.name, clip_->samples);
+  }
+
+ private:
+  enum class State { Waiting, Making, Made };
+
+  const Entry& entry_;
+  std::shared_ptr<AudioClip> clip_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable done_;
+  mutable State state_ = State::Waiting;
+  mutable bool fresh_ = false;  // synthesized here, not yet in the cache
+  mutable std::atomic<bool> made_{false};
+};
+
+// Lives for the whole process (never destroyed): a worker may still be reading it while the
+// program exits.
+std::vector<Slot*>& slots() {
+  static std::vector<Slot*>* s = [] {
+    auto* v = new std::vector<Slot*>;
+    for (const Entry& e : table()) v->push_back(new Slot(e));
+    return v;
+  }();
+  return *s;
+}
+
+Slot* slotFor(std::string_view name) {
   const auto& t = table();
   for (size_t i = 0; i < t.size(); ++i)
-    if (t[i].name == name) {
-      if (!made[i]) made[i] = synthesize(name);
-      return made[i];
-    }
+    if (t[i].name == name) return slots()[i];
   return nullptr;
+}
+
+ClipPtr cached(std::string_view name) {
+  Slot* s = slotFor(name);
+  return s ? s->clip() : nullptr;
+}
+
+struct Worker {
+  std::thread thread;
+  std::string cacheFolder;  // read and written by the preparing thread only
+};
+
+Worker& worker() {
+  static Worker* w = new Worker;
+  return *w;
 }
 
 }  // namespace
@@ -434,6 +636,40 @@ ClipPtr synthesize(std::string_view name) {
 }
 
 ClipPtr named(std::string_view name) { return cached(name); }
+
+void prepare(const std::string& cacheFolder) {
+  static std::once_flag started;
+  std::call_once(started, [&] {
+    Worker& w = worker();
+    w.cacheFolder = cacheFolder;
+    // What an earlier run of this build left is read now (milliseconds); the rest is made by
+    // the worker, and kept for the next run when this one ends.
+    if (!cacheFolder.empty())
+      for (Slot* s : slots()) s->takeCached(cacheFolder);
+    std::atexit([] {
+      Worker& ending = worker();
+      if (ending.thread.joinable()) ending.thread.join();
+      if (!ending.cacheFolder.empty())
+        for (Slot* s : slots()) s->keepFresh(ending.cacheFolder);
+    });
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // No threads here: each clip is made the first time it plays.
+#else
+    try {
+      w.thread = std::thread([] {
+        for (std::string_view name : kFirstHeard)
+          if (Slot* s = slotFor(name)) s->make(false);
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: each clip is made the first time it plays.
+    }
+#endif
+  });
+}
+
+void waitUntilAllMade() {
+  for (Slot* s : slots()) s->wait();
+}
 
 const std::vector<std::string_view>& names() {
   static const std::vector<std::string_view> n = [] {

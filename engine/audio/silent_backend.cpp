@@ -26,7 +26,10 @@ VoiceId SilentBackend::start(const ClipPtr& clip, float volume, bool loop, bool 
   v.volume = volume;
   v.loop = loop;
   v.held = held;
-  v.finished = clip->samples.empty();
+  // A clip still being made (in the background) is not waited for here, where a scene may be
+  // loading: its voice keeps time from now, and the next update takes its length (and waits
+  // for it then, if it must).
+  v.finished = clip->made() && clip->samples.empty();
   voices_.emplace(id, std::move(v));
   return id;
 }

@@ -8,7 +8,8 @@
 //   img.meanIn(rect) / img.fractionNear(rect, colour, tolerance)   over a screen-pixel rect
 //   img.differenceIn(other, rect)   mean absolute channel difference, 0..255
 //   img.save(path)             PNG, for looking at a failure
-//   renderer()                 the shared GlRenderer (stats of the last frame)
+//   renderer()                 the shared GlRenderer (stats of the last frame); its blob
+//                              shadows find the ground through physics, as in the game
 //
 // One hidden-window context and one renderer serve the whole test program. Without a display
 // every call reports why, so the test can skip with that message.
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ground_probe.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/gl/gl_renderer.hpp"
@@ -116,6 +118,7 @@ inline GlEnvironment& glEnvironment() {
       return e;
     }
     e->renderer = std::make_unique<ef::gl::GlRenderer>();
+    e->renderer->setGroundQuery(app::physicsGround());
     if (!e->renderer->ok()) {
       e->why = "OpenGL renderer unavailable: " + e->renderer->error();
       return e;

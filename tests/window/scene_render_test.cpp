@@ -85,7 +85,8 @@ TEST_F(SceneRender, EmissionGlowsOnlyWhileTheKeywordIsOn) {
   EXPECT_GT(brightness(on.meanIn(face)), brightness(off.meanIn(face)) + 150);
   EXPECT_LT(offAgain.differenceIn(off, face), 1.0);
   // The glow spills a little beyond the object.
-  Rect beside = around(screenOf({0.75f, 0.5f, -0.5f}), 6);
+  // Just off its edge, where the halo is still strong enough to show in whole steps of colour.
+  Rect beside = around(screenOf({0.64f, 0.5f, -0.5f}), 4);
   EXPECT_GT(brightness(on.meanIn(beside)), brightness(off.meanIn(beside)));
 }
 

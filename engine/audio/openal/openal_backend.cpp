@@ -119,7 +119,9 @@ unsigned OpenALBackend::takeSource() {
 }
 
 VoiceId OpenALBackend::start(const ClipPtr& clip, float volume, bool loop, bool held) {
-  if (!clip || clip->samples.empty()) return 0;
+  if (!clip) return 0;
+  clip->waitUntilMade();
+  if (clip->samples.empty()) return 0;
   ALuint buffer = bufferFor(clip);
   if (!buffer) return 0;
   ALuint source = takeSource();

@@ -5,8 +5,6 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
-#include "engine/physics/physics.hpp"
-#include "engine/physics/rigidbody.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/renderer.hpp"
 
@@ -62,19 +60,20 @@ bool castsBlob(const Renderer* r, Bounds& out) {
   return false;
 }
 
-// The object itself, then its parents up to (and including) the first with a rigid body.
+// The object itself, then its parents up to (and including) the first that moves by itself.
 template <class Fn>
-void walkUp(const GameObject& start, Fn&& fn) {
+void walkUp(const GameObject& start, const GroundQuery& ground, Fn&& fn) {
   for (const Transform* t = &start.transform(); t; t = t->parent()) {
     const GameObject& g = t->gameObject();
     if (!fn(g)) return;
-    if (g.getComponent<Rigidbody>()) return;
+    if (ground.movesAlone && ground.movesAlone(g)) return;
   }
 }
 
 }  // namespace
 
-void gatherBlobShadows(World& world, const std::vector<Renderer*>& renderers, std::vector<BlobShadow>& out) {
+void gatherBlobShadows(World& world, const std::vector<Renderer*>& renderers, const GroundQuery& ground,
+                       std::vector<BlobShadow>& out) {
   out.clear();
   std::vector<std::pair<const GameObject*, Bounds>> casters;
   std::unordered_map<const GameObject*, Group> acc;
@@ -82,7 +81,7 @@ void gatherBlobShadows(World& world, const std::vector<Renderer*>& renderers, st
     Bounds b;
     if (!castsBlob(r, b)) continue;
     casters.emplace_back(&r->gameObject(), b);
-    walkUp(r->gameObject(), [&](const GameObject& g) {
+    walkUp(r->gameObject(), ground, [&](const GameObject& g) {
       grow(acc[&g], b);
       return true;
     });
@@ -91,7 +90,7 @@ void gatherBlobShadows(World& world, const std::vector<Renderer*>& renderers, st
   std::vector<const GameObject*> owners;
   for (const auto& [obj, b] : casters) {
     const GameObject* owner = nullptr;
-    walkUp(*obj, [&](const GameObject& g) {
+    walkUp(*obj, ground, [&](const GameObject& g) {
       if (!small(acc[&g].bounds)) return false;
       owner = &g;
       return true;
@@ -99,19 +98,16 @@ void gatherBlobShadows(World& world, const std::vector<Renderer*>& renderers, st
     if (owner && std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(owner);
   }
 
-  Physics* physics = world.findService<Physics>();
   for (const GameObject* owner : owners) {
     const Bounds& b = acc[owner].bounds;
     Vec3 c = b.center();
     Vec3 groundPoint(c.x, 0, c.z);
     Vec3 normal(0, 1, 0);
     bool found = false;
-    if (physics) {
-      RaycastHit hit;
-      Vec3 from(c.x, b.min.y + 0.02f, c.z);
-      if (physics->raycast(from, Vec3(0, -1, 0), 60.0f, hit, false)) {
-        groundPoint = hit.point;
-        normal = glm::length(hit.normal) > 0.5f ? glm::normalize(hit.normal) : Vec3(0, 1, 0);
+    if (ground.below) {
+      if (std::optional<GroundHit> hit = ground.below(world, Vec3(c.x, b.min.y + 0.02f, c.z), 60.0f)) {
+        groundPoint = hit->point;
+        normal = glm::length(hit->normal) > 0.5f ? glm::normalize(hit->normal) : Vec3(0, 1, 0);
         found = true;
       }
     }

@@ -4,17 +4,19 @@
 //
 // Which objects: renderers with castShadows and an opaque material, grouped upward through
 // their parents for as long as the group stays small (at most kMaxSpan metres across), so a
-// character made of parts throws one shadow and a room throws none. An object with its own
-// rigid body always starts a group of its own. Flat primitives (planes, quads) throw none.
-// Where: straight down from the group's lowest point, onto the first non-trigger collider hit
-// (physics ray cast), or onto y = 0 in a world without physics or when nothing is hit.
-// The shadow fades and spreads with the height above the ground.
+// character made of parts throws one shadow and a room throws none. An object that moves by
+// itself (ground.movesAlone) always starts a group of its own. Flat primitives (planes, quads)
+// throw none.
+// Where: straight down from the group's lowest point, onto the surface ground.below finds, or
+// onto y = 0 when there is no query or it finds nothing. The shadow fades and spreads with the
+// height above the ground.
 //
-//   gatherBlobShadows(world, renderers, out)
+//   gatherBlobShadows(world, renderers, ground, out)
 
 #include <vector>
 
 #include "engine/math/math.hpp"
+#include "engine/render/gl/ground_query.hpp"
 
 namespace ef {
 class World;
@@ -32,6 +34,7 @@ struct BlobShadow {
 
 inline constexpr float kMaxSpan = 3.0f;
 
-void gatherBlobShadows(World& world, const std::vector<Renderer*>& renderers, std::vector<BlobShadow>& out);
+void gatherBlobShadows(World& world, const std::vector<Renderer*>& renderers, const GroundQuery& ground,
+                       std::vector<BlobShadow>& out);
 
 }  // namespace ef::gl

@@ -9,7 +9,8 @@
 //   background colour), later ones draw over it. For each camera:
 //     opaque meshes (instanced by mesh; lit by the first directional light, a hemisphere
 //     ambient and up to four point lights; metal with a specular highlight and a reflected
-//     room; "_EMISSION" glow; procedural textures by name, scrolled by "_MainTex" offsets),
+//     room; "_EMISSION" glow; surface textures by name, baked once, scrolled by "_MainTex"
+//     offsets),
 //     skinned blades as boxes along their bones, the outline marker as a bright rim and shell,
 //     the sky behind everything, soft blob shadows under small objects, transparent meshes
 //     back to front, glows around emissive objects, particles (by sorting order), world-space
@@ -19,20 +20,36 @@
 //   GlRenderer r;  if (!r.ok()) log r.error()
 //   r.render(world, fbWidth, fbHeight)       into the bound framebuffer (0: the window);
 //                                            world.screen() reads fbWidth x fbHeight meanwhile
+//   r.setWorldScale(s)                       render() draws the 3D part at s (0.25 to 1) of
+//                                            the framebuffer's resolution, scaled up; the
+//                                            screen UI stays at full resolution (default 1)
+//   r.setWorldSamples(n)                     multisampling of the 3D part in render() (default
+//                                            0: none, straight into the framebuffer)
+//   r.setFrameReuse(on)                      render() keeps the last frame of a camera that
+//                                            did not move (same lights and sky) and redraws
+//                                            only where a mesh, shadow, glow, particle or UI
+//                                            quad changed (default on; one camera, full scale,
+//                                            no multisampling); stats().reused says it did
+//   r.softwareDriver()                       the driver rasterizes on the processor (llvmpipe,
+//                                            SwiftShader, ...): multisampling is not cheap there
 //   r.renderOffscreen(world, w, h)           into the renderer's own w x h target (no read back)
 //   r.renderToPixels(world, w, h, rgba)      offscreen at w x h; rows top to bottom, opaque
 //   r.saveScreenshot(world, path, w, h)      the same, written as PNG
 //   r.stats()                                of the last frame: draw calls, instances, ...
 //   r.setOffscreenSamples(n)                 multisampling of offscreen frames (default 4)
+//   r.setGroundQuery(q)                      where blob shadows land (ground_query.hpp); the
+//                                            front end answers from its physics. Without one
+//                                            they land on y = 0
 //   r.fonts()                                the glyph atlas (text measurement)
 //
-// Drawing reads the world and never advances it; the blob shadows' ground probes go through
-// the physics ray cast (triggers ignored) when the world has physics, else land on y = 0.
+// Drawing reads the world and never advances it.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/render/gl/ground_query.hpp"
 
 namespace ef {
 class World;
@@ -49,7 +66,12 @@ struct RenderStats {
   int shadows = 0;
   int particles = 0;
   int uiQuads = 0;
+  bool reused = false;          // the frame was put together from a kept still layer
+  long long redrawnPixels = 0;  // of a reused frame: the pixels put together again
 };
+
+// Whether a GL_RENDERER string names a driver that rasterizes on the processor.
+[[nodiscard]] bool isSoftwareRenderer(const std::string& rendererName);
 
 class GlRenderer {
  public:
@@ -69,6 +91,13 @@ class GlRenderer {
   [[nodiscard]] const RenderStats& stats() const;
   void setOffscreenSamples(int samples);
   [[nodiscard]] int offscreenSamples() const;
+  void setGroundQuery(GroundQuery query);
+  void setWorldScale(float scale);
+  [[nodiscard]] float worldScale() const;
+  void setWorldSamples(int samples);
+  [[nodiscard]] int worldSamples() const;
+  void setFrameReuse(bool on);
+  [[nodiscard]] bool softwareDriver() const;
   FontAtlas& fonts();
 
  private:

@@ -4,9 +4,11 @@
 
 namespace ef::gl {
 
-std::string meshVariantDefines(int kind, bool shiny, int points) {
-  return "#define TEX_KIND " + std::to_string(kind) + "\n#define SHINY " + std::to_string(shiny ? 1 : 0) +
-         "\n#define POINT_LIGHTS " + std::to_string(points) + "\n";
+std::string meshVariantDefines(const MeshVariant& v) {
+  std::string period = std::to_string(shaders::kPatternTiles[std::clamp(v.kind, 0, kTextureKinds - 1)].period);
+  return "#define TEX_KIND " + std::to_string(v.kind) + "\n#define SHINY " + std::to_string(v.shiny ? 1 : 0) +
+         "\n#define POINT_LIGHTS " + std::to_string(v.points) + "\n#define FOG " + std::to_string(v.fog ? 1 : 0) +
+         "\n#define TONEMAP " + std::to_string(v.tonemap ? 1 : 0) + "\n#define PATTERN_PERIOD " + period + "\n";
 }
 
 bool ProgramSet::buildFixed(std::string& error) {
@@ -17,51 +19,65 @@ bool ProgramSet::buildFixed(std::string& error) {
     ok = ok && built;
   };
   for (int k = 0; k < kUiPrograms && ok; ++k) {
-    std::string define = "#define UI_KIND " + std::to_string(k % kUiRadial) + "\n#define RADIAL " +
-                         std::to_string(k >= kUiRadial ? 1 : 0) + "\n";
+    int kind = k == kUiFlat ? 3 : k % kUiRadial;
+    bool radial = k >= kUiRadial && k != kUiFlat;
+    std::string define =
+        "#define UI_KIND " + std::to_string(kind) + "\n#define RADIAL " + std::to_string(radial ? 1 : 0) + "\n";
     check(ui[k], ui[k].build("ui " + std::to_string(k), {define.c_str(), kUiVertex}, {define.c_str(), kUiFragment}));
   }
   if (ok)
     check(iconBake, iconBake.build("icon atlas", {"#define UI_KIND 2\n", kUiVertex},
                                    {kSdfLibrary, kIconLibrary, kIconBakeFragment}));
   if (ok) check(hull, hull.build("outline", {kHullVertex}, {kHullFragment}));
-  if (ok) check(sky, sky.build("sky", {kSkyVertex}, {kCommon, kSkyFragment}));
+  std::string cloudTile = "#define CLOUD_TILE_INV " + std::to_string(1.0 / kCloudTile.period) + "\n";
+  if (ok) check(sky, sky.build("sky", {kSkyVertex}, {cloudTile.c_str(), "#define SUN 0\n", kCommon, kSkyFragment}));
+  if (ok)
+    check(skySun,
+          skySun.build("sky and sun", {kSkyVertex}, {cloudTile.c_str(), "#define SUN 1\n", kCommon, kSkyFragment}));
   if (ok) check(blob, blob.build("blob", {kBlobVertex}, {kBlobFragment}));
   if (ok) check(sprite, sprite.build("sprite", {kSpriteVertex}, {kSpriteFragment}));
+  if (ok) check(patternBake, patternBake.build("texture bake", {kPatternBakeVertex}, {kCommon, kPatternBakeFragment}));
   return ok;
 }
 
-ShaderProgram& ProgramSet::variant(int kind, bool shiny, int points) {
-  kind = std::clamp(kind, 0, kTextureKinds - 1);
-  points = std::clamp(points, 0, shaders::kMaxPointLights);
-  int key = (kind * 2 + (shiny ? 1 : 0)) * (shaders::kMaxPointLights + 1) + points;
+ShaderProgram& ProgramSet::variant(MeshVariant v) {
+  v.kind = std::clamp(v.kind, 0, kTextureKinds - 1);
+  v.points = std::clamp(v.points, 0, shaders::kMaxPointLights);
+  int key = (((v.kind * 2 + (v.shiny ? 1 : 0)) * (shaders::kMaxPointLights + 1) + v.points) * 2 + (v.fog ? 1 : 0)) * 2 +
+            (v.tonemap ? 1 : 0);
   auto& slot = meshes_[key];
   if (!slot) slot = std::make_unique<Variant>();
   if (!slot->tried) {
     slot->tried = true;  // a variant that fails to build is reported once, then skipped
-    std::string defines = meshVariantDefines(kind, shiny, points);
+    std::string defines = meshVariantDefines(v);
     slot->program.build("mesh " + std::to_string(key), {defines.c_str(), shaders::kCommon, shaders::kMeshVertex},
                         {defines.c_str(), shaders::kCommon, shaders::kMeshFragment});
   }
   return slot->program;
 }
 
-ShaderProgram* ProgramSet::mesh(int kind, bool shiny, int points) {
-  ShaderProgram& p = variant(kind, shiny, points);
+ShaderProgram* ProgramSet::mesh(const MeshVariant& v) {
+  ShaderProgram& p = variant(v);
   return p.ok() ? &p : nullptr;
 }
 
 bool ProgramSet::buildAll(std::string& error) {
   if (!buildFixed(error)) return false;
+  // Every texture kind with and without the highlight, and every lamp count, fog and roll-off
+  // setting on each of those at least once: each block of the body compiles in every company
+  // it can meet, without building all 440 combinations.
   for (int kind = 0; kind < kTextureKinds; ++kind)
     for (int shiny = 0; shiny < 2; ++shiny)
-      for (int points = 0; points <= shaders::kMaxPointLights; ++points) {
-        ShaderProgram& p = variant(kind, shiny != 0, points);
-        if (!p.ok()) {
-          error = meshVariantDefines(kind, shiny != 0, points) + p.error();
-          return false;
+      for (int points = 0; points <= shaders::kMaxPointLights; ++points)
+        for (int flags = 0; flags < 4; ++flags) {
+          if (points != 0 && points != shaders::kMaxPointLights && flags != 3) continue;
+          MeshVariant v{kind, shiny != 0, points, (flags & 1) != 0, (flags & 2) != 0};
+          ShaderProgram& p = variant(v);
+          if (!p.ok()) {
+            error = meshVariantDefines(v) + p.error();
+            return false;
+          }
         }
-      }
   return true;
 }
 

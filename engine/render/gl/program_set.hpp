@@ -3,11 +3,11 @@
 // mesh programs come in compiled variants (texture kind, shiny, number of point lights) and
 // are built the first time a frame needs one, so start-up compiles only a handful.
 //
-//   ProgramSet p;  p.buildFixed(error)    outline, sky, blob, sprite, UI and icon bake
-//   p.mesh(kind, shiny, points)           the mesh variant (built now if new); null on failure
+//   ProgramSet p;  p.buildFixed(error)    outline, sky, blob, sprite, UI, icon and texture bakes
+//   p.mesh(v)                             the mesh variant (built now if new); null on failure
 //   p.buildAll(error)                     every variant at once (shader checks in tests)
-//   meshVariantDefines(kind, shiny, points)   the #define lines in front of the mesh bodies
-//   kTextureKinds, kMaxPointLights
+//   meshVariantDefines(v)                 the #define lines in front of the mesh bodies
+//   MeshVariant{kind, shiny, points, fog, tonemap}, kTextureKinds, kMaxPointLights
 
 #include <memory>
 #include <string>
@@ -21,19 +21,29 @@ namespace ef::gl {
 
 inline constexpr int kTextureKinds = 11;  // none + knownTextureKinds()
 
-[[nodiscard]] std::string meshVariantDefines(int kind, bool shiny, int points);
+// What a mesh program computes: the texture kind (0 none), the specular highlight, how many
+// lamps, the distance fog and the highlight roll-off.
+struct MeshVariant {
+  int kind = 0;
+  bool shiny = false;
+  int points = 0;
+  bool fog = false;
+  bool tonemap = true;
+};
+
+[[nodiscard]] std::string meshVariantDefines(const MeshVariant& v);
 
 class ProgramSet {
  public:
   bool buildFixed(std::string& error);
-  [[nodiscard]] ShaderProgram* mesh(int kind, bool shiny, int points);
+  [[nodiscard]] ShaderProgram* mesh(const MeshVariant& v);
   bool buildAll(std::string& error);
 
-  ShaderProgram hull, sky, blob, sprite, iconBake;
+  ShaderProgram hull, sky, skySun, blob, sprite, iconBake, patternBake;  // skySun: with the sun's disc and glow
   ShaderProgram ui[kUiPrograms];
 
  private:
-  ShaderProgram& variant(int kind, bool shiny, int points);
+  ShaderProgram& variant(MeshVariant v);
   struct Variant {
     ShaderProgram program;
     bool tried = false;

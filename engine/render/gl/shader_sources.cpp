@@ -38,11 +38,148 @@ vec3 tonemap(vec3 c) {
 }
 )GLSL";
 
+// ---------------------------------------------------------------- surface textures
+//
+// Each texture kind is baked once into a tile of PATTERN_PERIOD metres that repeats without a
+// seam: the noise lattices wrap after a whole number of cells (frequencies rounded to fit the
+// tile). Every mipmap level is baked by the same body at its own texel size. Red holds the
+// albedo factor / 2 (lava: its crust noise, 0-1). Kinds 11 and 12 are the sky's: its cloud
+// noise and its two rows of hills.
+
+const char* const kPatternBakeVertex = R"GLSL(
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)GLSL";
+
+const char* const kPatternBakeFragment = R"GLSL(
+uniform int uKind;
+uniform float uPeriod;   // metres in the tile
+uniform float uSize;     // texels across it, at the level being baked
+layout(location = 0) out vec4 fragColor;
+
+float hashP(vec2 cell, vec2 period) { return hash12(mod(cell, period)); }
+float vnoiseP(vec2 p, vec2 period) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  float a = hashP(i, period);
+  float b = hashP(i + vec2(1.0, 0.0), period);
+  float c = hashP(i + vec2(0.0, 1.0), period);
+  float d = hashP(i + vec2(1.0, 1.0), period);
+  return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
+}
+// Three octaves at f, about 2f and about 4f cells per metre, each rounded to whole cells per tile.
+float fbmP(vec2 uv, float f) {
+  float c1 = floor(f * uPeriod + 0.5), c2 = floor(f * 2.07 * uPeriod + 0.5), c3 = floor(f * 4.13 * uPeriod + 0.5);
+  return vnoiseP(uv * (c1 / uPeriod), vec2(c1)) * 0.55 +
+         vnoiseP(uv * (c2 / uPeriod) + vec2(17.1, 5.3), vec2(c2)) * 0.3 +
+         vnoiseP(uv * (c3 / uPeriod) + vec2(3.7, 11.9), vec2(c3)) * 0.15;
+}
+float lineMask(float t, float width, float aa) {
+  float d = min(t, 1.0 - t);
+  return smoothstep(width - aa, width + aa, d);
+}
+float ridge(float turns, float segments, float seed) {
+  float t = turns * segments;
+  float i = floor(t);
+  float a = hash12(vec2(mod(i, segments), seed));
+  float b = hash12(vec2(mod(i + 1.0, segments), seed));
+  return mix(a, b, t - i);
+}
+
+// A pattern's contrast fades out where it would be finer than a texel of the level being
+// baked: each mipmap level is baked on its own, so far surfaces fade the way the pattern
+// itself says (the procedural fading) rather than to an average.
+float detail(vec2 uv, float freq) {
+  vec2 w = fwidth(uv) * freq;
+  return 1.0 - smoothstep(0.35, 1.0, max(w.x, w.y));
+}
+
+void main() {
+  vec2 uv = gl_FragCoord.xy / uSize * uPeriod;
+  float v = 1.0;
+  if (uKind == 1) {
+    // wood: planks along u, each its own tone, with a slanting grain and dark joints
+    float rows = uv.y * 5.0;
+    float plank = floor(rows);
+    float within = rows - plank;
+    float aa = fwidth(rows);
+    float k = 1.0 - smoothstep(0.35, 1.0, aa);
+    float h = hashP(vec2(plank, 3.0), vec2(5.0 * uPeriod, 1e4));
+    float grain = abs(fract(uv.x * 1.25 + within * 0.9 + h * 7.0) - 0.5);
+    float gap = smoothstep(0.035 - aa, 0.045 + aa, min(within, 1.0 - within));
+    v = (0.86 + 0.16 * h) * (0.86 + 0.28 * grain * k) * mix(1.0, mix(0.55, 1.0, gap), k);
+  } else if (uKind == 2) {
+    // stone: speckled granite with a slow mottle
+    float k = detail(uv, 12.0);
+    v = 0.82 + 0.26 * vnoiseP(uv * 2.5, vec2(2.5 * uPeriod)) +
+        (hashP(floor(uv * 24.0), vec2(24.0 * uPeriod)) - 0.5) * 0.16 * k;
+  } else if (uKind == 3) {
+    // metal: brushed streaks
+    v = 0.93 + 0.12 * hashP(vec2(floor(uv.y * 70.0), 1.0), vec2(70.0 * uPeriod, 1e4)) * detail(uv, 70.0);
+  } else if (uKind == 4) {
+    // checker, one-metre squares
+    float c = mod(floor(uv.x) + floor(uv.y), 2.0);
+    v = mix(1.0, mix(0.88, 0.72, c), detail(uv, 1.0));
+  } else if (uKind == 5) {
+    // grass: patches and blades
+    v = 0.84 + 0.24 * vnoiseP(uv * 3.0, vec2(3.0 * uPeriod)) +
+        0.1 * (hashP(floor(uv * 30.0), vec2(30.0 * uPeriod)) - 0.5) * detail(uv, 30.0);
+  } else if (uKind == 6) {
+    // sand: dunes and grains
+    v = 0.9 + 0.12 * vnoiseP(uv * 1.5, vec2(1.5 * uPeriod)) +
+        0.07 * hashP(floor(uv * 60.0), vec2(60.0 * uPeriod)) * detail(uv, 60.0);
+  } else if (uKind == 7) {
+    // brick: half-metre bricks in staggered rows, light mortar
+    vec2 b = vec2(uv.x * 2.0, uv.y * 4.0);
+    float row = floor(b.y);
+    b.x += mod(row, 2.0) * 0.5;
+    vec2 f = fract(b);
+    float k = detail(uv, 4.0);
+    float mortar = lineMask(f.x, 0.03, fwidth(b.x) + 0.01) * lineMask(f.y, 0.06, fwidth(b.y) + 0.01);
+    vec2 brick = mod(floor(b), vec2(2.0 * uPeriod, 4.0 * uPeriod));
+    float tone = 0.84 + 0.2 * hash12(brick + vec2(brick.y * 3.1, 0.0));
+    v = mix(0.95, mix(1.55, tone, mortar), k);
+  } else if (uKind == 8) {
+    // noise
+    v = 0.75 + 0.5 * fbmP(uv, 3.0);
+  } else if (uKind == 9) {
+    // stripes: diagonal bands (hazard markings)
+    float t = fract((uv.x + uv.y) * 2.0);
+    float aa = fwidth((uv.x + uv.y) * 2.0) + 0.01;
+    float band = smoothstep(0.5 - aa, 0.5 + aa, t) * (1.0 - smoothstep(1.0 - aa, 1.0, t));
+    v = mix(1.0, 0.3, band * detail(uv, 2.0));
+  } else if (uKind == 10) {
+    // lava's crust noise
+    fragColor = vec4(fbmP(uv, 1.8), 0.0, 0.0, 1.0);
+    return;
+  } else if (uKind == 11) {
+    // the sky's clouds: one cell per unit of the sky's cloud plane
+    fragColor = vec4(fbmP(uv, 1.0), 0.0, 0.0, 1.0);
+    return;
+  } else if (uKind == 12) {
+    // the sky's hills: low-poly ridges, straight segments between random heights, once around;
+    // x runs along the sky shader's aroundHorizon() measure, turned back into an angle here
+    float q = gl_FragCoord.x / uSize * 4.0;
+    vec2 d = q < 1.0 ? vec2(1.0 - q, q) : (q < 3.0 ? vec2(-(1.0 - abs(2.0 - q)), 2.0 - q) : vec2(1.0 - abs(q - 4.0), q - 4.0));
+    float turns = atan(d.y, d.x) * 0.15915494 + 0.5;
+    fragColor = vec4(ridge(turns, 11.0, 1.0), ridge(turns + 0.07, 17.0, 2.0), 0.0, 1.0);
+    return;
+  }
+  fragColor = vec4(clamp(v * 0.5, 0.0, 1.0), 0.0, 0.0, 1.0);
+}
+)GLSL";
+
 // ---------------------------------------------------------------- meshes
 //
 // A software rasteriser runs both sides of every branch, so the mesh program comes in compiled
-// variants instead: TEX_KIND picks the procedural texture, SHINY adds the per-pixel specular
-// highlight and reflections (metal, polished surfaces), POINT_LIGHTS (0-4) the lamps.
+// variants instead: TEX_KIND picks the surface texture (baked once, kPatternBakeFragment),
+// SHINY adds the per-pixel specular highlight and reflections (metal, polished surfaces),
+// POINT_LIGHTS (0-4) the lamps, FOG the distance fog and TONEMAP the highlight roll-off; the
+// renderer leaves out what cannot change a draw's pixels (no lamp in reach, nearer than the
+// fog starts, never bright enough to roll off).
 // Everything that is the same across a face is worked out per vertex: sun and sky light are
 // exact there on flat low-poly faces.
 
@@ -129,6 +266,12 @@ const char* const kMeshFragment = R"GLSL(
 #ifndef POINT_LIGHTS
 #define POINT_LIGHTS 0
 #endif
+#ifndef FOG
+#define FOG 0
+#endif
+#ifndef TONEMAP
+#define TONEMAP 1
+#endif
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec3 vTexPos;
@@ -156,80 +299,25 @@ uniform float uTime;
 layout(location = 0) out vec4 fragColor;
 
 #if TEX_KIND > 0
+uniform sampler2D uPattern;  // the surface texture, baked once (kPatternBakeFragment)
+
 vec2 surfaceUv() {
   vec3 n = abs(vTexNormal);
   vec2 uv = n.y >= n.x && n.y >= n.z ? vTexPos.xz : (n.x >= n.z ? vTexPos.zy : vTexPos.xy);
   return uv * vSurface.xy + vTex.yz;
 }
 
-// A pattern's contrast fades out where it would be finer than a pixel (no shimmer).
-float detail(vec2 uv, float freq) {
-  vec2 w = fwidth(uv) * freq;
-  return 1.0 - smoothstep(0.35, 1.0, max(w.x, w.y));
-}
-
-float lineMask(float t, float width, float aa) {
-  float d = min(t, 1.0 - t);
-  return smoothstep(width - aa, width + aa, d);
-}
-
-// Multiplies the albedo; may add a glow of its own.
+// Multiplies the albedo; may add a glow of its own. The baked tile repeats every
+// PATTERN_PERIOD metres; its mipmaps fade detail finer than a pixel (no shimmer).
 vec3 pattern(vec2 uv, inout vec3 glow) {
-#if TEX_KIND == 1
-  // wood: planks along u, each its own tone, with a slanting grain and dark joints
-  float rows = uv.y * 5.0;
-  float plank = floor(rows);
-  float within = rows - plank;
-  float aa = fwidth(rows);
-  float k = 1.0 - smoothstep(0.35, 1.0, aa);
-  float h = hash12(vec2(plank, 3.0));
-  float grain = abs(fract(uv.x * 1.3 + within * 0.9 + h * 7.0) - 0.5);
-  float gap = smoothstep(0.035 - aa, 0.045 + aa, min(within, 1.0 - within));
-  return vec3((0.86 + 0.16 * h) * (0.86 + 0.28 * grain * k) * mix(1.0, mix(0.55, 1.0, gap), k));
-#elif TEX_KIND == 2
-  // stone: speckled granite with a slow mottle
-  float k = detail(uv, 12.0);
-  return vec3(0.82 + 0.26 * vnoise(uv * 2.3) + (hash12(floor(uv * 24.0)) - 0.5) * 0.16 * k);
-#elif TEX_KIND == 3
-  // metal: brushed streaks
-  return vec3(0.93 + 0.12 * hash12(vec2(floor(uv.y * 70.0), 1.0)) * detail(uv, 70.0));
-#elif TEX_KIND == 4
-  // checker, one-metre squares
-  float c = mod(floor(uv.x) + floor(uv.y), 2.0);
-  return vec3(mix(1.0, mix(0.88, 0.72, c), detail(uv, 1.0)));
-#elif TEX_KIND == 5
-  // grass: patches and blades
-  return vec3(0.84 + 0.24 * vnoise(uv * 3.0) + 0.1 * (hash12(floor(uv * 30.0)) - 0.5) * detail(uv, 30.0));
-#elif TEX_KIND == 6
-  // sand: dunes and grains
-  return vec3(0.9 + 0.12 * vnoise(uv * 1.5) + 0.07 * hash12(floor(uv * 60.0)) * detail(uv, 60.0));
-#elif TEX_KIND == 7
-  // brick: half-metre bricks in staggered rows, light mortar
-  vec2 b = vec2(uv.x * 2.0, uv.y * 4.0);
-  float row = floor(b.y);
-  b.x += mod(row, 2.0) * 0.5;
-  vec2 f = fract(b);
-  float k = detail(uv, 4.0);
-  float mortar = lineMask(f.x, 0.03, fwidth(b.x) + 0.01) * lineMask(f.y, 0.06, fwidth(b.y) + 0.01);
-  float tone = 0.84 + 0.2 * hash12(floor(b) + vec2(row * 3.1, 0.0));
-  return mix(vec3(0.95), mix(vec3(1.55), vec3(tone), mortar), k);
-#elif TEX_KIND == 8
-  // noise
-  return vec3(0.75 + 0.5 * fbm(uv * 3.0));
-#elif TEX_KIND == 9
-  // stripes: diagonal bands (hazard markings)
-  float t = fract((uv.x + uv.y) * 2.0);
-  float aa = fwidth((uv.x + uv.y) * 2.0) + 0.01;
-  float band = smoothstep(0.5 - aa, 0.5 + aa, t) * (1.0 - smoothstep(1.0 - aa, 1.0, t));
-  return vec3(mix(1.0, 0.3, band * detail(uv, 2.0)));
-#elif TEX_KIND == 10
+#if TEX_KIND == 10
   // lava: dark crust over glowing cracks, drifting slowly
-  float n = fbm(uv * 1.8 + vec2(uTime * 0.03, uTime * 0.02));
+  float n = texture(uPattern, (uv + vec2(uTime * 0.03, uTime * 0.02) / 1.8) / PATTERN_PERIOD).r;
   float hot = smoothstep(0.42, 0.58, n);
   glow += vColor.rgb * hot * 1.4;
   return vec3(mix(0.22, 1.0, hot));
 #else
-  return vec3(1.0);
+  return vec3(texture(uPattern, uv / PATTERN_PERIOD).r * 2.0);
 #endif
 }
 #endif
@@ -289,10 +377,15 @@ void main() {
 #endif
   color += glow;
   color = mix(color, vRimColor, vRim);
+#if FOG
   // Fog per pixel: a large floor's corners are all far away, its middle is not.
-  color = mix(color, uFogColor, uFog.z * clamp((length(vWorldPos - uCamPos) - uFog.x) * uFog.y, 0.0, 1.0));
-  // Unlit surfaces keep their authored colour exactly; lit ones roll off their highlights.
-  fragColor = vec4(toSrgb(vTex.w > 0.5 ? tonemap(color) : color), vColor.a);
+  color = mix(color, uFogColor, clamp((length(vWorldPos - uCamPos) - uFog.x) * uFog.y, 0.0, 1.0));
+#endif
+#if TONEMAP
+  // Lit surfaces roll off their highlights; unlit ones keep their authored colour exactly.
+  color = vTex.w > 0.5 ? tonemap(color) : color;
+#endif
+  fragColor = vec4(toSrgb(color), vColor.a);
 }
 )GLSL";
 
@@ -340,56 +433,62 @@ void main() { fragColor = vec4(min(vColor.rgb * 1.1 + vec3(0.05), vec3(1.0)), 1.
 // ---------------------------------------------------------------- sky
 
 const char* const kSkyVertex = R"GLSL(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;  // of the view without its translation
+uniform float uRotation;    // radians about the vertical
+out vec3 vDir;              // toward the sky at this point of the picture (not unit length)
+out vec3 vSkyDir;           // the same, turned with the sky
 void main() {
-  // One triangle that covers the screen, on the far plane.
+  // One triangle that covers the screen, on the far plane. The direction of a point on the far
+  // plane is linear across the picture, so it is worked out here and only normalised per pixel.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec3 d = far.xyz / far.w;
+  float c = cos(uRotation);
+  float s = sin(uRotation);
+  vDir = d;
+  vSkyDir = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )GLSL";
 
 const char* const kSkyFragment = R"GLSL(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;  // of the view without its translation
+in vec3 vDir;
+in vec3 vSkyDir;
 uniform vec3 uSkyTop;       // linear
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;       // toward the sun
 uniform vec3 uSunColor;
-uniform float uRotation;    // radians about the vertical
-uniform float uSunOn;
 uniform vec4 uHaze;         // colour the horizon fades into (the fog's when there is fog), amount
+uniform sampler2D uClouds;  // the cloud noise, baked (kPatternBakeFragment, kind 11)
+uniform sampler2D uHills;   // the two ridges around the horizon, baked (kind 12)
 layout(location = 0) out vec4 fragColor;
 
-// Low-poly ridges: straight segments between random heights, once around the horizon.
-float ridge(float turns, float segments, float seed) {
-  float t = turns * segments;
-  float i = floor(t);
-  float a = hash12(vec2(mod(i, segments), seed));
-  float b = hash12(vec2(mod(i + 1.0, segments), seed));
-  return mix(a, b, t - i);
+// Where a horizontal direction is once around the horizon, 0-1, without an arctangent:
+// monotonic in the angle, and the hills were baked along this same measure.
+float aroundHorizon(vec2 v) {
+  float p = v.y / (abs(v.x) + abs(v.y) + 1e-8);
+  return (v.x < 0.0 ? 2.0 - p : (v.y < 0.0 ? 4.0 + p : p)) * 0.25;
 }
 
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 d = normalize(far.xyz / far.w);
-  float c = cos(uRotation);
-  float s = sin(uRotation);
-  vec3 rd = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
+  // The turned direction is as long as the other: one length for both.
+  float inv = inversesqrt(dot(vDir, vDir));
+  vec3 d = vDir * inv;
+  vec3 rd = vSkyDir * inv;
   float y = d.y;
 
   vec3 col = mix(uHorizon, uSkyTop, sqrt(clamp(y, 0.0, 1.0)));
   // Clouds: one noise, drifting with the sky's turn, thinning toward the horizon.
   vec2 cp = rd.xz / (abs(y) + 0.12) * 0.9;
-  float n = fbm(cp + vec2(3.0, 7.0));
+  float n = texture(uClouds, (cp + vec2(3.0, 7.0)) * CLOUD_TILE_INV).r;
   float cloud = smoothstep(0.52, 0.75, n) * smoothstep(0.02, 0.25, y);
   col = mix(col, vec3(0.97, 0.96, 0.94) * (0.9 + 0.2 * n), cloud * 0.85);
 
   // Two rows of distant hills, hazy blue-green, then the ground.
-  float turns = atan(rd.z, rd.x) * 0.15915494 + 0.5;
-  float farHill = 0.012 + 0.04 * ridge(turns, 11.0, 1.0);
-  float nearHill = 0.004 + 0.025 * ridge(turns + 0.07, 17.0, 2.0);
+  vec2 ridges = texture(uHills, vec2(aroundHorizon(rd.xz), 0.5)).rg;
+  float farHill = 0.012 + 0.04 * ridges.r;
+  float nearHill = 0.004 + 0.025 * ridges.g;
   vec3 hillFar = mix(uHorizon, uGround * vec3(0.8, 1.0, 0.9) + uSkyTop * 0.25, 0.35);
   vec3 hillNear = mix(uHorizon, uGround, 0.55);
   col = y < farHill ? hillFar : col;
@@ -397,11 +496,20 @@ void main() {
   col = y < 0.0 ? mix(mix(uGround, uHorizon, 0.35), uGround * 0.8, clamp(-y * 2.5, 0.0, 1.0)) : col;
   // The horizon melts into the haze (the fog, outdoors).
   col = mix(col, uHaze.rgb, uHaze.a * (1.0 - smoothstep(0.0, 0.18, abs(y))));
-  if (uSunOn > 0.5) {
-    float sd = max(dot(d, uSunDir), 0.0);
-    col += uSunColor * (smoothstep(0.9993, 0.9996, sd) * 2.0 + pow(sd, 300.0) * 0.6 + pow(sd, 12.0) * 0.12) *
-           step(-0.02, y);
-  }
+#if SUN
+  // The sun: a disc, a tight halo (sd^300) and a wide one (sd^12), by repeated squaring.
+  float sd = max(dot(d, uSunDir), 0.0);
+  float s2 = sd * sd;
+  float s4 = s2 * s2;
+  float s8 = s4 * s4;
+  float s32 = s8 * s8;
+  s32 *= s32;
+  float s256 = s32 * s32;
+  s256 *= s256;
+  s256 *= s256;
+  float sun = smoothstep(0.9993, 0.9996, sd) * 2.0 + s256 * s32 * s8 * s4 * 0.6 + s8 * s4 * 0.12;
+  col += uSunColor * (sun * step(-0.02, y));
+#endif
   fragColor = vec4(toSrgb(tonemap(col)), 1.0);
 }
 )GLSL";
@@ -509,9 +617,10 @@ void main() {
 }
 )GLSL";
 
-// UI_KIND (defined in front of this body): 0 plain shapes, 1 icons (from the icon atlas),
-// 2 text (from the glyph atlas). RADIAL adds the pie-shaped fill. Each is its own program so
-// that no pixel pays for what it does not draw.
+// UI_KIND (defined in front of this body): 0 shapes by distance field, 1 icons (from the icon
+// atlas), 2 text (from the glyph atlas), 3 one flat colour (plain rectangles and the flat middles
+// of large rounded ones). RADIAL adds the pie-shaped fill. Each is its own program so that no
+// pixel pays for what it does not draw.
 const char* const kUiFragment = R"GLSL(
 #ifndef UI_KIND
 #define UI_KIND 0
@@ -536,6 +645,9 @@ float sdBox(vec2 p, vec2 b) {
 float cov(float d, float px) { return clamp(0.5 - d / px, 0.0, 1.0); }
 
 void main() {
+#if UI_KIND == 3
+  fragColor = vColor;
+#else
   int flags = int(vShape.w + 0.5);
   vec4 color = vColor;
 #if UI_KIND == 2
@@ -588,6 +700,7 @@ void main() {
   a *= vShape.z >= 1.0 ? 1.0 : clamp(edgeLen / px + 0.5, 0.0, 1.0);
 #endif
   fragColor = vec4(min(color.rgb * shade, vec3(1.0)), color.a * a);
+#endif
 #endif
 }
 )GLSL";

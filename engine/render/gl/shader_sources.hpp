@@ -5,7 +5,9 @@
 // from glslVersionHeader() at build time.
 //
 //   shaders::kCommon                       hashing, value noise, colour-space helpers
-//   shaders::kMeshVertex / kMeshFragment   lit and unlit meshes, instanced; procedural textures
+//   shaders::kPatternBakeVertex / kPatternBakeFragment   a surface texture's repeating tile
+//   shaders::kMeshVertex / kMeshFragment   lit and unlit meshes, instanced, with the baked
+//                                          surface textures
 //   shaders::kHullVertex / kHullFragment   the outline marker: an enlarged back-face shell
 //   shaders::kSkyVertex / kSkyFragment     full-screen procedural sky behind everything
 //   shaders::kBlobVertex / kBlobFragment   soft ground shadows
@@ -24,7 +26,20 @@ inline constexpr int kIconColumns = 8;
 inline constexpr int kIconAtlasSize = 1024;
 inline constexpr int kMaxPointLights = 4;
 
+// Each texture kind's tile (knownTextureKinds(), 1-based): metres it spans and texels across.
+struct PatternTile {
+  float period;
+  int size;
+};
+inline constexpr PatternTile kPatternTiles[11] = {{1, 0},   {4, 1024}, {2, 512}, {1, 512}, {2, 512}, {2, 512},
+                                                  {2, 512}, {2, 512},  {2, 512}, {1, 512}, {5, 512}};
+// The sky's baked noise (units of its cloud plane) and its hills (texels once around).
+inline constexpr PatternTile kCloudTile = {16, 1024};
+inline constexpr int kHillTexels = 2048;
+
 extern const char* const kCommon;
+extern const char* const kPatternBakeVertex;
+extern const char* const kPatternBakeFragment;
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kHullVertex;

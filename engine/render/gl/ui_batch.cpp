@@ -50,22 +50,119 @@ int spriteId(std::string_view name) {
 
 int uiProgramFor(int sprite, bool radial) {
   if (sprite == shaders::kUiTextSprite) return kUiText;
+  if (sprite == 0 && !radial) return kUiFlat;
   // Plain shapes: rectangle, rounded, panel, bar, circle, ring, vignette, glow.
   int program = (sprite <= 5 || sprite == 32 || sprite == 33) ? kUiShapes : kUiIcons;
   return radial ? program + kUiRadial : program;
 }
 
 void UiBatch::noteQuads(size_t firstQuad, int program) {
-  size_t quads = vertices_.size() / 4 - firstQuad;
-  if (quads == 0) return;
-  if (!runs_.empty() && runs_.back().program == program && runs_.back().firstQuad + runs_.back().quads == firstQuad)
-    runs_.back().quads += quads;
-  else
-    runs_.push_back({firstQuad, quads, program});
+  quadPrograms_.resize(vertices_.size() / 4, program);
+  for (size_t q = firstQuad; q < quadPrograms_.size(); ++q) quadPrograms_[q] = program;
+}
+
+void UiBatch::makeRuns() {
+  runs_.clear();
+  for (size_t q = 0; q < quadPrograms_.size(); ++q) {
+    int program = quadPrograms_[q];
+    if (!runs_.empty() && runs_.back().program == program)
+      ++runs_.back().quads;
+    else
+      runs_.push_back({q, 1, program});
+  }
+}
+
+namespace {
+
+struct Box {
+  float x0, y0, x1, y1;
+};
+
+// The quad's output rectangle when it is one, upright and at one depth (corners in the order
+// addImage writes them).
+bool flatBox(const UiVertex* v, Box& out) {
+  if (v[0].pos[1] != v[1].pos[1] || v[1].pos[0] != v[2].pos[0] || v[2].pos[1] != v[3].pos[1] ||
+      v[3].pos[0] != v[0].pos[0])
+    return false;
+  if (v[1].pos[2] != v[0].pos[2] || v[2].pos[2] != v[0].pos[2] || v[3].pos[2] != v[0].pos[2]) return false;
+  out = {std::min(v[0].pos[0], v[2].pos[0]), std::min(v[0].pos[1], v[2].pos[1]), std::max(v[0].pos[0], v[2].pos[0]),
+         std::max(v[0].pos[1], v[2].pos[1])};
+  return out.x1 > out.x0 && out.y1 > out.y0;
+}
+
+bool inside(const Box& a, const Box& b) { return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1; }
+float area(const Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
+
+}  // namespace
+
+void UiBatch::leaveOutCovered() {
+  // A large flat quad under a later opaque flat quad inside it: whatever it puts under that one
+  // is painted over, so it becomes the (up to) four strips around it. Only big layers are worth
+  // the look-ahead.
+  constexpr float kWorthIt = 200.0f * 200.0f;
+  size_t quads = quadPrograms_.size();
+  std::vector<UiVertex> out;
+  std::vector<int> programs;
+  bool changed = false;
+  for (size_t q = 0; q < quads; ++q) {
+    const UiVertex* v = &vertices_[q * 4];
+    Box under{};
+    const Box* hole = nullptr;
+    Box best{};
+    if (quadPrograms_[q] == kUiFlat && flatBox(v, under) && area(under) >= kWorthIt) {
+      for (size_t k = q + 1; k < quads; ++k) {
+        const UiVertex* o = &vertices_[k * 4];
+        Box over{};
+        if (quadPrograms_[k] != kUiFlat || o[0].color[3] != 255 || !flatBox(o, over) || !inside(over, under) ||
+            o[0].pos[2] != v[0].pos[2])
+          continue;
+        if (!hole || area(over) > area(best)) {
+          best = over;
+          hole = &best;
+        }
+      }
+    }
+    if (!hole) {
+      out.insert(out.end(), v, v + 4);
+      programs.push_back(quadPrograms_[q]);
+      continue;
+    }
+    changed = true;
+    const Box strips[4] = {{under.x0, under.y0, under.x1, hole->y0},
+                           {under.x0, hole->y1, under.x1, under.y1},
+                           {under.x0, hole->y0, hole->x0, hole->y1},
+                           {hole->x1, hole->y0, under.x1, hole->y1}};
+    for (const Box& b : strips) {
+      if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
+      const float corner[4][2] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
+      for (const auto& c : corner) {
+        UiVertex piece = v[0];
+        piece.pos[0] = c[0];
+        piece.pos[1] = c[1];
+        out.push_back(piece);
+      }
+      programs.push_back(kUiFlat);
+    }
+  }
+  if (!changed) return;
+  vertices_ = std::move(out);
+  quadPrograms_ = std::move(programs);
+}
+
+size_t UiBatch::coverQuad(int width, int height) const {
+  for (size_t q = quadPrograms_.size(); q-- > 0;) {
+    const UiVertex* v = &vertices_[q * 4];
+    Box b{};
+    if (quadPrograms_[q] == kUiFlat && v[0].color[3] == 255 && flatBox(v, b) && b.x0 <= 0 && b.y0 <= 0 &&
+        b.x1 >= float(width) && b.y1 >= float(height))
+      return q;
+  }
+  return kNoQuad;
 }
 
 void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts) {
   vertices_.clear();
+  quadPrograms_.clear();
   runs_.clear();
   textStarts_.clear();
   textEnds_.clear();
@@ -90,6 +187,8 @@ void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts) {
       vertices_[i].uv[0] *= inv;
       vertices_[i].uv[1] *= inv;
     }
+  leaveOutCovered();
+  makeRuns();
 }
 
 void UiBatch::addImage(const UiDrawItem& item, const Mat4& toOutput, Color color) {
@@ -114,32 +213,65 @@ void UiBatch::addImage(const UiDrawItem& item, const Mat4& toOutput, Color color
     }
   }
   if (r.width <= 0 || r.height <= 0) return;
-  size_t firstQuad = vertices_.size() / 4;
   Vec2 c = full.center();
   Vec2 half = full.size() * 0.5f;
   float flags = img.fillClockwise ? 1.0f : 0.0f;
-  Vec2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
-  for (const Vec2& p : corners) {
-    Vec4 out = toOutput * Vec4(p, 0, 1);
-    UiVertex v{};
-    v.pos[0] = out.x;
-    v.pos[1] = out.y;
-    v.pos[2] = flatOnScreen(item) ? 0.0f : out.z;
-    v.local[0] = p.x - c.x;
-    v.local[1] = p.y - c.y;
-    v.half[0] = half.x;
-    v.half[1] = half.y;
-    v.color[0] = toByte(color.r);
-    v.color[1] = toByte(color.g);
-    v.color[2] = toByte(color.b);
-    v.color[3] = toByte(color.a);
-    v.shape[0] = float(id);
-    v.shape[1] = fillCode;
-    v.shape[2] = fillAmount;
-    v.shape[3] = flags;
-    vertices_.push_back(v);
+  uint8_t rgba[4] = {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+  auto emit = [&](const Rect& piece, int program) {
+    if (piece.width <= 0 || piece.height <= 0) return;
+    size_t firstQuad = vertices_.size() / 4;
+    Vec2 corners[4] = {{piece.x, piece.y},
+                       {piece.x + piece.width, piece.y},
+                       {piece.x + piece.width, piece.y + piece.height},
+                       {piece.x, piece.y + piece.height}};
+    for (const Vec2& p : corners) {
+      Vec4 out = toOutput * Vec4(p, 0, 1);
+      UiVertex v{};
+      v.pos[0] = out.x;
+      v.pos[1] = out.y;
+      v.pos[2] = flatOnScreen(item) ? 0.0f : out.z;
+      v.local[0] = p.x - c.x;
+      v.local[1] = p.y - c.y;
+      v.half[0] = half.x;
+      v.half[1] = half.y;
+      std::copy(rgba, rgba + 4, v.color);
+      v.shape[0] = float(id);
+      v.shape[1] = fillCode;
+      v.shape[2] = fillAmount;
+      v.shape[3] = flags;
+      vertices_.push_back(v);
+    }
+    noteQuads(firstQuad, program);
+  };
+  bool radial = fillCode >= 12;
+  int program = uiProgramFor(id, radial);
+  if (program == kUiShapes && (id == 1 || id == 2)) {
+    // Rounded rectangles and panels (the shader's corner radius and border): inside the corners
+    // and the border every pixel is the plain colour.
+    float m = std::min(half.x, half.y);
+    float radius = id == 1 ? std::min(m, 28.0f) : std::min(m, 36.0f);
+    float border = id == 2 ? std::min(9.0f, m * 0.2f) : 0.0f;
+    float pixel = 1.0f / std::max(glm::length(Vec2(toOutput[0])), 1e-4f);  // canvas units per output pixel
+    float e = std::max(radius, border + 1.5f * pixel);
+    Rect inner{full.x + e, full.y + e, full.width - 2 * e, full.height - 2 * e};
+    float fullPixels = full.width * full.height / (pixel * pixel);
+    if (inner.width > 0 && inner.height > 0 && fullPixels >= 64.0f * 64.0f &&
+        inner.width * inner.height >= 0.3f * full.width * full.height) {
+      auto clip = [&](Rect a) {
+        float x0 = std::max(a.x, r.x), y0 = std::max(a.y, r.y);
+        float x1 = std::min(a.x + a.width, r.x + r.width), y1 = std::min(a.y + a.height, r.y + r.height);
+        return Rect{x0, y0, x1 - x0, y1 - y0};
+      };
+      float top = inner.y + inner.height, right = inner.x + inner.width;
+      emit(clip(inner), kUiFlat);
+      emit(clip({full.x, full.y, full.width, inner.y - full.y}), kUiShapes);
+      emit(clip({full.x, top, full.width, full.y + full.height - top}), kUiShapes);
+      emit(clip({full.x, inner.y, inner.x - full.x, inner.height}), kUiShapes);
+      emit(clip({right, inner.y, full.x + full.width - right, inner.height}), kUiShapes);
+      return;
+    }
   }
-  noteQuads(firstQuad, uiProgramFor(id, fillCode >= 12));
+  emit(r, program);
 }
 
 void UiBatch::addText(const UiDrawItem& item, const Mat4& toOutput, Color color, FontAtlas& fonts) {

@@ -1,15 +1,23 @@
 #pragma once
-// UiBatch: turns the UI draw list into one stream of quads for the UI shader, in drawing
-// order (so the whole screen UI is a single draw call). Images become one quad each, shaped in
-// the fragment shader by their sprite name; texts become one quad per glyph. Buttons add their
-// looks on top of the tints the draw list already carries: a pressed button sinks a little, a
-// disabled one loses most of its colour (its labels too).
+// UiBatch: turns the UI draw list into one stream of quads for the UI shaders, in drawing
+// order. Images become quads shaped in the fragment shader by their sprite name; texts become
+// one quad per glyph. Buttons add their looks on top of the tints the draw list already
+// carries: a pressed button sinks a little, a disabled one loses most of its colour (its labels
+// too).
+//
+// Pixels pay only for what they show: a plain rectangle is one flat colour (no distance
+// field); a large rounded shape is cut into its flat middle and the frame around it that
+// needs the distance field; a flat layer under a later opaque flat one (a popup's dim layer
+// under its panel) leaves out what that one covers.
 //
 //   UiBatch b;  b.build(items, fonts)     quads of every item, in order
 //   b.vertices(), b.quadCount()
 //   b.runs()                              consecutive quads drawn by one UI program
+//   b.coverQuad(w, h)                     the topmost opaque flat quad over all of a w x h
+//                                         picture (nothing under it shows), or kNoQuad
 //   spriteId(name)                        index in knownSprites() (-1 when unknown)
-//   uiProgramFor(sprite, radial)          kUiShapes, kUiIcons or kUiText (+ kUiRadial for a pie fill)
+//   uiProgramFor(sprite, radial)          kUiShapes, kUiIcons or kUiText (+ kUiRadial for a pie
+//                                         fill); plain rectangles (sprite 0) are kUiFlat
 
 #include <cstdint>
 #include <string_view>
@@ -35,7 +43,9 @@ inline constexpr int kUiShapes = 0;
 inline constexpr int kUiIcons = 1;
 inline constexpr int kUiText = 2;
 inline constexpr int kUiRadial = 3;  // added to shapes and icons filled as a pie
-inline constexpr int kUiPrograms = 5;
+inline constexpr int kUiFlat = 5;    // one colour, no distance field
+inline constexpr int kUiPrograms = 6;
+inline constexpr size_t kNoQuad = size_t(-1);
 
 struct UiRun {
   size_t firstQuad = 0;
@@ -54,13 +64,17 @@ class UiBatch {
   [[nodiscard]] const std::vector<UiVertex>& vertices() const { return vertices_; }
   [[nodiscard]] size_t quadCount() const { return vertices_.size() / 4; }
   [[nodiscard]] const std::vector<UiRun>& runs() const { return runs_; }
+  [[nodiscard]] size_t coverQuad(int width, int height) const;
 
  private:
   void addImage(const UiDrawItem& item, const Mat4& toOutput, Color color);
   void addText(const UiDrawItem& item, const Mat4& toOutput, Color color, FontAtlas& fonts);
   void noteQuads(size_t firstQuad, int program);
+  void leaveOutCovered();
+  void makeRuns();
 
   std::vector<UiVertex> vertices_;
+  std::vector<int> quadPrograms_;  // one per quad
   std::vector<UiRun> runs_;
   std::vector<size_t> textStarts_;  // first vertex of each text, for the atlas uv pass
   std::vector<size_t> textEnds_;

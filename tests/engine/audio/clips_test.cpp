@@ -1,9 +1,15 @@
-// The synthesized clips: present, deterministic, well-formed, and loops without a seam.
+// The synthesized clips: present, deterministic, well-formed, loops without a seam; made in the
+// background and kept in a disk cache that takes back only what it wrote.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "engine/audio/clips.hpp"
+#include "tests/support/test_support.hpp"
 
 using namespace ef;
 
@@ -56,4 +62,86 @@ TEST(Clips, EveryClipIsDeterministicNormalisedAndCleanAtItsEnds) {
   EXPECT_EQ(clips::named("no-such-sound"), nullptr);
   EXPECT_EQ(clips::click(), clips::named("click"));
   EXPECT_EQ(clips::limitBuzz(), clips::named("limit-buzz"));
+}
+
+// ---- made in the background, cached on disk ----
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void spill(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+}  // namespace
+
+TEST(Clips, HandedOutAtOnceAndMadeInTheBackground) {
+  clips::prepare("");  // no disk cache: the program's own is checked in tests/app
+  ClipPtr music = clips::musicLoop();  // never waits, whatever the worker has done by now
+  ASSERT_TRUE(music);
+  clips::waitUntilAllMade();
+  for (std::string_view name : clips::names())
+    EXPECT_EQ(clips::named(name)->samples, clips::synthesize(name)->samples) << name;
+}
+
+TEST(Clips, TheDiskCacheTakesOnlyWholeUndamagedFilesOfThisBuild) {
+  testing_support::TempDir dir;
+  const std::string folder = dir.str(), path = folder + "/click.pcm";
+  std::vector<float> click = clips::synthesize("click")->samples, got;
+  clips::saveCached(folder, "click", click);
+  ASSERT_TRUE(clips::loadCached(folder, "click", got));
+  EXPECT_EQ(got, click);
+  const std::string good = slurp(path);
+  ASSERT_GT(good.size(), 40u);
+  EXPECT_FALSE(clips::loadCached(folder, "thud", got)) << "no file of that name";
+
+  struct Damage {
+    const char* what;
+    std::function<std::string(std::string)> change;
+  };
+  auto at = [](size_t i, char c) {
+    return [=](std::string s) {
+      s[i] ^= c;
+      return s;
+    };
+  };
+  const Damage damages[] = {
+      {"cut short", [](std::string s) { return s.substr(0, s.size() - 3); }},
+      {"one byte more", [](std::string s) { return s + "x"; }},
+      {"empty", [](std::string) { return std::string(); }},
+      {"another format", at(2, 1)},
+      {"another build's", at(9, 1)},
+      {"another clip's", at(17, 1)},
+      {"a sample changed", at(good.size() - 2, 0x40)},
+      {"a count far too large", at(31, 0x7f)},
+  };
+  for (const Damage& d : damages) {
+    spill(path, d.change(good));
+    got = {1.0f};
+    EXPECT_FALSE(clips::loadCached(folder, "click", got)) << d.what;
+    EXPECT_EQ(got, std::vector<float>{1.0f}) << d.what << ": left alone";
+  }
+  // A sample out of range, even with a checksum that fits, is refused.
+  std::vector<float> loud = click;
+  loud[10] = 3.0f;
+  clips::saveCached(folder, "click", loud);
+  EXPECT_FALSE(clips::loadCached(folder, "click", got));
+  // Not a plain file: a folder, a pipe (never waited on) and a link are passed over.
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  EXPECT_FALSE(clips::loadCached(folder, "click", got));
+  std::filesystem::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_FALSE(clips::loadCached(folder, "click", got));
+  std::filesystem::remove(path);
+  spill(folder + "/elsewhere", good);
+  std::filesystem::create_symlink(folder + "/elsewhere", path);
+  EXPECT_FALSE(clips::loadCached(folder, "click", got));
+  // Saving puts a good file back in its place.
+  clips::saveCached(folder, "click", click);
+  EXPECT_TRUE(clips::loadCached(folder, "click", got));
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
 }

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Start-up and memory of the release build, each run on a fresh data folder:
+#   --help          wall time of `emberforge --help` (median of 11)
+#   first frame     the window at 1080x1920 showing its first frame (median of 5): the game's own
+#                   figure (from the start of main to the first frame swapped, logged with
+#                   --verbose) and the wall time of the whole run, start-up to exit
+#   peak memory     the window at 1080x1920 drawing 240 frames of the main menu and of the smithy
+#                   (maximum resident set size); the headless forge run for comparison
+# Needs a display for the window figures: run under xvfb-run -a -s "-screen 0 1080x1920x24".
+#   bench/macro/startup.sh [path/to/emberforge]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bin=${1:-build/release/app/emberforge}
+[ -x "$bin" ] || { cmake --preset release >/dev/null && cmake --build --preset release --target emberforge >/dev/null; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+ms() { date +%s%N | awk '{ printf "%.1f", $1 / 1e6 }'; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+for i in $(seq 11); do
+  t0=$(ms); "$bin" --help >/dev/null; t1=$(ms)
+  echo "$t1 - $t0" | bc
+done | median | awk '{ printf "help: %.1f ms\n", $1 }'
+
+inner="$work/inner" wall="$work/wall"
+: >"$inner"; : >"$wall"
+for i in $(seq 5); do
+  d=$(mktemp -d -p "$work")
+  t0=$(ms)
+  "$bin" --data "$d" --size 1080x1920 --frames 1 --verbose 2>"$work/log" >/dev/null || true
+  t1=$(ms)
+  echo "$t1 - $t0" | bc >>"$wall"
+  sed -n 's/.*first frame on screen \([0-9.]*\) ms after start.*/\1/p' "$work/log" >>"$inner"
+done
+[ -s "$inner" ] && median <"$inner" | awk '{ printf "first frame: %.1f ms after start (the game'"'"'s own figure)\n", $1 }'
+median <"$wall" | awk '{ printf "first frame: whole run with one frame %.1f ms (start-up to exit)\n", $1 }'
+
+peak() {
+  local d
+  d=$(mktemp -d -p "$work")
+  /usr/bin/time -f '%M' -o "$work/mem" "$bin" --data "$d" "$@" >/dev/null 2>&1 || true
+  awk '{ printf "%.1f MB", $1 / 1024 }' "$work/mem"
+}
+echo "peak memory, window 1080x1920, main menu: $(peak --size 1080x1920 --frames 240)"
+echo "peak memory, window 1080x1920, smithy: $(peak --size 1080x1920 --frames 240 --scene SwordMaking)"
+echo "peak memory, headless forge run: $(peak --headless --autopilot forge)"

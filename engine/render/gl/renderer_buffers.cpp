@@ -1,0 +1,131 @@
+// Meshes on the GPU, the shared quad indices, instance streams and the draw call itself.
+#include "engine/render/gl/renderer_impl.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace ef::gl {
+
+namespace {
+
+uint64_t fnv(const void* data, size_t bytes, uint64_t h) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+uint64_t meshHash(const Mesh& m) {
+  uint64_t h = 1469598103934665603ull;
+  h = fnv(m.positions.data(), m.positions.size() * sizeof(Vec3), h);
+  h = fnv(m.normals.data(), m.normals.size() * sizeof(Vec3), h);
+  h = fnv(m.indices.data(), m.indices.size() * sizeof(uint32_t), h);
+  return h;
+}
+
+}  // namespace
+
+GpuMesh GlRenderer::Impl::makeMesh(const Mesh& m) {
+  GpuMesh g;
+  std::vector<float> verts;
+  verts.reserve(m.positions.size() * 8);
+  for (size_t i = 0; i < m.positions.size(); ++i) {
+    Vec3 p = m.positions[i];
+    Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0);
+    Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0);
+    verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+  }
+  std::vector<uint32_t> idx;
+  idx.reserve(m.indices.size());
+  for (uint32_t i : m.indices)
+    if (i < m.positions.size()) idx.push_back(i);
+  idx.resize(idx.size() - idx.size() % 3);
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ebo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(6 * sizeof(float)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  for (int i = 0; i < kInstanceVec4s; ++i) {
+    glEnableVertexAttribArray(GLuint(3 + i));
+    glVertexAttribDivisor(GLuint(3 + i), 1);
+  }
+  glBindVertexArray(0);
+  g.indexCount = GLsizei(idx.size());
+  return g;
+}
+
+void GlRenderer::Impl::freeMesh(GpuMesh& g) {
+  if (g.vao) glDeleteVertexArrays(1, &g.vao);
+  if (g.vbo) glDeleteBuffers(1, &g.vbo);
+  if (g.ebo) glDeleteBuffers(1, &g.ebo);
+  g = GpuMesh{};
+}
+
+GpuMesh* GlRenderer::Impl::meshFor(const MeshRenderer& r) {
+  if (auto p = r.primitive()) return &primitives[int(*p)];
+  return customMesh(r.mesh());
+}
+
+GpuMesh* GlRenderer::Impl::customMesh(const Mesh& m) {
+  if (m.indices.empty()) return nullptr;
+  // Custom meshes are keyed by address and checked by content, so a new mesh that happens to
+  // reuse a freed one's address is uploaded afresh.
+  uint64_t h = meshHash(m);
+  GpuMesh& g = custom[&m];
+  if (g.vao && g.hash != h) freeMesh(g);
+  if (!g.vao) {
+    g = makeMesh(m);
+    g.hash = h;
+  }
+  g.lastFrame = frame;
+  return &g;
+}
+
+void GlRenderer::Impl::ensureQuadIndices(size_t quads) {
+  if (quads <= quadCapacity) return;
+  size_t cap = std::max<size_t>(quadCapacity * 2, 1024);
+  while (cap < quads) cap *= 2;
+  std::vector<uint32_t> idx(cap * 6);
+  for (size_t q = 0; q < cap; ++q) {
+    uint32_t b = uint32_t(q * 4);
+    uint32_t* o = &idx[q * 6];
+    o[0] = b;
+    o[1] = b + 1;
+    o[2] = b + 2;
+    o[3] = b;
+    o[4] = b + 2;
+    o[5] = b + 3;
+  }
+  // The element buffer is bound through a VAO so the binding does not disturb another's.
+  glBindVertexArray(emptyVao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  quadCapacity = cap;
+}
+
+void GlRenderer::Impl::pointInstances(GLuint buffer, size_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  for (int i = 0; i < kInstanceVec4s; ++i)
+    glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          offsetPtr(first * sizeof(Instance) + size_t(i) * 4 * sizeof(float)));
+}
+
+void GlRenderer::Impl::draw(GLenum mode, GLsizei count, GLenum type, size_t indexOffset, GLsizei instances) {
+  if (count <= 0 || instances <= 0) return;
+  if (instances == 1 && type == 0)
+    glDrawArrays(mode, 0, count);
+  else if (type == 0)
+    glDrawArraysInstanced(mode, 0, count, instances);
+  else
+    glDrawElementsInstanced(mode, count, type, offsetPtr(indexOffset), instances);
+  ++stats.drawCalls;
+}
+
+}  // namespace ef::gl

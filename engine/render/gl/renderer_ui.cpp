@@ -1,0 +1,138 @@
+// The UI: the glyph atlas kept in step with the font, the icon atlas drawn once, and the pass
+// that draws a UI batch (screen canvases over everything, world canvases in the scene).
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.hpp"
+#include "engine/render/gl/renderer_impl.hpp"
+
+namespace ef::gl {
+
+void GlRenderer::Impl::syncAtlas() {
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  int size = fonts.atlasSize();
+  int y0 = 0, y1 = 0;
+  bool dirty = fonts.takeDirtyRows(y0, y1);
+  if (atlasTexSize != size || atlasGeneration != fonts.generation()) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, fonts.pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    atlasTexSize = size;
+    atlasGeneration = fonts.generation();
+  } else if (dirty) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, size, y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
+                    fonts.pixels().data() + size_t(y0) * size_t(size));
+  }
+}
+
+void GlRenderer::Impl::bakeIcons() {
+  using namespace shaders;
+  auto newAtlas = [] {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kIconAtlasSize, kIconAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return tex;
+  };
+  // Drawn into a scratch target and copied in: a texture that was never a drawing target
+  // samples faster on a software driver.
+  iconAtlas = newAtlas();
+  GLuint scratch = newAtlas();
+  GLuint fb = 0;
+  glGenFramebuffers(1, &fb);
+  glBindFramebuffer(GL_FRAMEBUFFER, fb);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    std::vector<UiVertex> verts;
+    const int count = int(knownSprites().size());
+    const float cellNdc = 2.0f * float(kIconCell) / float(kIconAtlasSize);
+    for (int id = 0; id < count; ++id) {
+      if (uiProgramFor(id) != kUiIcons) continue;
+      float x0 = -1.0f + float(id % kIconColumns) * cellNdc, y0 = -1.0f + float(id / kIconColumns) * cellNdc;
+      const float corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (const auto& c : corner) {
+        UiVertex v{};
+        v.pos[0] = x0 + c[0] * cellNdc;
+        v.pos[1] = y0 + c[1] * cellNdc;
+        v.local[0] = (c[0] * 2 - 1) * 1.15f;
+        v.local[1] = (c[1] * 2 - 1) * 1.15f;
+        v.half[0] = v.half[1] = 1;
+        v.shape[0] = float(id);
+        verts.push_back(v);
+      }
+    }
+    glViewport(0, 0, kIconAtlasSize, kIconAtlasSize);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ensureQuadIndices(verts.size() / 4);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(UiVertex)), verts.data(), GL_STATIC_DRAW);
+    iconBake.use();
+    glUniformMatrix4fv(iconBake.loc("uProj"), 1, GL_FALSE, glm::value_ptr(Mat4(1)));
+    glBindVertexArray(uiVao);
+    glDrawElements(GL_TRIANGLES, GLsizei(verts.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, iconAtlas);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kIconAtlasSize, kIconAtlasSize);
+  } else {
+    log::error("RENDER", "icon atlas target incomplete; icons will not show");
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fb);
+  glDeleteTextures(1, &scratch);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::Impl::drawUi(UiBatch& batch, const Mat4& proj, bool depthTest, size_t fromQuad) {
+  const auto& verts = batch.vertices();
+  if (verts.empty()) return;
+  syncAtlas();
+  ensureQuadIndices(verts.size() / 4);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
+  if (depthTest)
+    glEnable(GL_DEPTH_TEST);
+  else
+    glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glBindVertexArray(uiVao);
+  int current = -1;
+  for (UiRun run : batch.runs()) {
+    if (run.firstQuad + run.quads <= fromQuad) continue;
+    if (run.firstQuad < fromQuad) {
+      run.quads -= fromQuad - run.firstQuad;
+      run.firstQuad = fromQuad;
+    }
+    if (run.program != current) {
+      current = run.program;
+      ShaderProgram& p = ui[std::clamp(current, 0, kUiPrograms - 1)];
+      p.use();
+      glUniformMatrix4fv(p.loc("uProj"), 1, GL_FALSE, glm::value_ptr(proj));
+      glUniform1i(p.loc("uAtlas"), 0);
+      bool text = current == kUiText;
+      float size = text ? float(fonts.atlasSize()) : float(shaders::kIconAtlasSize);
+      glUniform2f(p.loc("uAtlasSize"), size, size);
+      glBindTexture(GL_TEXTURE_2D, text ? atlasTex : iconAtlas);
+    }
+    draw(GL_TRIANGLES, GLsizei(run.quads * 6), GL_UNSIGNED_INT, run.firstQuad * 6 * sizeof(uint32_t), 1);
+  }
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace ef::gl

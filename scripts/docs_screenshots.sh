@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Retakes the README's screenshots (docs/*.png, 540 x 960) with the release build: each scene
+# played headless from a fresh data folder to the moment the picture shows, then drawn
+# offscreen. Needs a display (xvfb-run -a -s "-screen 0 1080x1920x24" scripts/docs_screenshots.sh).
+#   scripts/docs_screenshots.sh [OUT_DIR]     (docs/ by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-docs}
+bin=build/release/app/emberforge
+[ -x "$bin" ] || { cmake --preset release >/dev/null && cmake --build --preset release --target emberforge >/dev/null; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+answered="set pref Policy 1
+set pref ConsentSet 1"
+shot() {  # NAME SCRIPT
+  local data
+  data=$(mktemp -d -p "$work")
+  printf '%s\n' "$2" > "$work/$1.efs"
+  "$bin" --headless --data "$data" --script "$work/$1.efs" --screenshot "$out/$1.png" --size 540x960 > /dev/null
+  echo "$out/$1.png"
+}
+course() {  # NAME LEVEL FRAMES: that course played by the pilot for that many frames
+  local data
+  data=$(mktemp -d -p "$work")
+  printf '%s\nset pref M2Level %s\nset pref M2levelConditions %s\nframes 1\n' "$answered" "$2" "$2" > "$work/$1.efs"
+  "$bin" --headless --data "$data" --script "$work/$1.efs" > /dev/null
+  "$bin" --headless --data "$data" --autopilot training --frames "$3" --screenshot "$out/$1.png" --size 540x960 \
+    > /dev/null || true  # the frame bound ends the run early on purpose
+  echo "$out/$1.png"
+}
+
+shot main_menu "$answered
+start 0_MainMenu
+frames 90"
+shot mode_selection "$answered
+start 1_ModeSelection
+frames 90"
+shot smithy "$answered
+start SwordMaking
+frames 90"
+shot forge_station "$answered
+start SwordMaking
+frames 40
+call StartForge
+frames 540"
+shot help_book "$answered
+start SwordMaking
+frames 30
+click BtnHelp
+click BtnRight
+frames 60"
+# A forge run played by the autopilot (seed 3), drawn at its steps: the frames come from the
+# steps the autopilot reports (--verbose), plus a little for what the step shows to settle.
+forge_steps() {
+  local data
+  data=$(mktemp -d -p "$work")
+  "$bin" --headless --data "$data" --seed 3 --scene SwordMaking --autopilot forge --verbose 2> "$work/steps.txt" \
+    > /dev/null
+}
+forge_shot() {  # NAME STEP EXTRA_FRAMES
+  local data n
+  n=$(sed -n "s/^step '$2' at frame \([0-9]*\)$/\1/p" "$work/steps.txt" | head -1)
+  [ -n "$n" ] || { echo "the forge run showed no step '$2'" >&2; exit 1; }
+  data=$(mktemp -d -p "$work")
+  "$bin" --headless --data "$data" --seed 3 --scene SwordMaking --autopilot forge --frames $((n + $3)) \
+    --screenshot "$out/$1.png" --size 540x960 > /dev/null 2>&1 || true  # the frame bound ends the run early on purpose
+  echo "$out/$1.png"
+}
+forge_steps
+forge_shot forge_mould "mould chosen" 0
+forge_shot forge_melting "melting" 50
+forge_shot forge_pouring "pouring" 0
+forge_shot forge_hammering "hammering" 0
+forge_shot forge_finished "finished" 18
+shot forge_rack "$answered
+start SwordMaking
+frames 1
+autopilot forge
+wait 2.5"
+shot forge_sword "$answered
+start SwordMaking
+frames 1
+autopilot forge
+wait 2.5
+click RackSword1
+frames 10"
+shot level_selection "$answered
+start 2_LevelSelection
+frames 90"
+course training 1 240
+course course_early 2 420
+course course_turret 6 960
+course course_last 10 900
