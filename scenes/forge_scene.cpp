@@ -295,8 +295,11 @@ void buildSmithyRoom(ef::World& w, ForgeParts& parts) {
     prop::box(w, "Beam" + std::to_string(i), r, {0, kHeight - 0.15f, -2.0f + float(i) * 3.4f}, {12, 0.25f, 0.3f},
               look.beam);
   for (float x : {-6.0f, 6.0f})
-    for (int i = 0; i < 4; ++i)
-      prop::box(w, "Post", r, {x * 0.985f, kHeight / 2, -3.9f + float(i) * 5.2f}, {0.22f, kHeight, 0.22f}, look.beam);
+    for (int i = 0; i < 4; ++i) {
+      float z = -3.9f + float(i) * 5.2f;
+      if (x > 0 && z > 0.5f && z < 9.5f) continue;  // the rack's board covers that stretch of the wall
+      prop::box(w, "Post", r, {x * 0.985f, kHeight / 2, z}, {0.22f, kHeight, 0.22f}, look.beam);
+    }
 
   // The furnace against the back wall: a fire in its mouth, coals, a glow on the floor, and the
   // chimney up through the ceiling.
@@ -812,8 +815,8 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   // A spare anvil by the station, so the forge corner reads as a forge from afar.
   ForgeLook deco;
   solid(
-      prop::box(w, "SideAnvilBase", &parts.room->transform(), {2.3f, 0.3f, -0.6f}, {0.45f, 0.6f, 0.4f}, deco.darkIron));
-  prop::box(w, "SideAnvilTop", &parts.room->transform(), {2.3f, 0.68f, -0.6f}, {1.0f, 0.18f, 0.42f}, deco.iron);
+      prop::box(w, "SideAnvilBase", &parts.room->transform(), {2.1f, 0.3f, -2.0f}, {0.45f, 0.6f, 0.4f}, deco.darkIron));
+  prop::box(w, "SideAnvilTop", &parts.room->transform(), {2.1f, 0.68f, -2.0f}, {1.0f, 0.18f, 0.42f}, deco.iron);
 
   // Sound objects the forge plays by name.
   soundObject(w, game::sound::StoneBreaker, ef::clips::stoneBreak(), 0.9f);
