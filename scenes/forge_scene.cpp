@@ -435,19 +435,20 @@ void cameraPoses(ToolsHandler& tools) {
   }
 }
 
-void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
-  ForgeLook look;
-  ef::GameObject* station = prop::empty(w, "ForgeStation", nullptr, {0, 0, 0});
-  ef::Transform* st = &station->transform();
-  auto* tools = station->addComponent<ToolsHandler>();
+// The station's pieces, each built under the station and handed back through `parts`.
+namespace {
 
-  // The forge camera: the main camera while the station is on. It starts above the grate,
-  // which fills the width of a portrait screen.
+// The forge camera: the main camera while the station is on.
+ef::GameObject* buildForgeCamera(ef::World& w, ef::Transform* st) {
   ef::GameObject* cam = prop::empty(w, "ForgeCamera", st, {0, 2.55f, -0.5f}, {65, 180, 0});
   auto* forgeView = cam->addComponent<ef::Camera>();
   forgeView->fieldOfView = 60;
   forgeView->isMain = true;
 
+  return cam;
+}
+
+ef::GameObject* buildWorkTable(ef::World& w, ef::Transform* st, const ForgeLook& look) {
   // Work table with the grate the stones land on ("Plane", a trigger).
   ef::GameObject* table = prop::empty(w, "Table", st, {0, 0, 0});
   ef::Transform* tt = &table->transform();
@@ -467,6 +468,10 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
     prop::box(w, "Rail", &grate->transform(), {x, -0.01f, 0}, {0.035f, 0.03f, 1.2f}, look.grate);
   noShadows(table);
 
+  return table;
+}
+
+CountMinerals* buildMineralBowl(ef::World& w, ef::Transform* st, const ForgeLook& look, ef::GameObject*& bowlOut) {
   // The mineral bowl under the grate: a trough with a solid floor and a counting volume.
   ef::GameObject* bowl = prop::empty(w, std::string(game::object::MineralsBowl), st, {0, 0, 0});
   ef::Transform* b = &bowl->transform();
@@ -478,6 +483,11 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   ef::GameObject* volume = trigger(w, "BowlVolume", b, {0, 0.22f, -1.45f}, {1.48f, 0.26f, 1.12f});
   auto* counter = volume->addComponent<CountMinerals>();
 
+  bowlOut = bowl;
+  return counter;
+}
+
+ef::GameObject* buildStoneHammer(ef::World& w, ef::Transform* st, const ForgeLook& look) {
   // The stone hammer, held above the grate and dragged over it; it swings while held and its
   // head breaks shells. An ash handle with a leather grip and a two-faced iron head.
   // It rests by the grate's front corner, clear of where the stones land.
@@ -498,6 +508,11 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   hammer->addComponent<HammerEffect>()->setEnabled(false);
   hammer->addComponent<StoneCrusher>()->stoneParticles = burstPrefab();
 
+  return hammer;
+}
+
+MeltingProcess* buildCrucible(ef::World& w, ef::Transform* st, const ForgeLook& look, ef::GameObject*& burnerOut,
+                              ef::GameObject*& crucibleOut) {
   // Burner and crucible at the grate's front edge, under the camera that turns to the bowl.
   ef::GameObject* burner = prop::empty(w, "Burner", st, {0, 0.42f, -0.8f});
   prop::mesh(w, "Ring", &burner->transform(), Primitive::Cylinder, {0, 0.02f, 0}, {0.28f, 0.04f, 0.28f}, look.darkIron);
@@ -546,6 +561,12 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   melt->part = streamPs;
   melt->steamPar = steamPs;
 
+  burnerOut = burner;
+  crucibleOut = crucible;
+  return melt;
+}
+
+void buildPouringCradle(ef::World& w, ef::Transform* st, const ForgeLook& look) {
   // The cradle the crucible is carried to for pouring (it tilts on the cradle's pins), and the
   // bench the mould lies on under it.
   ef::GameObject* cradle = prop::empty(w, "PouringCradle", st, {0, 0, -0.545f});
@@ -556,7 +577,9 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
                look.iron, {0, 0, 90});
   }
   solid(prop::box(w, "MouldBench", st, {0, 0.18f, kMouldAt.z}, {0.3f, 0.36f, kMouldLength - 0.08f}, look.beam));
+}
 
+std::vector<ef::Ref<ef::GameObject>> buildStationMoulds(ef::World& w, ef::Transform* st, const ForgeLook& look) {
   // The moulds, one per kind, each with its sword's hollow; the chosen one waits under the
   // pouring spot.
   std::vector<ef::Ref<ef::GameObject>> dyes;
@@ -572,6 +595,11 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
     dyes.emplace_back(m);
   }
 
+  return dyes;
+}
+
+std::vector<ef::Ref<ef::GameObject>> buildAnvil(ef::World& w, ef::Transform* st, const ForgeLook& look,
+                                                ForgeParts& parts) {
   // The anvil, and one anvil hammer per mould, dragged along the blade.
   ef::GameObject* anvil = prop::empty(w, "Anvil", st, {0, 0, 0.85f});
   ef::Transform* at = &anvil->transform();
@@ -602,7 +630,12 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
     anvilHammers.emplace_back(ah);
   }
 
-  // Hints on the interface, in the band along the bottom of the screen.
+  parts.anvil = anvil;
+  return anvilHammers;
+}
+
+// The melt and pour hints, in the band along the bottom of the screen.
+void buildStationHints(const PlayHud& hud, MeltingProcess& melt, CountMinerals& counter) {
   ef::GameObject& hudRoot = *hud.hudRoot;
   auto hint = [&](const std::string& name, const std::string& text) {
     ef::Image* back =
@@ -614,9 +647,31 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   };
   ef::GameObject* meltHint = hint("indication1", "Hold the crucible to melt the minerals");
   ef::GameObject* pourHint = hint("indication2", "Hold the crucible again to pour");
-  melt->indication1 = meltHint;
-  melt->indication2 = pourHint;
-  counter->indication = meltHint;
+  melt.indication1 = meltHint;
+  melt.indication2 = pourHint;
+  counter.indication = meltHint;
+}
+
+}  // namespace
+
+void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
+  ForgeLook look;
+  ef::GameObject* station = prop::empty(w, "ForgeStation", nullptr, {0, 0, 0});
+  ef::Transform* st = &station->transform();
+  auto* tools = station->addComponent<ToolsHandler>();
+
+  ef::GameObject* cam = buildForgeCamera(w, st);
+  ef::GameObject* table = buildWorkTable(w, st, look);
+  ef::GameObject* bowl = nullptr;
+  CountMinerals* counter = buildMineralBowl(w, st, look, bowl);
+  ef::GameObject* hammer = buildStoneHammer(w, st, look);
+  ef::GameObject* burner = nullptr;
+  ef::GameObject* crucible = nullptr;
+  MeltingProcess* melt = buildCrucible(w, st, look, burner, crucible);
+  buildPouringCradle(w, st, look);
+  std::vector<ef::Ref<ef::GameObject>> dyes = buildStationMoulds(w, st, look);
+  std::vector<ef::Ref<ef::GameObject>> anvilHammers = buildAnvil(w, st, look, parts);
+  buildStationHints(hud, *melt, *counter);
   counter->hammer = hammer;
 
   tools->table = table;
@@ -633,7 +688,6 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   parts.counter = counter;
   parts.crucible = crucible;
   parts.hammer = hammer;
-  parts.anvil = anvil;
   parts.look_hotBlade = look.hotBlade;
   parts.look_steel = look.steel;
   parts.look_gold = look.gold;
