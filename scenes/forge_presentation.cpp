@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/camera.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/tween/tween.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/forge_tools.hpp"
@@ -55,15 +58,16 @@ class StationProgress : public ef::Component {
     if (now == Stage::None || !fill) return;
     held_ = melt && melt->held() ? held_ + world().time().deltaTime() : 0;
     fill->setFillAmount(progress(now));
+    if (now == Stage::Bending && caption) caption->text = "Bends left: " + std::to_string(bendsLeft());
   }
 
  private:
   enum class Stage { None, Melting, Pouring, Bending };
-  static constexpr const char* kCaptions[4] = {"", "Melting", "Pouring", "Straighten the blade"};
-  // Above the crucible, beside it at the pouring spot, beside the blade on the anvil: each in
+  static constexpr const char* kCaptions[4] = {"", "Melting", "Pouring", "Bends left: 4"};
+  // In front of the crucible, beside it at the pouring spot, beside the blade on the anvil: each in
   // view of the forge camera of that step, clear of the blade and of the messages at the top.
   inline static const ef::Vec3 kPlaces[4] = {
-      {0, 0, 0}, {-0.04f, 0.62f, -0.98f}, {-0.22f, 0.62f, -0.55f}, {-0.15f, 0.6f, 0.95f}};
+      {0, 0, 0}, {0, 0.47f, -0.6f}, {-0.22f, 0.62f, -0.55f}, {-0.15f, 0.6f, 0.95f}};
 
   // 600 canvas units make a bar a fifth of a metre long, a third of a metre for the far view.
   static constexpr float kScales[4] = {0.00033f, 0.00033f, 0.00055f, 0.00033f};
@@ -77,6 +81,15 @@ class StationProgress : public ef::Component {
     if (!melt->molten()) return Stage::Melting;
     if (!melt->filled()) return Stage::Pouring;
     return Stage::None;
+  }
+
+  int bendsLeft() const {
+    int left = 0;
+    for (const auto& c : sword->colliders) {
+      const BendSword* b = c ? c->getComponent<BendSword>() : nullptr;
+      if (b && !b->straight()) ++left;
+    }
+    return std::min(left, 4 - std::min(4, GameManager::Instance().StraightSwordCounter));
   }
 
   float liquidScale() const {
@@ -120,7 +133,107 @@ class StationProgress : public ef::Component {
   std::vector<float> starts_;  // each bend's angle when bending began
 };
 
+// The forge camera's lens: the bowl view is close to the crucible, so it widens there to show
+// the crucible whole, and narrows back on the way to the pouring view.
+class ForgeLens : public ef::Component {
+ public:
+  ef::Ref<ef::Camera> camera;
+  ef::Ref<MeltingProcess> melt;
+  float normal = 60, bowlView = 90;
+
+  void update() override {
+    if (!camera) return;
+    const GameManager& gm = GameManager::Instance();
+    float want = gm.SwordType && melt && !melt->molten() ? bowlView : normal;
+    float step = 40 * world().time().deltaTime();
+    float now = camera->fieldOfView;
+    camera->fieldOfView = now < want ? std::min(want, now + step) : std::max(want, now - step);
+  }
+};
+
+// The anvil sinks out of the way once the blade is finished, so the sword rises alone.
+class AnvilAway : public ef::Component {
+ public:
+  ef::Ref<ef::GameObject> anvil;
+
+  void update() override {
+    if (done_ || !anvil || GameManager::Instance().StraightSwordCounter < 4) return;
+    done_ = true;
+    ef::Ref<ef::GameObject> a = anvil;
+    ef::tween::move(anvil->transform(), anvil->transform().position() - ef::Vec3(0, 0.9f, 0), 0.7f)
+        .ease(ef::Ease::InQuad)
+        .onComplete([a] {
+          if (a) a->setActive(false);
+        });
+  }
+
+ private:
+  bool done_ = false;
+};
+
+// A bend struck: any bend point's angle changes (every hit takes its step off).
+class StrikeShake : public ef::Component {
+ public:
+  std::vector<ef::Ref<BendSword>> bends;
+
+  void update() override {
+    float sum = 0;
+    for (auto& b : bends)
+      if (b) sum += b->startValue;
+    if (seen_ && sum != last_ && ForgeShake::Static) ForgeShake::Static->kick(0.012f);
+    seen_ = true;
+    last_ = sum;
+  }
+
+ private:
+  bool seen_ = false;
+  float last_ = 0;
+};
+
+// The finished sword's reveal: a burst in its grade's colour when its card comes up.
+class GradeBurst : public ef::Component {
+ public:
+  ef::Ref<ef::ParticleSystem> burst, glow;
+  ef::Ref<ef::GameObject> card;
+
+  void update() override {
+    bool up = card && card->activeInHierarchy();
+    if (up && !shown_) {
+      const std::string grade = GameManager::Instance().SwordType.value_or("");
+      Color c = gradeColor(grade);
+      for (auto* ps : {burst.get(), glow.get()}) {
+        if (!ps) continue;
+        ps->startColor = ef::MinMaxColor(c, Color{c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 0.95f});
+        ps->play();
+      }
+      if (ForgeShake::Static) ForgeShake::Static->kick(0.015f);
+    }
+    shown_ = up;
+  }
+
+ private:
+  bool shown_ = false;
+};
+
 }  // namespace
+
+void ForgeShake::update() {
+  // Back where the tweens left it before anything this frame moves it.
+  if (camera && applied_ != ef::Vec3(0)) camera->transform().setPosition(camera->transform().position() - applied_);
+  applied_ = ef::Vec3(0);
+}
+
+void ForgeShake::lateUpdate() {
+  if (!camera || amplitude_ <= 0) return;
+  float dt = world().time().deltaTime();
+  phase_ += dt;
+  const ef::Transform& t = camera->transform();
+  // Two quick sines, not random numbers: the game's numbers decide the stones.
+  applied_ =
+      t.right() * (amplitude_ * std::sin(phase_ * 61.0f)) + t.up() * (amplitude_ * std::sin(phase_ * 47.0f + 1.3f));
+  camera->transform().setPosition(t.position() + applied_);
+  amplitude_ = std::max(0.0f, amplitude_ - dt * 0.11f);
+}
 
 // Pointer over a popup: presses meant for it never reach the rack or the moulds behind.
 void trackPopupPointer(const ForgeParts& parts, const std::vector<ef::GameObject*>& popups) {
@@ -188,6 +301,53 @@ void buildForgeGlow(ef::World& w, const ForgeParts& parts) {
   }
 }
 
+void buildForgeCameraWork(ef::World& w, const ForgeParts& parts) {
+  auto* lens = w.createObject("ForgeLens")->addComponent<ForgeLens>();
+  lens->camera = parts.forgeCamera ? parts.forgeCamera->getComponent<ef::Camera>() : nullptr;
+  lens->melt = parts.crucible ? parts.crucible->getComponent<MeltingProcess>() : nullptr;
+  w.createObject("AnvilAway")->addComponent<AnvilAway>()->anvil = parts.anvil;
+}
+
+void buildForgeFeel(ef::World& w, const ForgeParts& parts) {
+  ef::GameObject* hub = w.createObject("ForgeFeel");
+  hub->addComponent<ForgeShake>()->camera = parts.forgeCamera;
+  auto* strikes = hub->addComponent<StrikeShake>();
+  if (parts.swordObjects)
+    for (auto& c : parts.swordObjects->colliders)
+      strikes->bends.emplace_back(c ? c->getComponent<BendSword>() : nullptr);
+
+  // Around the sword's show pose (it stands at (0.251, 0.5, 0.9), its middle higher up).
+  ef::GameObject* at = prop::empty(w, "GradeBurst", nullptr, {0.251f, 0.62f, 0.9f});
+  auto effect = [&](ef::GameObject* g, int count, float speed, float size, float life) {
+    auto* ps = g->addComponent<ef::ParticleSystem>();
+    ps->looping = false;
+    ps->playWhenEnabled = false;
+    ps->duration = 0.3f;
+    ps->emitRate = 0;
+    ps->bursts = {ef::ParticleBurst{0, count, 1, 0.1f}};
+    ps->shape = ef::ParticleShape::Sphere;
+    ps->shapeRadius = 0.12f;
+    ps->startSpeed = ef::MinMax(speed * 0.5f, speed);
+    ps->startSize = size;
+    ps->startLifetime = ef::MinMax(life * 0.6f, life);
+    ps->gravityScale = 0.15f;
+    ps->colorAtEnd = Color{1, 1, 1, 0};
+    ps->simulationSpace = ef::SimulationSpace::World;
+    ps->randomSeed = 0x6b0a57u + uint64_t(count);
+    ps->material = ef::Material::create("Burst", ef::ShaderKind::Particle, Palette::gold);
+    ps->material->setBlend(ef::BlendMode::Additive);
+    return ps;
+  };
+  auto* burst = w.createObject("Sparks", &at->transform())->addComponent<GradeBurst>();
+  burst->burst = effect(&burst->gameObject(), 150, 2.4f, 0.06f, 1.2f);
+  ef::GameObject* glowObj = w.createObject("Glow", &at->transform());
+  // A haze of the colour itself, not added light, so the grade's hue shows over the fire.
+  burst->glow = effect(glowObj, 16, 0.45f, 0.22f, 1.1f);
+  glowObj->getComponent<ef::ParticleSystem>()->sizeAtEnd = 1.8f;
+  glowObj->getComponent<ef::ParticleSystem>()->material->setBlend(ef::BlendMode::Transparent);
+  burst->card = parts.tools ? parts.tools->popup.get() : nullptr;
+}
+
 void buildStationProgress(ef::World& w, const ForgeParts& parts) {
   ef::Canvas* canvas = ef::uiCreateCanvas(w, "ProgressBar", ef::CanvasSpace::World);
   ef::GameObject& bar = canvas->gameObject();
@@ -211,10 +371,19 @@ void buildStationProgress(ef::World& w, const ForgeParts& parts) {
   progress->sword = parts.swordObjects;
 }
 
-void buildForgeArrow(ef::World& w, const ForgeParts& parts) {
-  // What the arrow points at: the front of the forge station, at foot height.
-  ef::GameObject* point = prop::empty(w, "ForgePoint", nullptr, {0, 0.06f, 2.1f});
+void buildForgeArrow(ef::World& w, ForgeParts& parts) {
+  // What the arrow points at: the front of the forge station at foot height, or, until a first
+  // run has a mould, the front of the mould display (the guide moves it).
+  parts.forgeSpot = {0, 0.06f, 2.1f};
+  if (parts.mouldDisplay) {
+    ef::Vec3 d = parts.mouldDisplay->transform().position();
+    parts.displaySpot = {d.x, 0.06f, d.z + 1.2f};
+  } else {
+    parts.displaySpot = parts.forgeSpot;
+  }
+  ef::GameObject* point = prop::empty(w, "ForgePoint", nullptr, parts.forgeSpot);
   point->setTag(game::tag::Point);
+  parts.arrowTarget = point;
 
   ef::GameObject* pivot = prop::empty(w, "ForgeArrow", &parts.rig.player->transform(), {0, 0.06f, 0});
   pivot->addComponent<ArrowLookAt>();

@@ -1,6 +1,10 @@
 // The forge run's controller and everything around the finished sword: the rack of 24 places
 // with one rack model per mould, the description and limit popups, the forge button, the
 // anvil hammers' strike, and the inventory and shop panels.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/physics/collider.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/forge/bend_sword.hpp"
@@ -14,6 +18,7 @@
 #include "game/play/level_setup.hpp"
 #include "scenes/forge_parts.hpp"
 #include "scenes/kit.hpp"
+#include "scenes/shapes.hpp"
 
 namespace scenes {
 
@@ -23,71 +28,193 @@ using ui::Box;
 
 ef::GameObject* body(ef::GameObject* popup) { return &popup->transform().find("Body")->gameObject(); }
 
-struct RackModel {
-  const char* name;
-  float bladeLength;
-  float bladeWidth;
-  Color guard;
-  Color grip;
+// A rack sword's gem on its guard takes the colour of the sword's grade, once the rack has told
+// the sword what it is (the fields are set right after the clone is made, before it starts).
+class GradeGem : public ef::Component {
+ public:
+  ef::Ref<ef::MeshRenderer> gem;
+
+  void start() override {
+    auto* desc = getComponent<SwordDescription>();
+    if (!gem || !desc) return;
+    Color c = gradeColor(desc->swordType);
+    auto m = gem->material();
+    m->setColor(c);
+    m->setEmissionColor(Color{c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, 1});
+    m->enableKeyword(ef::Material::kEmission);
+  }
 };
 
-// Mould 1 to 5: "Jian", "Excalibur", "Long Sword", "Claymore", "Short Sword".
-const RackModel kRackModels[5] = {
-    {"Jian", 0.72f, 0.07f, Color::hex(0x4f8a5b), Color::hex(0x2e3b2a)},
-    {"Excalibur", 0.9f, 0.1f, Color::hex(0xf2b632), Color::hex(0x3a4a8a)},
-    {"Long Sword", 0.98f, 0.08f, Color::hex(0x9aa4ae), Color::hex(0x5a3220)},
-    {"Claymore", 1.12f, 0.12f, Color::hex(0x7a5a3a), Color::hex(0x3b2a1a)},
-    {"Short Sword", 0.56f, 0.09f, Color::hex(0xc0463a), Color::hex(0x4a2e1a)},
-};
+constexpr float kRackScale = 0.66f;  // rack swords are two thirds of full size: the tallest fits a row
 
-// A rack model: an upright sword (blade along +y), scaled small so its appear tween grows it.
+// A rack model: an upright sword standing on its pommel (the clone's position), its flat side to
+// the room, scaled small so its appear tween grows it.
 ef::Prefab rackPrefab(int mould) {
-  const RackModel m = kRackModels[mould];
   return {
-      m.name, [m](ef::World& w) {
-        ef::GameObject* root = w.createObject(std::string("Rack ") + m.name);
+      shape::swordShape(mould).name, [mould](ef::World& w) {
+        const shape::SwordShape& s = shape::swordShape(mould);
+        const float k = kRackScale;
+        ef::GameObject* root = w.createObject(std::string("Rack ") + s.name);
         root->transform().setLocalScale(ef::Vec3(0.15f));
+        float hilt = (s.guardDepth + s.grip + s.pommel) * k;
+        // The sword's own frame: blade toward +z from the guard, turned upright.
+        ef::GameObject* model = prop::empty(w, "Model", &root->transform(), {0, hilt, 0}, {270, 90, 0});
+        ef::Transform* m = &model->transform();
         auto steel = mat::lit("Rack steel", Palette::steel, "metal", 1.0f, 0.85f);
-        prop::box(w, "Blade", &root->transform(), {0, 0.12f + m.bladeLength * 0.5f, 0},
-                  {0.02f, m.bladeLength, m.bladeWidth}, steel);
-        prop::box(w, "Guard", &root->transform(), {0, 0.1f, 0}, {0.04f, 0.04f, m.bladeWidth * 3.2f},
-                  mat::lit("Rack guard", m.guard, "metal", 0.9f, 0.6f));
-        prop::box(w, "Grip", &root->transform(), {0, -0.02f, 0}, {0.04f, 0.2f, 0.04f}, mat::lit("Rack grip", m.grip));
-        root->addComponent<ef::BoxCollider>(ef::Vec3(0.12f, m.bladeLength + 0.35f, m.bladeWidth * 3.2f),
-                                            ef::Vec3(0, m.bladeLength * 0.5f, 0));
+        auto guardMat = mat::lit("Rack guard", s.guardColor, "metal", 0.9f, 0.6f);
+        prop::custom(w, "Blade", m, shape::bladeMesh(s, 0.012f), {0, 0, 0}, {k, 1, k}, steel);
+        prop::box(w, "Guard", m, {0, 0, -s.guardDepth * k * 0.5f}, {s.guard * k, 0.03f, s.guardDepth * k}, guardMat);
+        prop::box(w, "Grip", m, {0, 0, -(s.guardDepth + s.grip * 0.5f) * k}, {0.025f, 0.025f, s.grip * k},
+                  mat::lit("Rack grip", s.gripColor, "stripes"));
+        prop::mesh(w, "Pommel", m, ef::Primitive::Sphere, {0, 0, -hilt + s.pommel * k * 0.5f}, ef::Vec3(s.pommel * k),
+                   guardMat);
+        // The grade's gem, set in the guard on the side that faces the room.
+        ef::GameObject* gem = prop::mesh(w, "Gem", m, ef::Primitive::Sphere, {0, 0.018f, -s.guardDepth * k * 0.5f},
+                                         {0.05f, 0.03f, 0.05f}, mat::lit("Rack gem", Palette::stone, "", 0.3f, 0.9f));
+        float len = s.length() * k;
+        root->addComponent<ef::BoxCollider>(ef::Vec3(0.08f, len, std::max(s.guard, s.width) * k + 0.04f),
+                                            ef::Vec3(0, len * 0.5f, 0));
         root->addComponent<SwordDescription>();
+        root->addComponent<GradeGem>()->gem = gem->getComponent<ef::MeshRenderer>();
         return root;
       }};
 }
 
-// The rack along the right wall: three rows of eight places, one rack model per mould.
-void buildRack(ef::World& w) {
-  ef::GameObject* rack = prop::empty(w, "Rack", nullptr, {5.75f, 0, 5});
-  auto wood = mat::lit("Rack wood", Palette::woodDark, "wood");
-  prop::box(w, "Board", &rack->transform(), {0.1f, 1.65f, 0}, {0.08f, 2.4f, 8.6f}, wood);
-  for (int row = 0; row < 3; ++row)
-    prop::box(w, "Shelf" + std::to_string(row), &rack->transform(), {-0.05f, 0.72f + float(row) * 0.75f, 0},
-              {0.22f, 0.04f, 8.4f}, wood);
-  auto* populate = rack->addComponent<PopulateSwords>();
-  for (int m = 0; m < 5; ++m) populate->swords.push_back(rackPrefab(m));
-  for (int slot = 0; slot < 24; ++slot) {
-    int row = slot / 8, col = slot % 8;
-    ef::Vec3 p{5.6f, 0.78f + float(row) * 0.75f, 1.5f + float(col) * 1.0f};
-    populate->postions.emplace_back(prop::empty(w, "RackPlace" + std::to_string(slot + 1), nullptr, p));
-  }
+}  // namespace
+
+ef::Vec3 rackPlace(int slot) {
+  // Rows from the bottom, eight places each along the wall, a metre apart.
+  constexpr float kRowTop[3] = {0.5f, 1.52f, 2.54f};
+  int row = std::clamp((slot - 1) / 8, 0, 2), col = std::clamp((slot - 1) % 8, 0, 7);
+  return {5.845f, kRowTop[row], 1.5f + float(col)};
 }
+
+namespace {
+
+// The rack along the right wall: three shelves of eight places. Each sword stands on its shelf,
+// leaning on the board between two pegs.
+ef::GameObject* buildRack(ef::World& w) {
+  ef::GameObject* rack = prop::empty(w, "Rack", nullptr, {5.75f, 0, 5});
+  ef::Transform* r = &rack->transform();
+  auto wood = mat::lit("Rack wood", Palette::woodDark, "wood");
+  auto peg = mat::lit("Peg", Color::hex(0x3b2a1a), "");
+  prop::box(w, "Board", r, {0.15f, 1.95f, 0}, {0.06f, 3.1f, 8.6f}, wood);
+  for (int row = 0; row < 3; ++row) {
+    ef::GameObject* shelf = prop::box(w, "Shelf" + std::to_string(row), r, {0.02f, rackPlace(row * 8 + 1).y - 0.02f, 0},
+                                      {0.22f, 0.04f, 8.4f}, wood);
+    shelf->addComponent<ef::BoxCollider>(ef::Vec3(1));
+  }
+  auto* populate = rack->addComponent<PopulateSwords>();
+  for (int m = 1; m <= 5; ++m) populate->swords.push_back(rackPrefab(m));
+  for (int slot = 1; slot <= 24; ++slot) {
+    ef::Vec3 p = rackPlace(slot);
+    populate->postions.emplace_back(prop::empty(w, "RackPlace" + std::to_string(slot), nullptr, p));
+    ef::Vec3 local = p - rack->transform().position();
+    for (float side : {-0.14f, 0.14f})
+      prop::mesh(w, "Peg", r, ef::Primitive::Cylinder, {0.05f, local.y + 0.3f, local.z + side}, {0.03f, 0.16f, 0.03f},
+                 peg, {0, 0, 90});
+  }
+  return rack;
+}
+
+// A sword drawn flat on a panel, point to the right: the blade, its point, the guard with the
+// grade's gem, the grip and the pommel, in the mould's shape and colours.
+struct SwordDrawing {
+  ef::Ref<ef::RectTransform> blade, point, guard, grip, pommel, gem;
+  ef::Ref<ef::Image> guardImg, gripImg, pommelImg, gemImg;
+
+  // `span` reference pixels for the longest sword; the others in proportion.
+  void show(int mould, const std::string& grade, float span) {
+    const shape::SwordShape& s = shape::swordShape(mould);
+    float k = span / shape::swordShape(4).length();
+    float bladeLen = s.blade * k * 0.86f, w = std::max(18.0f, s.width * k);
+    float left = -s.length() * k * 0.5f;
+    float hiltLen = (s.grip) * k, guardW = std::max(20.0f, s.guardDepth * k), pom = std::max(30.0f, s.pommel * k);
+    float x = left;
+    auto place = [](const ef::Ref<ef::RectTransform>& rt, float cx, float cw, float ch) {
+      if (!rt) return;
+      rt->anchoredPosition = {cx, 0};
+      rt->sizeDelta = {cw, ch};
+    };
+    place(pommel, x + pom * 0.5f, pom, pom);
+    x += pom * 0.8f;
+    place(grip, x + hiltLen * 0.5f, hiltLen, w * 0.45f + 8);
+    x += hiltLen;
+    place(guard, x + guardW * 0.5f, guardW, s.guard * k);
+    place(gem, x + guardW * 0.5f, guardW * 1.3f, guardW * 1.3f);
+    x += guardW;
+    place(blade, x + bladeLen * 0.5f, bladeLen, w);
+    // The point: a square turned on its corner, half hidden under the blade's end.
+    float d = w * 0.7071f;
+    place(point, x + bladeLen, d, d);
+    if (guardImg) guardImg->color = s.guardColor;
+    if (pommelImg) pommelImg->color = s.guardColor;
+    if (gripImg) gripImg->color = s.gripColor;
+    if (gemImg) gemImg->color = gradeColor(grade);
+  }
+};
+
+SwordDrawing drawSword(ef::GameObject& parent, const ui::Box& at) {
+  ef::GameObject& p = ui::element(parent, "SwordPicture", at)->gameObject();
+  auto part = [&](const char* name, Color c, const char* sprite) {
+    ef::Image* img = ui::panel(p, name, {0, 0, 10, 10}, c, sprite);
+    img->takesPresses = false;
+    return img;
+  };
+  SwordDrawing d;
+  ef::Image* blade = part("BladeDrawing", Palette::steel, "");
+  ef::Image* point = part("PointDrawing", Palette::steel, "");
+  point->transform().setLocalEulerAngles({0, 0, 45});
+  ef::Image* grip = part("GripDrawing", Palette::woodDark, "rounded");
+  ef::Image* pommel = part("PommelDrawing", Palette::gold, "circle");
+  ef::Image* guard = part("GuardDrawing", Palette::gold, "rounded");
+  ef::Image* gem = part("GemDrawing", Palette::stone, "gem");
+  d.blade = blade->getComponent<ef::RectTransform>();
+  d.point = point->getComponent<ef::RectTransform>();
+  d.grip = grip->getComponent<ef::RectTransform>();
+  d.pommel = pommel->getComponent<ef::RectTransform>();
+  d.guard = guard->getComponent<ef::RectTransform>();
+  d.gem = gem->getComponent<ef::RectTransform>();
+  d.guardImg = guard;
+  d.gripImg = grip;
+  d.pommelImg = pommel;
+  d.gemImg = gem;
+  return d;
+}
+
+// The description popup's picture and grade colour follow the sword whose popup it is (the
+// controller names it before it shows the popup).
+class DescriptionLook : public ef::Component {
+ public:
+  SwordDrawing picture;
+  ef::Ref<ef::Text> rank;
+
+  void onEnable() override {
+    ForgeHandler* fh = ForgeHandler::Static;
+    auto* desc = fh && fh->currentSword ? fh->currentSword->getComponent<SwordDescription>() : nullptr;
+    if (!desc) return;
+    picture.show(desc->dyeNumber, desc->swordType, 600);
+    if (rank) rank->color = gradeColor(desc->swordType);
+  }
+};
 
 // The description popup of a rack sword, wired to the controller.
 void buildDescriptionPopup(ef::GameObject& canvas, ForgeHandler& fh) {
-  ef::GameObject* descPopup = ui::popup(canvas, "SwordDescriptionPopup", 860, 900, "");
+  ef::GameObject* descPopup = ui::popup(canvas, "SwordDescriptionPopup", 880, 1040, "");
   ef::GameObject* sb = body(descPopup);
-  fh.nameText = ui::label(*sb, "nameText", "", {0, 300, 760, 110}, 72, Palette::ink, true);
-  fh.rankText = ui::label(*sb, "rankText", "", {0, 180, 760, 90}, 56, Palette::emberDark, true);
-  fh.priceText = ui::label(*sb, "priceText", "", {0, 70, 760, 90}, 56, Palette::ink);
-  ui::panel(*sb, "CoinIcon", {-250, 70, 80, 80}, Palette::gold, "coin")->takesPresses = false;
-  ui::button(*sb, "SellButton", &fh, "SellSword", "", {-190, 130, 320, 150, 0.5f, 0.0f}, Palette::leaf, "Sell", "coin",
+  ui::panel(*sb, "PictureBack", {0, 320, 760, 200}, Color::hex(0x3a2a20), "rounded")->takesPresses = false;
+  auto* look = descPopup->addComponent<DescriptionLook>();
+  look->picture = drawSword(*sb, {0, 320, 700, 180});
+  fh.nameText = ui::label(*sb, "nameText", "", {0, 150, 760, 100}, 72, Palette::ink, true);
+  ui::panel(*sb, "RankBack", {0, 50, 420, 90}, Color::hex(0x3a2a20), "bar")->takesPresses = false;
+  fh.rankText = ui::label(*sb, "rankText", "", {0, 50, 400, 80}, 54, Palette::cream, true);
+  look->rank = fh.rankText;
+  ui::panel(*sb, "CoinIcon", {-150, -60, 76, 76}, Palette::gold, "coin")->takesPresses = false;
+  fh.priceText = ui::label(*sb, "priceText", "", {95, -60, 380, 90}, 56, Palette::ink, true, ef::TextAlign::MiddleLeft);
+  fh.priceText->wrap = false;
+  ui::button(*sb, "SellButton", &fh, "SellSword", "", {-200, 130, 340, 150, 0.5f, 0.0f}, Palette::leaf, "Sell", "coin",
              52);
-  ui::button(*sb, "CloseButton", &fh, "ClosePopup", "", {190, 130, 320, 150, 0.5f, 0.0f}, Palette::slate, "Close", "",
+  ui::button(*sb, "CloseButton", &fh, "ClosePopup", "", {200, 130, 340, 150, 0.5f, 0.0f}, Palette::slate, "Close", "",
              52);
   descPopup->setActive(false);
   fh.swordSpecification = descPopup;
@@ -104,21 +231,6 @@ void buildLimitPopup(ef::GameObject& canvas, ForgeHandler& fh) {
   ui::button(*lb, "OkButton", closer, "BtnClose", "", {0, 130, 360, 150, 0.5f, 0.0f}, Palette::leaf, "OK", "check", 52);
   limit->setActive(false);
   fh.limitPopup = limit;
-}
-
-// The congratulation message (shown once the grade is decided, until the reload) and the
-// finished sword's notice.
-void buildSwordMessages(ef::GameObject& hud, ForgeParts& parts) {
-  ef::Text* swordText = ui::label(hud, "swordText", "", {0, -300, 980, 150, 0.5f, 1.0f}, 58, Palette::gold, true);
-  swordText->wrap = true;
-  parts.counter->swordText = swordText;
-  ef::Image* done =
-      ui::panel(hud, "SwordReady", {0, 560, 900, 220, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.72f}, "rounded");
-  done->takesPresses = false;
-  ui::label(done->gameObject(), "Title", "Your sword is ready!", {0, 30, 860, 110}, 64, Palette::cream, true);
-  ui::label(done->gameObject(), "Subtitle", "It goes on your rack.", {0, -60, 860, 80}, 42, Palette::sand);
-  done->gameObject().setActive(false);
-  parts.tools->popup = &done->gameObject();
 }
 
 // Each anvil hammer's head straightens the bend points it strikes.
@@ -153,10 +265,10 @@ void buildInventory(ef::GameObject& panel) {
                         {"daimond", "Diamond", Color::hex(0xd8f4ff), &InventoryHandler::daimond},
                         {"steel", "Steel", Color::hex(0x8ea2b4), &InventoryHandler::steel},
                         {"glass", "Glass", Color::hex(0x8fd6e8), &InventoryHandler::glass},
-                        {"CS", "Common swords", Palette::stone, &InventoryHandler::CS},
-                        {"UCS", "Uncommon swords", Palette::leaf, &InventoryHandler::UCS},
-                        {"RS", "Rare swords", Color::hex(0x4a7fd0), &InventoryHandler::RS},
-                        {"ES", "Epic swords", Color::hex(0x9a5ad0), &InventoryHandler::ES}};
+                        {"CS", "Common swords", gradeColor("Common"), &InventoryHandler::CS},
+                        {"UCS", "Uncommon swords", gradeColor("Uncommon"), &InventoryHandler::UCS},
+                        {"RS", "Rare swords", gradeColor("Rare"), &InventoryHandler::RS},
+                        {"ES", "Epic swords", gradeColor("Epic"), &InventoryHandler::ES}};
   for (int i = 0; i < 12; ++i) {
     float y = -190 - float(i) * 100;
     bool sword = i >= 8;
@@ -170,50 +282,106 @@ void buildInventory(ef::GameObject& panel) {
   }
 }
 
-// Shop: a coin balance and two pages behind two tabs.
-void buildShop(ef::GameObject& panel) {
+// The shop's sword page: what each sword on the rack fetches, read from the rack each time the
+// page shows.
+class RackPrices : public ef::Component {
+ public:
+  ef::Ref<ef::GameObject> rack;
+  std::vector<ef::Ref<ef::Text>> rows;
+  ef::Ref<ef::Text> more;
+
+  void onEnable() override {
+    std::vector<const SwordDescription*> swords;
+    if (rack)
+      for (ef::Transform* t : rack->transform().children())
+        if (auto* d = t->gameObject().getComponent<SwordDescription>(); d && !t->gameObject().destroying())
+          swords.push_back(d);
+    std::sort(swords.begin(), swords.end(), [](auto* a, auto* b) { return a->id < b->id; });
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (!rows[i]) continue;
+      ef::GameObject* row = &rows[i]->transform().parent()->gameObject();
+      row->setActive(i < swords.size());
+      if (i >= swords.size()) continue;
+      const SwordDescription& d = *swords[i];
+      const char* name = SwordDescription::swordName(d.dyeNumber);
+      rows[i]->text = std::string(name ? name : "Sword") + ", " + d.swordType;
+      if (ef::Transform* price = row->transform().find("Price"))
+        if (auto* t = price->gameObject().getComponent<ef::Text>()) t->text = std::to_string(d.swordPrice) + " coins";
+      if (ef::Transform* gem = row->transform().find("Gem"))
+        if (auto* g = gem->gameObject().getComponent<ef::Image>()) g->color = gradeColor(d.swordType);
+    }
+    if (more) {
+      size_t extra = swords.size() > rows.size() ? swords.size() - rows.size() : 0;
+      more->text = swords.empty() ? "No swords on the rack yet: forge one at the forge."
+                   : extra > 0    ? "and " + std::to_string(extra) + " more on the rack"
+                                  : "";
+    }
+  }
+};
+
+// Shop: a coin balance and two pages behind two tabs. Nothing here is bought or sold: the
+// mineral page says what the minerals are worth, the sword page what the rack's swords fetch;
+// swords are sold from the rack.
+void buildShop(ef::GameObject& panel, ef::GameObject* rack) {
   ef::GameObject* shopBody = body(&panel);
   auto* shop = panel.addComponent<ShopHandler>();
-  ui::panel(*shopBody, "CoinIcon", {-120, -200, 90, 90, 0.5f, 1.0f}, Palette::gold, "coin")->takesPresses = false;
-  shop->coins = ui::label(*shopBody, "coins", "0", {60, -200, 260, 100, 0.5f, 1.0f}, 64, Palette::ink, true,
+  ui::panel(*shopBody, "CoinIcon", {-110, -200, 90, 90, 0.5f, 1.0f}, Palette::gold, "coin")->takesPresses = false;
+  shop->coins = ui::label(*shopBody, "coins", "0", {80, -200, 240, 100, 0.5f, 1.0f}, 64, Palette::ink, true,
                           ef::TextAlign::MiddleLeft);
-  ef::Image* buyOutline =
-      ui::panel(*shopBody, "buyOutline", {-190, -340, 330, 130, 0.5f, 1.0f}, Palette::gold, "rounded");
-  buyOutline->takesPresses = false;
-  ui::button(*shopBody, "BuyTab", shop, "BtnBuyItems", "", {-190, -340, 300, 110, 0.5f, 1.0f}, Palette::ember, "Buy",
-             "", 50);
-  ef::Image* sellOutline =
-      ui::panel(*shopBody, "sellOutline", {190, -340, 330, 130, 0.5f, 1.0f}, Palette::gold, "rounded");
-  sellOutline->takesPresses = false;
-  ui::button(*shopBody, "SellTab", shop, "BtnSellItems", "", {190, -340, 300, 110, 0.5f, 1.0f}, Palette::slate, "Sell",
-             "", 50);
-  auto page = [&](const std::string& name, const std::vector<std::pair<std::string, std::string>>& items) {
-    ef::GameObject& p = ui::element(*shopBody, name, {0, -100, 740, 820, 0.5f, 0.5f})->gameObject();
-    for (size_t i = 0; i < items.size(); ++i) {
-      float y = 300 - float(i) * 150;
-      ui::panel(p, "Item" + std::to_string(i), {0, y, 720, 130}, Color::hex(0xead2a8), "rounded")->takesPresses = false;
-      ui::label(p, "ItemName" + std::to_string(i), items[i].first, {-120, y, 440, 100}, 44, Palette::ink, true,
-                ef::TextAlign::MiddleLeft);
-      ui::label(p, "ItemPrice" + std::to_string(i), items[i].second, {250, y, 200, 100}, 44, Palette::emberDark, true,
-                ef::TextAlign::MiddleRight);
-    }
+  auto tab = [&](const std::string& name, const char* op, float x, const char* caption, Color c) {
+    ef::Image* outline =
+        ui::panel(*shopBody, name + "Outline", {x, -340, 350, 130, 0.5f, 1.0f}, Palette::gold, "rounded");
+    outline->takesPresses = false;
+    ui::button(*shopBody, name + "Tab", shop, op, "", {x, -340, 320, 110, 0.5f, 1.0f}, c, caption, "", 48);
+    return &outline->gameObject();
+  };
+  ef::GameObject* buyOutline = tab("buy", "BtnBuyItems", -190, "Minerals", Palette::ember);
+  ef::GameObject* sellOutline = tab("sell", "BtnSellItems", 190, "Swords", Palette::slate);
+
+  // A page: a heading and lines of text with an icon, drawn on the paper (not as buttons).
+  auto page = [&](const std::string& name, const std::string& heading) {
+    ef::GameObject& p = ui::element(*shopBody, name, {0, -130, 780, 900, 0.5f, 0.5f})->gameObject();
+    ui::label(p, "Heading", heading, {0, 400, 760, 80}, 40, Palette::emberDark, true)->wrap = true;
     return &p;
   };
-  ef::GameObject* buyPage = page("buyItemsPopup", {{"Iron ore", "20 coins"},
-                                                   {"Copper ore", "25 coins"},
-                                                   {"Gold ore", "90 coins"},
-                                                   {"Diamond", "150 coins"},
-                                                   {"Whetstone", "40 coins"}});
-  ef::GameObject* sellPage = page("sellItemsPopup", {{"Common sword", "30 coins"},
-                                                     {"Uncommon sword", "55 coins"},
-                                                     {"Rare sword", "95 coins"},
-                                                     {"Epic sword", "135 coins"}});
+  auto line = [&](ef::GameObject& p, int i, const std::string& text, const std::string& price, Color icon,
+                  const char* sprite) {
+    float y = 320 - float(i) * 78;
+    ef::GameObject& row = ui::element(p, "Row" + std::to_string(i), {0, y, 760, 70})->gameObject();
+    ui::panel(row, "Rule", {0, -37, 740, 3}, Color{0.42f, 0.3f, 0.2f, 0.25f}, "")->takesPresses = false;
+    ui::panel(row, "Gem", {-340, 0, 54, 54}, icon, sprite)->takesPresses = false;
+    // The name and the price each keep to their side of the line.
+    ef::Text* t = ui::label(row, "Name", text, {-70, 0, 470, 70}, 38, Palette::ink, true, ef::TextAlign::MiddleLeft);
+    t->wrap = false;
+    ui::label(row, "Price", price, {280, 0, 200, 70}, 38, Palette::emberDark, true, ef::TextAlign::MiddleRight)->wrap =
+        false;
+    return t;
+  };
+
+  ef::GameObject* buyPage = page("buyItemsPopup", "What each mineral adds to a sword's price");
+  int i = 0;
+  for (const MineralKind& k : mineralKinds()) {
+    std::string n(k.name == game::mineral::Daimond ? "Diamond" : k.name);
+    line(*buyPage, i++, n, std::to_string(k.price) + " coins", k.color, "gem");
+  }
+  ui::label(*buyPage, "Note", "A sword is worth the sum of the first three minerals in the bowl.", {0, -330, 740, 110},
+            38, Palette::ink)
+      ->wrap = true;
+
+  ef::GameObject* sellPage = page("sellItemsPopup", "What the swords on your rack fetch");
+  auto* prices = sellPage->addComponent<RackPrices>();
+  prices->rack = rack;
+  for (int r = 0; r < 8; ++r) prices->rows.emplace_back(line(*sellPage, r, "", "", Palette::stone, "gem"));
+  prices->more = ui::label(*sellPage, "More", "", {0, -300, 740, 70}, 38, Palette::ink);
+  ui::label(*sellPage, "Note", "Tap a sword on the rack to sell it.", {0, -370, 740, 70}, 38, Palette::ink)->wrap =
+      true;
+
   sellPage->setActive(false);
-  sellOutline->gameObject().setActive(false);
+  sellOutline->setActive(false);
   shop->buyItemsPopup = buyPage;
-  shop->buyOutline = &buyOutline->gameObject();
+  shop->buyOutline = buyOutline;
   shop->sellItemsPopup = sellPage;
-  shop->sellOutline = &sellOutline->gameObject();
+  shop->sellOutline = sellOutline;
 }
 
 }  // namespace
@@ -225,18 +393,19 @@ void buildForgeRun(ef::World& w, ForgeParts& parts) {
   fh->forge = parts.station;
   fh->joystick = parts.joystick;
   // The forge button, inside the entry panel the forward probe shows.
-  fh->forgeButton = &ui::button(*parts.forgeEntry, "forgeButton", fh, "StartForge", "", {0, -40, 520, 150},
-                                Palette::ember, "Forge", "hammer", 60)
-                         ->gameObject();
-  parts.forgeButton = fh->forgeButton.get();
+  // The forge button inside the entry panel the forward probe shows; the run hides the panel
+  // with the button, so nothing of it stays over the station.
+  ui::button(*parts.forgeEntry, "forgeButton", fh, "StartForge", "", {0, -70, 520, 150}, Palette::ember, "Forge",
+             "hammer", 60);
+  fh->forgeButton = parts.forgeEntry;
+  parts.forgeButton = parts.forgeEntry;
 
-  buildRack(w);
+  ef::GameObject* rack = buildRack(w);
   buildDescriptionPopup(*hud.canvas, *fh);
   buildLimitPopup(*hud.canvas, *fh);
-  buildSwordMessages(*hud.hudRoot, parts);
   buildAnvilStrikes(parts);
   buildInventory(*hud.inventoryPanel);
-  buildShop(*hud.shopPanel);
+  buildShop(*hud.shopPanel, rack);
   buildHelpBook(*hud.helpPanel);
   trackPopupPointer(parts, {fh->swordSpecification.get(), fh->limitPopup.get()});
 

@@ -1,11 +1,19 @@
-// The smithy of forge mode. The walking area (room, furnace, mould display, rack wall) surrounds
-// the forge station, which stays switched off until a forge run starts. All station positions
-// are world values the forge's tweens and bounds are written for: the grate the stones land on
-// spans x -0.7..0.7 and z -2..-0.4 at height 0.45, the bowl lies under it, the mould sits at
-// z 0.09 in front of the crucible's pouring spot, and the anvil carries the blade at z 0.9.
+// The smithy of forge mode. The walking area (a closed room with the furnace, the mould display
+// and the rack wall) surrounds the forge station, which stays switched off until a forge run
+// starts. All station positions are world values the forge's tweens and bounds are written for:
+// the grate the stones land on lies at height 0.43 inside the hammer's reach (x -0.7..0.7,
+// z -2..-0.4) with the bowl under it and the crucible on its burner at its front edge; the mould
+// waits under the crucible's pouring spot, its far end under the spout; the anvil carries the
+// blade from z 0.45 on.
+//
+// Each view of the forge camera is framed so that its work fills the middle of a portrait
+// screen, between the band of messages under the top buttons and the band of hints at the
+// bottom (scenes/forge_guide.cpp): the grate from above, the crucible from the bowl view, the
+// crucible and the mould from the pouring view, the blade on the anvil, the finished sword.
 #include "scenes/forge_scene.hpp"
 #include "game/names.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/physics/collider.hpp"
@@ -26,8 +34,10 @@
 #include "game/fx/lifetime.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
+#include "game/state/player_prefs.hpp"
 #include "scenes/forge_parts.hpp"
 #include "scenes/kit.hpp"
+#include "scenes/shapes.hpp"
 
 namespace scenes {
 
@@ -38,24 +48,36 @@ using ef::Primitive;
 // ---------------------------------------------------------------- materials
 
 struct ForgeLook {
-  std::shared_ptr<ef::Material> floor = mat::lit("Flagstones", Palette::stone, "stone");
+  std::shared_ptr<ef::Material> floor = flagstones();
   std::shared_ptr<ef::Material> wall = mat::lit("Plank wall", Palette::wood, "wood");
+  std::shared_ptr<ef::Material> ceiling = mat::lit("Ceiling boards", Color::hex(0x7a4c2c), "wood");
   std::shared_ptr<ef::Material> beam = mat::lit("Beam", Palette::woodDark, "wood");
   std::shared_ptr<ef::Material> brick = mat::lit("Brick", Color::hex(0xa2523a), "brick");
+  std::shared_ptr<ef::Material> soot = mat::lit("Soot", Color::hex(0x1c1410), "");
   std::shared_ptr<ef::Material> iron = mat::lit("Iron", Palette::iron, "metal", 0.9f, 0.55f);
   std::shared_ptr<ef::Material> darkIron = mat::lit("Dark iron", Color::hex(0x4a4f55), "metal", 0.9f, 0.4f);
   std::shared_ptr<ef::Material> steel = mat::lit("Steel", Palette::steel, "metal", 1.0f, 0.8f);
   std::shared_ptr<ef::Material> gold = mat::lit("Brass", Palette::gold, "metal", 1.0f, 0.7f);
   std::shared_ptr<ef::Material> leather = mat::lit("Leather", Color::hex(0x5a3220), "");
-  std::shared_ptr<ef::Material> fire = mat::emissive("Fire", Palette::fire, Color::hex(0xff7a18));
+  std::shared_ptr<ef::Material> handle = mat::lit("Ash handle", Color::hex(0xb88a58), "wood");
   std::shared_ptr<ef::Material> coal = mat::emissive("Coals", Color::hex(0x80301a), Color::hex(0xff5010));
-  std::shared_ptr<ef::Material> cloth = mat::lit("Cloth", Color::hex(0x3d5d7a), "");
   std::shared_ptr<ef::Material> stand = mat::lit("Stand", Palette::woodDark, "wood");
   std::shared_ptr<ef::Material> plaque = mat::lit("Plaque", Palette::parchment, "");
-  std::shared_ptr<ef::Material> grate = mat::lit("Grate", Color::hex(0x3b3f44), "checker", 0.8f, 0.4f);
+  std::shared_ptr<ef::Material> grate = mat::lit("Grate", Color::hex(0x3b3f44), "", 0.8f, 0.4f);
   // The bowl is wide on screen: plain iron, not polished metal, keeps the frame cheap.
   std::shared_ptr<ef::Material> bowl = mat::lit("Bowl iron", Color::hex(0x5d646c), "", 0.0f, 0.35f);
-  std::shared_ptr<ef::Material> hotBlade = mat::emissive("Hot blade", Color::hex(0xd06a2a), Color::hex(0xff7020));
+  std::shared_ptr<ef::Material> mouldIron = mat::lit("Mould iron", Color::hex(0x3c4046), "", 0.6f, 0.35f);
+  std::shared_ptr<ef::Material> mouldHollow = mat::lit("Mould hollow", Color::hex(0x17191c), "");
+  std::shared_ptr<ef::Material> outlineSteel = mat::lit("Outline steel", Color::hex(0xdfe6ec), "metal", 1.0f, 0.85f);
+  std::shared_ptr<ef::Material> hotBlade = mat::emissive("Hot blade", Color::hex(0xe07a2a), Color::hex(0xff8020));
+
+  // Flagstones half a metre and more across, staggered, with light joints: drawn by the brick
+  // pattern laid out large, so that it reads at a phone's size and does not break into blocks.
+  static std::shared_ptr<ef::Material> flagstones() {
+    auto m = mat::lit("Flagstones", Color::hex(0x9a948a), "brick");
+    m->setTextureScale(ef::Material::kMainTex, {0.62f, 0.36f});
+    return m;
+  }
 };
 
 // ---------------------------------------------------------------- small helpers
@@ -70,6 +92,8 @@ ef::GameObject* trigger(ef::World& w, const std::string& name, ef::Transform* pa
 
 void solid(ef::GameObject* g, const ef::Vec3& size = ef::Vec3(1)) { g->addComponent<ef::BoxCollider>(size); }
 
+uint64_t madeEffects = 0;
+
 ef::ParticleSystem* particles(ef::GameObject* g, Color c, float rate, float life, float speed, float size,
                               float gravity, bool additive, bool playWhenEnabled) {
   auto* ps = g->addComponent<ef::ParticleSystem>();
@@ -79,12 +103,29 @@ ef::ParticleSystem* particles(ef::GameObject* g, Color c, float rate, float life
   ps->startSize = size;
   ps->startColor = c;
   ps->gravityScale = gravity;
+  ps->shapeRadius = 0.05f;  // from a small source; an effect that spreads wider says so
   ps->simulationSpace = ef::SimulationSpace::World;
   ps->playWhenEnabled = playWhenEnabled;
   ps->looping = true;
   ps->material = ef::Material::create("Particle", ef::ShaderKind::Particle, c);
   ps->material->setBlend(additive ? ef::BlendMode::Additive : ef::BlendMode::Transparent);
+  // A seed of its own: the smithy's effects draw nothing from the game's random numbers, which
+  // decide the stones.
+  ps->randomSeed = 0x5eed0000u + uint64_t(++madeEffects);
   return ps;
+}
+
+ef::ParticleSystem* oneShot(ef::ParticleSystem* ps, int count) {
+  ps->looping = false;
+  ps->duration = 0.2f;
+  ps->emitRate = 0;
+  ps->bursts = {ef::ParticleBurst{0, count, 1, 0.1f}};
+  return ps;
+}
+
+void noShadows(ef::GameObject* root) {
+  if (auto* r = root->getComponent<ef::Renderer>()) r->castShadows = false;
+  for (ef::Transform* c : root->transform().children()) noShadows(&c->gameObject());
 }
 
 // A hull that matches a box of the given size and centre (for mesh colliders). Colliders keep
@@ -104,15 +145,19 @@ const ef::Mesh* boxHull(const ef::Vec3& size, const ef::Vec3& centre) {
   return made.back().mesh.get();
 }
 
-// ---------------------------------------------------------------- minerals and stones
+// A world canvas of text on a plaque that faces +z: `size` in millimetres on the plaque.
+ef::Text* plaqueText(ef::World& w, ef::Transform* plaque, const std::string& text, ef::Vec2 size, float letters,
+                     Color color) {
+  ef::Canvas* c = ef::uiCreateCanvas(w, "LabelCanvas", ef::CanvasSpace::World);
+  c->transform().setParent(plaque, false);
+  c->transform().setLocalPosition({0, 0, 0.02f});
+  c->transform().setLocalEulerAngles({0, 180, 0});
+  c->transform().setLocalScale(ef::Vec3(0.001f));
+  if (auto* rt = c->getComponent<ef::RectTransform>()) rt->sizeDelta = size;
+  return ui::label(c->gameObject(), "Text", text, ui::fill(), letters, color, true);
+}
 
-struct MineralKind {
-  std::string_view name;
-  Color color;
-  Primitive shape;
-  int price;
-  float metallic;
-};
+// ---------------------------------------------------------------- minerals and stones
 
 // Rare kinds are worth the most, common the least (the first three decide the sword's price).
 const std::array<MineralKind, 8> kMinerals = {{
@@ -195,21 +240,42 @@ ef::Prefab stonePrefab(const StoneRecipe& r) {
           }};
 }
 
+// A stone's burst shakes the forge camera as it appears.
+class ShakeWhenMade : public ef::Component {
+ public:
+  void start() override {
+    if (ForgeShake::Static) ForgeShake::Static->kick(0.028f);
+  }
+};
+
 ef::Prefab burstPrefab() {
   return {"Stone burst", [](ef::World& w) {
             ef::GameObject* g = w.createObject("Stone burst");
-            auto* ps = particles(g, Color::hex(0xb0a590), 0, 0.7f, 1.6f, 0.05f, 0.8f, false, true);
-            ps->looping = false;
-            ps->duration = 0.3f;
-            ps->shape = ef::ParticleShape::Sphere;
-            ps->shapeRadius = 0.08f;
-            ps->bursts = {ef::ParticleBurst{0, 24, 1, 0.1f}};
+            // Chips of the shell flung out and falling, and a puff of dust that spreads and fades.
+            auto* chips = oneShot(particles(g, Color::hex(0xa89a84), 0, 0.8f, 2.2f, 0.08f, 1.2f, false, true), 30);
+            chips->shape = ef::ParticleShape::Hemisphere;
+            chips->shapeRadius = 0.08f;
+            chips->colorAtEnd = Color{0.7f, 0.7f, 0.7f, 0.6f};
+            ef::GameObject* dustObj = prop::empty(w, "Dust", &g->transform(), {0, 0, 0}, {-90, 0, 0});
+            auto* dust = oneShot(
+                particles(dustObj, Color{0.85f, 0.8f, 0.7f, 0.7f}, 0, 1.1f, 0.45f, 0.22f, -0.02f, false, true), 14);
+            dust->shape = ef::ParticleShape::Sphere;
+            dust->shapeRadius = 0.1f;
+            dust->sizeAtEnd = 3.0f;
+            dust->colorAtEnd = Color{1, 1, 1, 0};
+            ef::GameObject* sparkObj = prop::empty(w, "Sparks", &g->transform(), {0, 0, 0}, {-90, 0, 0});
+            auto* sparks =
+                oneShot(particles(sparkObj, Color::hex(0xffd070), 0, 0.45f, 2.6f, 0.035f, 0.8f, true, true), 18);
+            sparks->shapeAngle = 50;
             g->addComponent<DestroyObject>()->time = 1.5f;
+            g->addComponent<ShakeWhenMade>();
             return g;
           }};
 }
 
 }  // namespace
+
+const std::array<MineralKind, 8>& mineralKinds() { return kMinerals; }
 
 // ---------------------------------------------------------------- the room
 
@@ -217,48 +283,81 @@ void buildSmithyRoom(ef::World& w, ForgeParts& parts) {
   ForgeLook look;
   ef::GameObject* room = prop::empty(w, "Smithy", nullptr, {0, 0, 0});
   ef::Transform* r = &room->transform();
-  solid(prop::box(w, "Floor", r, {0, -0.06f, 4}, {12, 0.1f, 16}, look.floor));
-  solid(prop::box(w, "BackWall", r, {0, 2, -4.1f}, {12, 4, 0.2f}, look.wall));
-  solid(prop::box(w, "LeftWall", r, {-6.1f, 2, 4}, {0.2f, 4, 16}, look.wall));
-  solid(prop::box(w, "RightWall", r, {6.1f, 2, 4}, {0.2f, 4, 16}, look.wall));
-  solid(prop::box(w, "FrontWall", r, {0, 0.6f, 12.1f}, {12, 1.2f, 0.2f}, look.wall));
-  for (int i = 0; i < 4; ++i)
-    prop::box(w, "Beam" + std::to_string(i), r, {0, 3.9f, -2.0f + float(i) * 4}, {12, 0.25f, 0.3f}, look.beam);
+  // A closed room: four walls up to the boarded ceiling, so no sky shows between them.
+  constexpr float kHeight = 4.2f;
+  solid(prop::box(w, "Floor", r, {0, -0.06f, 4}, {12.4f, 0.1f, 16.4f}, look.floor));
+  solid(prop::box(w, "BackWall", r, {0, kHeight / 2, -4.1f}, {12.4f, kHeight, 0.2f}, look.wall));
+  solid(prop::box(w, "LeftWall", r, {-6.1f, kHeight / 2, 4}, {0.2f, kHeight, 16.4f}, look.wall));
+  solid(prop::box(w, "RightWall", r, {6.1f, kHeight / 2, 4}, {0.2f, kHeight, 16.4f}, look.wall));
+  solid(prop::box(w, "FrontWall", r, {0, kHeight / 2, 12.1f}, {12.4f, kHeight, 0.2f}, look.wall));
+  solid(prop::box(w, "Ceiling", r, {0, kHeight + 0.05f, 4}, {12.4f, 0.1f, 16.4f}, look.ceiling));
+  for (int i = 0; i < 5; ++i)
+    prop::box(w, "Beam" + std::to_string(i), r, {0, kHeight - 0.15f, -2.0f + float(i) * 3.4f}, {12, 0.25f, 0.3f},
+              look.beam);
+  for (float x : {-6.0f, 6.0f})
+    for (int i = 0; i < 4; ++i) {
+      float z = -3.9f + float(i) * 5.2f;
+      if (x > 0 && z > 0.5f && z < 9.5f) continue;  // the rack's board covers that stretch of the wall
+      prop::box(w, "Post", r, {x * 0.985f, kHeight / 2, z}, {0.22f, kHeight, 0.22f}, look.beam);
+    }
 
-  // The furnace behind the station, glowing, with a smith's hammer working by itself beside it.
+  // The furnace against the back wall: a fire in its mouth, coals, a glow on the floor, and the
+  // chimney up through the ceiling.
   ef::GameObject* furnace = prop::box(w, "Furnace", r, {0, 1.1f, -3.3f}, {2.6f, 2.2f, 1.4f}, look.brick);
   solid(furnace);
-  prop::box(w, "FurnaceMouth", r, {0, 0.9f, -2.58f}, {1.3f, 0.7f, 0.04f},
-            mat::unlit("Fire glow", Color::hex(0xffa030)));
-  prop::mesh(w, "Chimney", r, Primitive::Cylinder, {0, 3.1f, -3.4f}, {0.9f, 2.0f, 0.9f}, look.brick);
-  ef::GameObject* sign = prop::box(w, "ForgeSign", r, {0, 2.55f, -2.55f}, {1.6f, 0.4f, 0.06f}, look.beam);
-  ef::Canvas* sc = ef::uiCreateCanvas(w, "SignCanvas", ef::CanvasSpace::World);
-  sc->transform().setParent(&sign->transform(), false);
-  sc->transform().setLocalPosition({0, 0, 0.6f});
-  sc->transform().setLocalEulerAngles({0, 180, 0});
-  sc->transform().setLocalScale({0.00125f, 0.005f, 1});
-  if (auto* rt = sc->getComponent<ef::RectTransform>()) rt->sizeDelta = {780, 70};
-  ui::label(sc->gameObject(), "Text", "THE FORGE", ui::fill(), 56, Palette::gold, true);
-  ef::GameObject* embers = prop::empty(w, "Embers", r, {0, 1.1f, -2.5f}, {-70, 0, 0});
-  particles(embers, Color::hex(0xffb040), 10, 1.6f, 0.8f, 0.05f, -0.05f, true, true);
+  prop::mesh(w, "Chimney", r, Primitive::Cylinder, {0, 3.2f, -3.4f}, {0.9f, 2.0f, 0.9f}, look.brick);
+  prop::box(w, "MouthFrameTop", r, {0, 1.33f, -2.57f}, {1.6f, 0.14f, 0.08f}, look.darkIron);
+  prop::box(w, "MouthFrameLeft", r, {-0.74f, 0.95f, -2.57f}, {0.12f, 0.9f, 0.08f}, look.darkIron);
+  prop::box(w, "MouthFrameRight", r, {0.74f, 0.95f, -2.57f}, {0.12f, 0.9f, 0.08f}, look.darkIron);
+  prop::box(w, "Hearth", r, {0, 0.5f, -2.45f}, {1.6f, 0.1f, 0.32f}, look.darkIron);
+  // The glowing back of the fire (it pulses while the forge button shows).
+  prop::box(w, "FurnaceMouth", r, {0, 0.92f, -2.61f}, {1.36f, 0.72f, 0.04f},
+            mat::emissive("Fire glow", Color::hex(0xc0501a), Color::hex(0xff8a28)));
+  for (int i = 0; i < 7; ++i)
+    prop::box(w, "Coal", r, {-0.54f + float(i) * 0.18f, 0.6f + float(i % 2) * 0.03f, -2.52f}, {0.15f, 0.1f, 0.12f},
+              look.coal, {0, float(i) * 23.0f, 0});
+  ef::GameObject* fire = prop::empty(w, "Fire", r, {0, 0.62f, -2.5f}, {-90, 0, 0});
+  ef::ParticleSystem* flames = particles(fire, Color::hex(0xffa030), 46, 0.55f, 0.9f, 0.2f, -0.15f, true, true);
+  flames->shape = ef::ParticleShape::Box;
+  flames->shapeBox = {1.1f, 0.12f, 0.05f};
+  flames->colorAtEnd = Color{1.0f, 0.3f, 0.05f, 0.0f};
+  flames->sizeAtEnd = 0.4f;
+  ef::GameObject* embers = prop::empty(w, "Embers", r, {0, 1.1f, -2.45f}, {-70, 0, 0});
+  particles(embers, Color::hex(0xffb040), 10, 1.6f, 0.8f, 0.05f, -0.05f, true, true)->shapeRadius = 0.5f;
+  auto* glow = prop::empty(w, "FireLight", r, {0, 0.95f, -2.1f})->addComponent<ef::Light>();
+  glow->type = ef::LightType::Point;
+  glow->color = Color::hex(0xff9a40);
+  glow->intensity = 1.3f;
+  glow->range = 5.5f;
+  // The sign is fixed to the furnace's face, above the mouth.
+  ef::GameObject* sign = prop::empty(w, "ForgeSign", r, {0, 1.78f, -2.58f});
+  prop::box(w, "Board", &sign->transform(), {0, 0, 0}, {1.5f, 0.34f, 0.05f}, look.beam);
+  plaqueText(w, &sign->transform(), "THE FORGE", {1400, 300}, 200, Palette::gold);
 
-  ef::GameObject* smithy = prop::empty(w, "WorkingHammer", r, {3.2f, 1.15f, -3.3f});
-  prop::box(w, "Handle", &smithy->transform(), {0, 0.2f, 0}, {0.05f, 0.45f, 0.05f}, look.beam);
-  prop::box(w, "Head", &smithy->transform(), {0, 0.45f, 0}, {0.22f, 0.12f, 0.12f}, look.darkIron);
-  prop::box(w, "Block", r, {3.2f, 0.45f, -3.3f}, {0.6f, 0.9f, 0.6f}, look.iron);
-  ef::GameObject* sparks = prop::empty(w, "Sparks", r, {3.2f, 0.95f, -3.3f}, {-90, 0, 0});
-  ef::ParticleSystem* sp = particles(sparks, Color::hex(0xffd070), 0, 0.6f, 2.0f, 0.04f, 0.5f, true, false);
-  sp->looping = false;
-  sp->duration = 0.2f;
-  sp->bursts = {ef::ParticleBurst{0, 12, 1, 0.1f}};
-  smithy->transform().setEulerAngles({30, 0, 0});
-  smithy->addComponent<Hammer>()->parti = sp;
+  // A trip hammer by the furnace, working by itself: its helve turns on an axle between two
+  // posts and drops its head on the block.
+  ef::GameObject* frame = prop::empty(w, "TripHammer", r, {3.2f, 0, -3.0f});
+  for (float x : {-0.22f, 0.22f})
+    solid(prop::box(w, "HammerPost", &frame->transform(), {x, 0.6f, 0}, {0.12f, 1.2f, 0.16f}, look.beam));
+  prop::mesh(w, "Axle", &frame->transform(), Primitive::Cylinder, {0, 1.08f, 0}, {0.08f, 0.56f, 0.08f}, look.darkIron,
+             {0, 0, 90});
+  solid(prop::box(w, "Block", &frame->transform(), {0, 0.36f, -0.62f}, {0.5f, 0.72f, 0.5f}, look.darkIron));
+  ef::GameObject* helve = prop::empty(w, "WorkingHammer", &frame->transform(), {0, 1.08f, 0});
+  prop::box(w, "Helve", &helve->transform(), {0, 0, -0.34f}, {0.09f, 0.09f, 0.8f}, look.beam);
+  prop::box(w, "Head", &helve->transform(), {0, -0.1f, -0.66f}, {0.26f, 0.2f, 0.22f}, look.darkIron);
+  ef::GameObject* sparks = prop::empty(w, "Sparks", &frame->transform(), {0, 0.76f, -0.62f}, {-90, 0, 0});
+  ef::ParticleSystem* sp =
+      oneShot(particles(sparks, Color::hex(0xffd070), 0, 0.6f, 2.0f, 0.04f, 0.5f, true, false), 12);
+  helve->transform().setEulerAngles({30, 0, 0});
+  helve->addComponent<Hammer>()->parti = sp;
 
-  // Barrels and crates along the walls.
+  // Barrels, crates and a workbench along the walls, standing on the floor.
   for (int i = 0; i < 3; ++i)
     solid(prop::mesh(w, "Barrel" + std::to_string(i), r, Primitive::Cylinder, {-5.3f, 0.45f, 10.5f - float(i) * 0.9f},
                      {0.7f, 0.9f, 0.7f}, look.beam));
   solid(prop::box(w, "Crate", r, {4.8f, 0.35f, 10.6f}, {0.8f, 0.7f, 0.8f}, look.wall));
+  solid(prop::box(w, "Workbench", r, {-4.6f, 0.45f, -3.3f}, {1.6f, 0.9f, 0.9f}, look.beam));
+  prop::box(w, "Tongs", r, {-4.6f, 0.92f, -3.3f}, {0.6f, 0.04f, 0.06f}, look.darkIron, {0, 20, 0});
   parts.room = room;
 }
 
@@ -266,38 +365,40 @@ void buildSmithyRoom(ef::World& w, ForgeParts& parts) {
 
 void buildMouldDisplay(ef::World& w, ForgeParts& parts) {
   ForgeLook look;
-  ef::GameObject* display = prop::empty(w, "MouldDisplay", nullptr, {-4.9f, 0, 5.5f});
+  // Left of the forge, facing the room, where the player sees it from the door of the smithy.
+  ef::GameObject* display = prop::empty(w, "MouldDisplay", nullptr, {-2.35f, 0, 0.35f});
+  ef::Transform* d = &display->transform();
   display->addComponent<DyeObjects>();
-  solid(prop::box(w, "DisplayTable", &display->transform(), {0, 0.45f, 0}, {1.2f, 0.9f, 6.2f}, look.stand));
-  static const char* kNames[5] = {"Jian", "Excalibur", "Long Sword", "Claymore", "Short Sword"};
-  static const float kLengths[5] = {0.75f, 0.95f, 1.0f, 1.15f, 0.6f};
+  solid(prop::box(w, "DisplayTable", d, {0, 0.4f, 0}, {3.0f, 0.8f, 0.8f}, look.stand));
+  prop::box(w, "DisplayTop", d, {0, 0.81f, 0}, {3.06f, 0.03f, 0.86f}, look.beam);
   std::vector<ef::Ref<ef::GameObject>> dyes, texts, cylinders;
   for (int i = 0; i < 5; ++i) {
-    float z = -2.4f + float(i) * 1.2f;
-    ef::GameObject* cyl = prop::mesh(w, "MouldStand" + std::to_string(i + 1), &display->transform(),
-                                     Primitive::Cylinder, {0, 1.0f, z}, {0.5f, 0.2f, 0.5f}, look.iron);
-    ef::GameObject* mould = prop::box(w, "Mould" + std::to_string(i + 1), &display->transform(), {0, 1.17f, z},
-                                      {0.42f, 0.1f, 0.42f}, look.darkIron, {0, 0, 0});
-    // The sword's shape pressed into the mould.
-    prop::box(w, "Groove", &mould->transform(), {0, 0.52f, 0}, {0.16f, 0.06f, kLengths[i] * 0.8f}, look.steel);
-    mould->addComponent<ef::BoxCollider>(ef::Vec3(1, 3, 1))->setTrigger(true);
+    const shape::SwordShape& sword = shape::swordShape(i + 1);
+    float x = -1.12f + float(i) * 0.56f;
+    ef::GameObject* cyl = prop::mesh(w, "MouldStand" + std::to_string(i + 1), d, Primitive::Cylinder,
+                                     {x, 0.86f, -0.02f}, {0.46f, 0.07f, 0.46f}, look.iron);
+    // The mould leans toward the room on its stand; the sword it casts is its hollow, drawn in
+    // bright steel so its outline reads from across the smithy.
+    ef::GameObject* mould = prop::empty(w, "Mould" + std::to_string(i + 1), d, {x, 1.02f, -0.02f}, {40, 0, 0});
+    prop::box(w, "Plate", &mould->transform(), {0, 0, 0}, {0.44f, 0.07f, 0.52f}, look.mouldIron);
+    float fit = 0.46f / sword.length();
+    float guardAt = (sword.blade - sword.length() * 0.5f + 0.0f) * fit;
+    prop::custom(w, "Groove", &mould->transform(), shape::swordSilhouette(sword, 0.02f), {0, 0.03f, -guardAt},
+                 {fit, 1, fit}, look.outlineSteel, {0, 180, 0});
+    mould->addComponent<ef::BoxCollider>(ef::Vec3(0.48f, 0.3f, 0.56f));
+    noShadows(mould);
     auto* sel = mould->addComponent<DyeSelection>();
     sel->id = i + 1;
-    ef::GameObject* label = prop::box(w, "MouldLabel" + std::to_string(i + 1), &display->transform(), {0.62f, 0.75f, z},
-                                      {0.04f, 0.22f, 0.9f}, look.plaque);
-    ef::Canvas* lc = ef::uiCreateCanvas(w, "LabelCanvas", ef::CanvasSpace::World);
-    lc->transform().setParent(&label->transform(), false);
-    lc->transform().setLocalPosition({0.6f, 0, 0});
-    lc->transform().setLocalEulerAngles({0, 270, 0});
-    lc->transform().setLocalScale({0.0011f, 0.0045f, 1});
-    if (auto* rt = lc->getComponent<ef::RectTransform>()) rt->sizeDelta = {800, 50};
-    ui::label(lc->gameObject(), "Text", kNames[i], ui::fill(), 36, Palette::ink, true);
+    // Its name on a plaque on the table's front edge.
+    ef::GameObject* label = prop::empty(w, "MouldLabel" + std::to_string(i + 1), d, {x, 0.6f, 0.42f});
+    prop::box(w, "Plaque", &label->transform(), {0, 0, 0}, {0.54f, 0.2f, 0.03f}, look.plaque);
+    plaqueText(w, &label->transform(), sword.name, {530, 190}, 74, Palette::ink)->wrap = false;
     dyes.emplace_back(mould);
     texts.emplace_back(label);
     cylinders.emplace_back(cyl);
   }
-  for (auto& d : dyes) {
-    auto* sel = d->getComponent<DyeSelection>();
+  for (auto& m : dyes) {
+    auto* sel = m->getComponent<DyeSelection>();
     sel->dyes = dyes;
     sel->texts = texts;
     sel->cylinders = cylinders;
@@ -307,139 +408,270 @@ void buildMouldDisplay(ef::World& w, ForgeParts& parts) {
 
 // ---------------------------------------------------------------- the forge station
 
-void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
-  ForgeLook look;
-  ef::GameObject* station = prop::empty(w, "ForgeStation", nullptr, {0, 0, 0});
-  ef::Transform* st = &station->transform();
-  auto* tools = station->addComponent<ToolsHandler>();
+// The station's sword is a cast: a little smaller than the rack's, so that the longest still
+// fits the mould and the views.
+constexpr float kCastScale = 0.55f;
+// Where the cast's pommel lies along the sword's own z: the show pose stands the sword on it.
+constexpr float kPommelAt = -0.42f;
+// The mould: its far end under the crucible's spout, toward the pouring camera from there.
+const ef::Vec3 kMouldAt{0, 0.4f, -0.26f};
+constexpr float kMouldLength = 0.84f;
+// The sword waits in the mould this far along z (the lift carries it to z 0.088).
+constexpr float kSwordInMouldZ = -0.2f;
 
-  // The forge camera: the main camera while the station is on.
-  ef::GameObject* cam = prop::empty(w, "ForgeCamera", st, {0, 1.9f, 0.3f}, {45, 180, 0});
+// The hammering and show cameras of each mould: the blade fills the middle of the screen.
+void cameraPoses(ToolsHandler& tools) {
+  for (int m = 1; m <= 5; ++m) {
+    float len = shape::swordShape(m).length() * kCastScale;
+    // On the anvil (sword at z 0.9, looked at from 80 degrees down): the whole cast in half the
+    // screen's height, centred on it.
+    float zMid = 0.9f + kPommelAt + len * 0.5f;
+    float d = std::max(1.0f, (len + 0.12f) / (0.5f * 1.155f));
+    tools.midCameraPosition.push_back({0, 0.5f + d * 0.985f, zMid + d * 0.174f});
+    // The show (sword upright at (0.251, 0.5, 0.9), seen level): the same, a little closer.
+    float yMid = 0.5f + kPommelAt + len * 0.5f;
+    float ds = std::max(0.85f, (len + 0.1f) / (0.5f * 1.155f));
+    tools.finalCameraPosition.push_back({0.251f, yMid, 0.9f + ds});
+  }
+}
+
+// The station's pieces, each built under the station and handed back through `parts`.
+namespace {
+
+// The forge camera: the main camera while the station is on.
+ef::GameObject* buildForgeCamera(ef::World& w, ef::Transform* st) {
+  ef::GameObject* cam = prop::empty(w, "ForgeCamera", st, {0, 2.55f, -0.5f}, {65, 180, 0});
   auto* forgeView = cam->addComponent<ef::Camera>();
   forgeView->fieldOfView = 60;
   forgeView->isMain = true;
 
+  return cam;
+}
+
+ef::GameObject* buildWorkTable(ef::World& w, ef::Transform* st, const ForgeLook& look) {
   // Work table with the grate the stones land on ("Plane", a trigger).
   ef::GameObject* table = prop::empty(w, "Table", st, {0, 0, 0});
-  for (float x : {-0.82f, 0.82f})
-    for (float z : {-2.15f, -0.25f})
-      prop::box(w, "Leg", &table->transform(), {x, 0.22f, z}, {0.08f, 0.44f, 0.08f}, look.beam);
-  prop::box(w, "FrameFront", &table->transform(), {0, 0.43f, -0.25f}, {1.72f, 0.05f, 0.06f}, look.beam);
-  prop::box(w, "FrameBack", &table->transform(), {0, 0.43f, -2.15f}, {1.72f, 0.05f, 0.06f}, look.beam);
-  prop::box(w, "FrameLeft", &table->transform(), {-0.84f, 0.43f, -1.2f}, {0.06f, 0.05f, 1.96f}, look.beam);
-  prop::box(w, "FrameRight", &table->transform(), {0.84f, 0.43f, -1.2f}, {0.06f, 0.05f, 1.96f}, look.beam);
+  ef::Transform* tt = &table->transform();
+  for (float x : {-0.8f, 0.8f})
+    for (float z : {-2.07f, -0.83f}) prop::box(w, "Leg", tt, {x, 0.21f, z}, {0.08f, 0.42f, 0.08f}, look.beam);
+  prop::box(w, "FrameFront", tt, {0, 0.43f, -0.83f}, {1.68f, 0.05f, 0.06f}, look.beam);
+  prop::box(w, "FrameBack", tt, {0, 0.43f, -2.07f}, {1.68f, 0.05f, 0.06f}, look.beam);
+  prop::box(w, "FrameLeft", tt, {-0.81f, 0.43f, -1.45f}, {0.06f, 0.05f, 1.3f}, look.beam);
+  prop::box(w, "FrameRight", tt, {0.81f, 0.43f, -1.45f}, {0.06f, 0.05f, 1.3f}, look.beam);
   // The grate: bars the minerals fall through into the bowl, over one landing volume.
-  ef::GameObject* grate = prop::empty(w, "Grate", &table->transform(), {0, 0.43f, -1.2f});
+  ef::GameObject* grate = prop::empty(w, "Grate", tt, {0, 0.43f, -1.45f});
   grate->setTag(game::tag::Plane);
-  grate->addComponent<ef::BoxCollider>(ef::Vec3(1.62f, 0.03f, 1.86f))->setTrigger(true);
-  for (int i = 0; i < 10; ++i)
-    prop::box(w, "Bar", &grate->transform(), {0, 0, -0.9f + float(i) * 0.2f}, {1.62f, 0.03f, 0.035f}, look.grate);
-  for (float x : {-0.54f, 0.0f, 0.54f})
-    prop::box(w, "Rail", &grate->transform(), {x, -0.01f, 0}, {0.035f, 0.03f, 1.86f}, look.grate);
+  grate->addComponent<ef::BoxCollider>(ef::Vec3(1.56f, 0.03f, 1.2f))->setTrigger(true);
+  for (int i = 0; i < 7; ++i)
+    prop::box(w, "Bar", &grate->transform(), {0, 0, -0.54f + float(i) * 0.18f}, {1.56f, 0.03f, 0.035f}, look.grate);
+  for (float x : {-0.52f, 0.0f, 0.52f})
+    prop::box(w, "Rail", &grate->transform(), {x, -0.01f, 0}, {0.035f, 0.03f, 1.2f}, look.grate);
+  noShadows(table);
 
+  return table;
+}
+
+CountMinerals* buildMineralBowl(ef::World& w, ef::Transform* st, const ForgeLook& look, ef::GameObject*& bowlOut) {
   // The mineral bowl under the grate: a trough with a solid floor and a counting volume.
   ef::GameObject* bowl = prop::empty(w, std::string(game::object::MineralsBowl), st, {0, 0, 0});
   ef::Transform* b = &bowl->transform();
-  solid(prop::box(w, "BowlFloor", b, {0, 0.06f, -1.2f}, {1.6f, 0.06f, 1.8f}, look.bowl));
-  solid(prop::box(w, "BowlWallL", b, {-0.8f, 0.2f, -1.2f}, {0.04f, 0.3f, 1.8f}, look.bowl));
-  solid(prop::box(w, "BowlWallR", b, {0.8f, 0.2f, -1.2f}, {0.04f, 0.3f, 1.8f}, look.bowl));
-  solid(prop::box(w, "BowlWallF", b, {0, 0.2f, -0.3f}, {1.6f, 0.3f, 0.04f}, look.bowl));
-  solid(prop::box(w, "BowlWallB", b, {0, 0.2f, -2.1f}, {1.6f, 0.3f, 0.04f}, look.bowl));
-  ef::GameObject* volume = trigger(w, "BowlVolume", b, {0, 0.22f, -1.2f}, {1.5f, 0.26f, 1.7f});
+  solid(prop::box(w, "BowlFloor", b, {0, 0.06f, -1.45f}, {1.56f, 0.06f, 1.2f}, look.bowl));
+  solid(prop::box(w, "BowlWallL", b, {-0.78f, 0.2f, -1.45f}, {0.04f, 0.3f, 1.2f}, look.bowl));
+  solid(prop::box(w, "BowlWallR", b, {0.78f, 0.2f, -1.45f}, {0.04f, 0.3f, 1.2f}, look.bowl));
+  solid(prop::box(w, "BowlWallF", b, {0, 0.2f, -0.85f}, {1.56f, 0.3f, 0.04f}, look.bowl));
+  solid(prop::box(w, "BowlWallB", b, {0, 0.2f, -2.05f}, {1.56f, 0.3f, 0.04f}, look.bowl));
+  ef::GameObject* volume = trigger(w, "BowlVolume", b, {0, 0.22f, -1.45f}, {1.48f, 0.26f, 1.12f});
   auto* counter = volume->addComponent<CountMinerals>();
 
-  // The stone hammer: dragged over the grate, swinging while held; its head breaks shells.
-  ef::GameObject* hammer = prop::empty(w, "StoneHammer", st, {0, 0.95f, -0.9f}, {20, 0, 0});
-  prop::box(w, "Handle", &hammer->transform(), {0, -0.15f, 0}, {0.035f, 0.34f, 0.035f}, look.beam);
-  prop::box(w, "Head", &hammer->transform(), {0, -0.33f, 0}, {0.22f, 0.1f, 0.1f}, look.darkIron);
-  auto* hull = hammer->addComponent<ef::MeshCollider>(boxHull({0.24f, 0.42f, 0.14f}, {0, -0.19f, 0}));
+  bowlOut = bowl;
+  return counter;
+}
+
+ef::GameObject* buildStoneHammer(ef::World& w, ef::Transform* st, const ForgeLook& look) {
+  // The stone hammer, held above the grate and dragged over it; it swings while held and its
+  // head breaks shells. An ash handle with a leather grip and a two-faced iron head.
+  // It rests by the grate's front corner, clear of where the stones land.
+  ef::GameObject* hammer = prop::empty(w, "StoneHammer", st, {0.38f, 0.95f, -0.98f}, {20, 0, 0});
+  // The hammer leans back in the hand, its handle away from the camera above, so the camera
+  // sees a hammer along its length rather than the end of its handle.
+  ef::GameObject* model = prop::empty(w, "Model", &hammer->transform(), {0, 0, 0}, {-50, 0, 0});
+  ef::Transform* ht = &model->transform();
+  prop::mesh(w, "Handle", ht, Primitive::Cylinder, {0, -0.08f, 0}, {0.055f, 0.46f, 0.055f}, look.handle);
+  prop::mesh(w, "Grip", ht, Primitive::Cylinder, {0, 0.08f, 0}, {0.066f, 0.16f, 0.066f}, look.leather);
+  prop::box(w, "Head", ht, {0, -0.33f, 0}, {0.15f, 0.14f, 0.24f}, look.steel);
+  for (float z : {-0.135f, 0.135f})
+    prop::mesh(w, "Face", ht, Primitive::Cylinder, {0, -0.33f, z}, {0.15f, 0.04f, 0.15f}, look.iron, {90, 0, 0});
+  // The striking volume is where the head is.
+  auto* hull = hammer->addComponent<ef::MeshCollider>(boxHull({0.26f, 0.34f, 0.4f}, {0, -0.2f, 0.16f}));
   hull->setTrigger(true);
   hammer->addComponent<Drag3D>();
   hammer->addComponent<HammerEffect>()->setEnabled(false);
   hammer->addComponent<StoneCrusher>()->stoneParticles = burstPrefab();
 
-  // Burner and crucible on the grate's front corner, in view of the camera that turns to the bowl.
-  ef::GameObject* burner = prop::empty(w, "Burner", st, {0.12f, 0.45f, -0.8f});
-  prop::mesh(w, "Ring", &burner->transform(), Primitive::Cylinder, {0, 0.02f, 0}, {0.26f, 0.04f, 0.26f}, look.darkIron);
-  ef::GameObject* flame = prop::empty(w, "Flame", &burner->transform(), {0, 0.04f, 0}, {-90, 0, 0});
-  particles(flame, Color::hex(0x5aa0ff), 30, 0.35f, 0.5f, 0.06f, 0, true, true);
+  return hammer;
+}
 
-  ef::GameObject* crucible = prop::empty(w, "Crucible", st, {0.12f, 0.56f, -0.8f}, {270, 0, 0});
+MeltingProcess* buildCrucible(ef::World& w, ef::Transform* st, const ForgeLook& look, ef::GameObject*& burnerOut,
+                              ef::GameObject*& crucibleOut) {
+  // Burner and crucible at the grate's front edge, under the camera that turns to the bowl.
+  ef::GameObject* burner = prop::empty(w, "Burner", st, {0, 0.42f, -0.8f});
+  prop::mesh(w, "Ring", &burner->transform(), Primitive::Cylinder, {0, 0.02f, 0}, {0.28f, 0.04f, 0.28f}, look.darkIron);
+  ef::GameObject* flame = prop::empty(w, "Flame", &burner->transform(), {0, 0.05f, 0}, {-90, 0, 0});
+  particles(flame, Color::hex(0x5aa0ff), 40, 0.3f, 0.45f, 0.07f, 0, true, true)->shapeAngle = 30;
+
+  ef::GameObject* crucible = prop::empty(w, "Crucible", st, {0, 0.56f, -0.8f}, {270, 0, 0});
   ef::Transform* c = &crucible->transform();
-  prop::mesh(w, "Cup", c, Primitive::Cylinder, {0, 0, 0.02f}, {0.2f, 0.16f, 0.2f}, look.darkIron, {90, 0, 0});
-  prop::mesh(w, "Rim", c, Primitive::Cylinder, {0, 0, 0.1f}, {0.22f, 0.02f, 0.22f}, look.iron, {90, 0, 0});
-  crucible->addComponent<ef::BoxCollider>(ef::Vec3(0.24f, 0.24f, 0.22f), ef::Vec3(0, 0, 0.02f))->setTrigger(true);
-  ef::GameObject* liquid = prop::empty(w, "Liquid", c, {0, 0, 0.02f});
+  // A thick-walled cup, open at the top, so the metal inside shows; its axis is the crucible's z.
+  auto cupMesh = shape::Builder()
+                     .lathe({{0, -0.08f},
+                             {0.085f, -0.08f},
+                             {0.1f, 0.065f},
+                             {0.112f, 0.072f},
+                             {0.112f, 0.085f},
+                             {0.088f, 0.085f},
+                             {0.082f, -0.05f},
+                             {0, -0.05f}},
+                            20)
+                     .done();
+  prop::custom(w, "Cup", c, cupMesh, {0, 0, 0.02f}, ef::Vec3(1), look.darkIron, {90, 0, 0});
+  crucible->addComponent<ef::BoxCollider>(ef::Vec3(0.26f, 0.26f, 0.24f), ef::Vec3(0, 0, 0.02f))->setTrigger(true);
+  // The metal fills the cup from its floor up.
+  ef::GameObject* liquid = prop::empty(w, "Liquid", c, {0, 0, -0.03f});
   liquid->transform().setLocalScale(ef::Vec3(0.05f));
-  prop::mesh(w, "MoltenMetal", &liquid->transform(), Primitive::Cylinder, {0, 0, 0.0f}, {0.17f, 0.12f, 0.17f},
-             mat::emissive("Molten metal", Color::hex(0xff9a30), Color::hex(0xff7010)), {90, 0, 0});
+  prop::mesh(w, "MoltenMetal", &liquid->transform(), Primitive::Cylinder, {0, 0, 0.045f}, {0.164f, 0.09f, 0.164f},
+             mat::emissive("Molten metal", Color::hex(0xffb040), Color::hex(0xff8c1a)), {90, 0, 0});
+  auto* heat = prop::empty(w, "MetalLight", &liquid->transform(), {0, 0, 0.3f})->addComponent<ef::Light>();
+  heat->type = ef::LightType::Point;
+  heat->color = Color::hex(0xffa040);
+  heat->intensity = 1.2f;
+  heat->range = 0.8f;
   ef::GameObject* steam = prop::empty(w, "Steam", c, {0, 0, 0.12f});
   ef::ParticleSystem* steamPs = particles(steam, Color{1, 1, 1, 0.35f}, 18, 1.4f, 0.4f, 0.08f, -0.03f, false, false);
   steamPs->colorAtEnd = Color{1, 1, 1, 0};
   steamPs->sizeAtEnd = 2.5f;
-  ef::GameObject* stream = prop::empty(w, "Stream", c, {0, 0, 0.11f});
-  ef::ParticleSystem* streamPs = particles(stream, Color::hex(0xffa040), 90, 0.5f, 0.9f, 0.035f, 1.0f, true, false);
-  streamPs->shapeAngle = 4;
+  // The pouring stream: a bright thread of metal from the lip, falling into the mould.
+  ef::GameObject* stream = prop::empty(w, "Stream", c, {0, 0.0f, 0.1f});
+  ef::ParticleSystem* streamPs = particles(stream, Color::hex(0xffc050), 160, 0.55f, 0.75f, 0.05f, 1.0f, true, false);
+  streamPs->shapeAngle = 3;
+  streamPs->shapeRadius = 0.01f;
+  streamPs->colorAtEnd = Color::hex(0xff7018);
   auto* melt = crucible->addComponent<MeltingProcess>();
   melt->liquid = liquid;
   melt->mat = mat::emissive("Glowing metal", Color::hex(0xe07030), Color::hex(0xff6a10));
   melt->part = streamPs;
   melt->steamPar = steamPs;
 
-  // The moulds, one per kind; the chosen one waits under the pouring spot.
+  burnerOut = burner;
+  crucibleOut = crucible;
+  return melt;
+}
+
+void buildPouringCradle(ef::World& w, ef::Transform* st, const ForgeLook& look) {
+  // The cradle the crucible is carried to for pouring (it tilts on the cradle's pins), and the
+  // bench the mould lies on under it.
+  ef::GameObject* cradle = prop::empty(w, "PouringCradle", st, {0, 0, -0.545f});
+  for (float x : {-0.21f, 0.21f}) {
+    prop::box(w, "Upright", &cradle->transform(), {x, 0.31f, 0}, {0.035f, 0.62f, 0.05f}, look.darkIron);
+    prop::box(w, "Foot", &cradle->transform(), {x, 0.02f, 0}, {0.08f, 0.04f, 0.3f}, look.darkIron);
+    prop::mesh(w, "Pin", &cradle->transform(), Primitive::Cylinder, {x * 0.76f, 0.6f, 0}, {0.03f, 0.05f, 0.03f},
+               look.iron, {0, 0, 90});
+  }
+  solid(prop::box(w, "MouldBench", st, {0, 0.18f, kMouldAt.z}, {0.3f, 0.36f, kMouldLength - 0.08f}, look.beam));
+}
+
+std::vector<ef::Ref<ef::GameObject>> buildStationMoulds(ef::World& w, ef::Transform* st, const ForgeLook& look) {
+  // The moulds, one per kind, each with its sword's hollow; the chosen one waits under the
+  // pouring spot.
   std::vector<ef::Ref<ef::GameObject>> dyes;
-  static const float kLengths[5] = {0.75f, 0.95f, 1.0f, 1.15f, 0.6f};
   for (int i = 0; i < 5; ++i) {
-    ef::GameObject* m = prop::box(w, "StationMould" + std::to_string(i + 1), st, {0, 0.42f, 0.09f},
-                                  {0.26f, 0.08f, 1.05f}, look.darkIron);
-    prop::box(w, "Groove", &m->transform(), {0, 0.5f, 0}, {0.55f, 0.1f, kLengths[i] / 1.05f}, look.iron);
+    const shape::SwordShape& sword = shape::swordShape(i + 1);
+    ef::GameObject* m = prop::empty(w, "StationMould" + std::to_string(i + 1), st, kMouldAt);
+    prop::box(w, "Block", &m->transform(), {0, 0, 0}, {0.34f, 0.08f, kMouldLength}, look.mouldIron);
+    float guardZ =
+        kSwordInMouldZ - kMouldAt.z + kPommelAt + (sword.guardDepth + sword.grip + sword.pommel) * kCastScale;
+    prop::custom(w, "Groove", &m->transform(), shape::swordSilhouette(sword, 0.004f), {0, 0.04f, guardZ},
+                 ef::Vec3(kCastScale, 1, kCastScale), look.mouldHollow);
     m->setActive(false);
     dyes.emplace_back(m);
   }
 
+  return dyes;
+}
+
+std::vector<ef::Ref<ef::GameObject>> buildAnvil(ef::World& w, ef::Transform* st, const ForgeLook& look,
+                                                ForgeParts& parts) {
   // The anvil, and one anvil hammer per mould, dragged along the blade.
-  ef::GameObject* anvil = prop::empty(w, "Anvil", st, {0, 0, 0.9f});
-  prop::box(w, "Foot", &anvil->transform(), {0, 0.08f, 0}, {0.5f, 0.16f, 0.9f}, look.darkIron);
-  prop::box(w, "Waist", &anvil->transform(), {0, 0.28f, 0}, {0.26f, 0.26f, 0.6f}, look.darkIron);
-  prop::box(w, "Face", &anvil->transform(), {0, 0.44f, 0}, {0.36f, 0.08f, 1.2f}, look.iron);
+  ef::GameObject* anvil = prop::empty(w, "Anvil", st, {0, 0, 0.85f});
+  ef::Transform* at = &anvil->transform();
+  prop::box(w, "Foot", at, {0, 0.08f, 0}, {0.56f, 0.16f, 0.8f}, look.darkIron);
+  prop::box(w, "Waist", at, {0, 0.28f, 0}, {0.3f, 0.26f, 0.5f}, look.darkIron);
+  prop::box(w, "Face", at, {0, 0.45f, 0}, {0.46f, 0.08f, 0.96f}, look.iron);
+  prop::mesh(w, "Horn", at, Primitive::Cone, {0, 0.45f, 0.62f}, {0.2f, 0.3f, 0.08f}, look.iron, {90, 0, 0});
   std::vector<ef::Ref<ef::GameObject>> anvilHammers;
   for (int i = 0; i < 5; ++i) {
     ef::GameObject* ah = prop::empty(w, "AnvilHammer" + std::to_string(i + 1), st, {0.35f, 0.72f, 0.9f});
     auto* drag = ah->addComponent<Drag3DZ>();
-    drag->zMin = 0.55f;
+    drag->zMin = 0.45f;
     drag->zMax = 1.3f;
     ah->addComponent<ef::BoxCollider>(ef::Vec3(0.6f, 0.3f, 0.24f), ef::Vec3(-0.2f, -0.05f, 0))->setTrigger(true);
     ef::GameObject* swing = prop::empty(w, "Swing", &ah->transform(), {0, 0, 0}, {20, 270, 0});
     swing->addComponent<HammerEffect1>()->setEnabled(false);
-    prop::box(w, "Handle", &swing->transform(), {0, 0, 0.2f}, {0.035f, 0.035f, 0.4f}, look.beam);
+    prop::mesh(w, "Handle", &swing->transform(), Primitive::Cylinder, {0, 0, 0.18f}, {0.035f, 0.22f, 0.035f},
+               look.handle, {90, 0, 0});
     ef::GameObject* head = prop::box(w, "Head", &swing->transform(), {0, 0, 0.36f}, {0.1f, 0.1f, 0.2f}, look.darkIron);
     head->addComponent<ef::BoxCollider>(ef::Vec3(1))->setTrigger(true);
     parts.anvilHeads.push_back(head);
     ef::GameObject* hitSparks = prop::empty(w, "HitSparks", &head->transform(), {0, -0.6f, 0}, {-90, 0, 0});
-    ef::ParticleSystem* hs = particles(hitSparks, Color::hex(0xffe08a), 0, 0.4f, 1.8f, 0.03f, 0.6f, true, false);
-    hs->looping = false;
-    hs->duration = 0.2f;
-    hs->bursts = {ef::ParticleBurst{0, 16, 1, 0.1f}};
+    ef::ParticleSystem* hs =
+        oneShot(particles(hitSparks, Color::hex(0xffe08a), 0, 0.45f, 2.2f, 0.035f, 0.7f, true, false), 28);
+    hs->shapeAngle = 60;
     parts.anvilSparks.push_back(hs);
     ah->setActive(false);
     anvilHammers.emplace_back(ah);
   }
 
-  // Hints on the interface.
+  parts.anvil = anvil;
+  return anvilHammers;
+}
+
+// The melt and pour hints, in the band along the bottom of the screen.
+void buildStationHints(const PlayHud& hud, MeltingProcess& melt, CountMinerals& counter) {
   ef::GameObject& hudRoot = *hud.hudRoot;
   auto hint = [&](const std::string& name, const std::string& text) {
     ef::Image* back =
-        ui::panel(hudRoot, name, {0, 380, 900, 150, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.7f}, "rounded");
+        ui::panel(hudRoot, name, {0, 300, 960, 160, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.78f}, "rounded");
     back->takesPresses = false;
-    ui::label(back->gameObject(), "Text", text, {0, 0, 860, 130}, 52, Palette::cream, true);
+    ui::label(back->gameObject(), "Text", text, {0, 0, 910, 140}, 50, Palette::cream, true);
     back->gameObject().setActive(false);
     return &back->gameObject();
   };
   ef::GameObject* meltHint = hint("indication1", "Hold the crucible to melt the minerals");
   ef::GameObject* pourHint = hint("indication2", "Hold the crucible again to pour");
-  melt->indication1 = meltHint;
-  melt->indication2 = pourHint;
-  counter->indication = meltHint;
+  melt.indication1 = meltHint;
+  melt.indication2 = pourHint;
+  counter.indication = meltHint;
+}
+
+}  // namespace
+
+void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
+  ForgeLook look;
+  ef::GameObject* station = prop::empty(w, "ForgeStation", nullptr, {0, 0, 0});
+  ef::Transform* st = &station->transform();
+  auto* tools = station->addComponent<ToolsHandler>();
+
+  ef::GameObject* cam = buildForgeCamera(w, st);
+  ef::GameObject* table = buildWorkTable(w, st, look);
+  ef::GameObject* bowl = nullptr;
+  CountMinerals* counter = buildMineralBowl(w, st, look, bowl);
+  ef::GameObject* hammer = buildStoneHammer(w, st, look);
+  ef::GameObject* burner = nullptr;
+  ef::GameObject* crucible = nullptr;
+  MeltingProcess* melt = buildCrucible(w, st, look, burner, crucible);
+  buildPouringCradle(w, st, look);
+  std::vector<ef::Ref<ef::GameObject>> dyes = buildStationMoulds(w, st, look);
+  std::vector<ef::Ref<ef::GameObject>> anvilHammers = buildAnvil(w, st, look, parts);
+  buildStationHints(hud, *melt, *counter);
   counter->hammer = hammer;
 
   tools->table = table;
@@ -448,11 +680,7 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   tools->mineralsBowl = bowl;
   tools->anvilHammers = anvilHammers;
   tools->dyes = dyes;
-  for (int i = 0; i < 5; ++i) {
-    float lift = kLengths[i] * 0.35f;
-    tools->midCameraPosition.push_back({0, 1.4f + lift, 1.05f + lift * 0.18f});
-    tools->finalCameraPosition.push_back({0.251f, 0.9f, 2.2f + kLengths[i] * 0.5f});
-  }
+  cameraPoses(*tools);
 
   parts.station = station;
   parts.forgeCamera = cam;
@@ -466,50 +694,106 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   parts.look_leather = look.leather;
 }
 
+namespace {
+
+// The station's sword takes the shape of the stored mould each time the station switches on:
+// its blade, guard, grip and pommel, the bones of its bendable blade and the bend points over
+// them. Until then it keeps the last mould's shape; nothing reads it before the run.
+class ForgedSwordLook : public ef::Component {
+ public:
+  ef::Ref<ef::MeshRenderer> blade, guard, grip, pommel;
+  ef::Ref<ef::GameObject> rigged;
+  ef::Ref<ef::SkinnedMeshRenderer> skin;
+  std::vector<ef::Ref<ef::GameObject>> bones;       // root to tip
+  std::vector<ef::Ref<ef::GameObject>> bendPoints;  // over bones 2 to 5
+
+  void onEnable() override {
+    const shape::SwordShape& s = shape::swordShape(_PlayerPrefs::GetDyeNumber());
+    const float k = kCastScale;
+    float hilt = (s.guardDepth + s.grip + s.pommel) * k;
+    float g0 = kPommelAt + hilt;
+    if (blade) {
+      blade->setMesh(shape::bladeMesh(s, 0.02f));
+      blade->transform().setLocalPosition({0, 0, g0});
+      blade->transform().setLocalScale({k, 1, k});
+    }
+    if (guard) {
+      guard->transform().setLocalPosition({0, 0, g0 - s.guardDepth * k * 0.5f});
+      guard->transform().setLocalScale({s.guard * k, 0.035f, s.guardDepth * k});
+      guard->material()->setColor(s.guardColor);
+    }
+    if (grip) {
+      grip->transform().setLocalPosition({0, 0, g0 - (s.guardDepth + s.grip * 0.5f) * k});
+      grip->transform().setLocalScale({0.04f, 0.04f, s.grip * k});
+    }
+    if (pommel) {
+      pommel->transform().setLocalPosition({0, 0, kPommelAt + s.pommel * k * 0.5f});
+      pommel->transform().setLocalScale(ef::Vec3(s.pommel * k));
+      pommel->material()->setColor(s.guardColor);
+    }
+    const float tip = 0.18f;
+    float seg = s.blade * k * (1 - tip) / 4;
+    if (rigged) rigged->transform().setLocalPosition({0, 0, g0});
+    for (size_t i = 1; i < bones.size(); ++i)
+      if (bones[i]) bones[i]->transform().setLocalPosition({0, seg, 0});
+    if (skin) {
+      skin->width = s.width * k * 0.95f;
+      skin->tipLength = s.blade * k * tip;
+    }
+    for (size_t i = 0; i < bendPoints.size(); ++i)
+      if (bendPoints[i]) bendPoints[i]->transform().setLocalPosition({0, 0.04f, g0 + seg * float(i + 1)});
+  }
+};
+
+}  // namespace
+
 // The sword being forged: a plain cast blade, a bendable blade of bones, and its bend points.
 void buildForgedSword(ef::World& w, ForgeParts& parts) {
   ef::GameObject* holder = prop::empty(w, "SwordHolder", &parts.station->transform(), {0, 0, 0});
-  ef::GameObject* sword = prop::empty(w, "ForgedSword", &holder->transform(), {0, 0.45f, 0.088f});
+  ef::GameObject* sword = prop::empty(w, "ForgedSword", &holder->transform(), {0, 0.45f, kSwordInMouldZ});
+  // Flat until the pour grows it: the mould waits empty.
+  sword->transform().setLocalScale({1, 0, 1});
   auto* reg = sword->addComponent<SwordObjects>();
+  auto* look = sword->addComponent<ForgedSwordLook>();
   ef::Transform* s = &sword->transform();
-  // Blade along +z; the hilt toward -z.
-  ef::GameObject* blade = prop::box(w, "Blade", s, {0, 0, 0.1f}, {0.12f, 0.02f, 0.7f}, parts.look_hotBlade);
+  // Blade along +z from the guard; the hilt toward -z. Sizes and places come from the mould.
+  ef::GameObject* blade = prop::box(w, "Blade", s, {0, 0, 0}, ef::Vec3(1), parts.look_hotBlade);
   ef::GameObject* hilt = prop::empty(w, "Hilt", s, {0, 0, 0});
-  prop::box(w, "Guard", &hilt->transform(), {0, 0, -0.27f}, {0.3f, 0.04f, 0.04f}, parts.look_gold);
-  ef::GameObject* grip =
-      prop::box(w, "Grip", &hilt->transform(), {0, 0, -0.37f}, {0.045f, 0.045f, 0.16f}, parts.look_leather);
-  prop::mesh(w, "Pommel", &hilt->transform(), Primitive::Sphere, {0, 0, -0.46f}, ef::Vec3(0.06f), parts.look_gold);
+  ef::GameObject* guard = prop::box(w, "Guard", &hilt->transform(), {0, 0, 0}, ef::Vec3(0.1f), parts.look_gold);
+  ef::GameObject* grip = prop::box(w, "Grip", &hilt->transform(), {0, 0, 0}, ef::Vec3(0.1f), parts.look_leather);
+  ef::GameObject* pommel =
+      prop::mesh(w, "Pommel", &hilt->transform(), Primitive::Sphere, {0, 0, 0}, ef::Vec3(0.06f), parts.look_gold);
 
   // The bendable blade: a chain of bones along the blade (bone +y runs along the blade, +z points
-  // up, so turning a bone about z bends the blade in its flat plane).
-  ef::GameObject* rigged = prop::empty(w, "RiggedBlade", s, {0, 0, -0.25f});
+  // up, so turning a bone about z bends the blade in its flat plane, across the anvil's face).
+  ef::GameObject* rigged = prop::empty(w, "RiggedBlade", s, {0, 0, 0});
   ef::GameObject* frame = prop::empty(w, "BladeFrame", &rigged->transform(), {0, 0, 0});
   frame->transform().setLocalRotation(ef::lookRotation({0, 1, 0}, {0, 0, 1}));
   auto* smr = rigged->addComponent<ef::SkinnedMeshRenderer>();
-  smr->width = 0.12f;
+  smr->width = 0.06f;
   smr->thickness = 0.02f;
-  smr->tipLength = 0.12f;
+  smr->tipLength = 0.08f;
   smr->setMaterial(parts.look_hotBlade);
   ef::Transform* parent = &frame->transform();
-  const float seg = 0.14f;
   std::vector<ef::GameObject*> bones;
   for (int i = 0; i < 5; ++i) {
-    ef::GameObject* bone = prop::empty(w, "Bone" + std::to_string(i + 1), parent, {0, i == 0 ? 0.0f : seg, 0});
+    ef::GameObject* bone = prop::empty(w, "Bone" + std::to_string(i + 1), parent, {0, i == 0 ? 0.0f : 0.1f, 0});
     smr->bones.emplace_back(bone);
     bones.push_back(bone);
+    look->bones.emplace_back(bone);
     parent = &bone->transform();
   }
   rigged->setActive(false);
 
-  // Bend points over bones 2 to 5, switched on when the sword reaches the anvil.
+  // Bend points over bones 2 to 5, switched on when the sword reaches the anvil. The bends are
+  // small enough that the bent blade stays on the anvil's face.
   struct Bend {
     float start, step;
   };
-  const Bend bends[4] = {{24, 8}, {30, 10}, {-16, -8}, {20, 10}};
+  const Bend bends[4] = {{12, 4}, {15, 5}, {-8, -4}, {10, 5}};
   std::vector<ef::Ref<ef::GameObject>> colliders;
   for (int i = 0; i < 4; ++i) {
-    float z = -0.25f + seg * float(i + 1);
-    ef::GameObject* bp = prop::empty(w, "BendPoint" + std::to_string(i + 1), s, {0, 0.04f, z});
+    ef::GameObject* bp = prop::empty(w, "BendPoint" + std::to_string(i + 1), s, {0, 0.04f, 0});
     bp->setTag(game::tag::BendSword);
     // Tall enough for the resting head to strike it, short enough that the raised head clears it.
     bp->addComponent<ef::BoxCollider>(ef::Vec3(0.16f, 0.2f, 0.09f));
@@ -519,7 +803,14 @@ void buildForgedSword(ef::World& w, ForgeParts& parts) {
     bend->decreaseValue = bends[i].step;
     bp->setActive(false);
     colliders.emplace_back(bp);
+    look->bendPoints.emplace_back(bp);
   }
+  look->blade = blade->getComponent<ef::MeshRenderer>();
+  look->guard = guard->getComponent<ef::MeshRenderer>();
+  look->grip = grip->getComponent<ef::MeshRenderer>();
+  look->pommel = pommel->getComponent<ef::MeshRenderer>();
+  look->rigged = rigged;
+  look->skin = smr;
 
   reg->sword = sword;
   reg->riggedBlade = rigged;
@@ -564,8 +855,8 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   (void)entry;
   ef::GameObject& h = *hud.hudRoot;
   ef::Image* forgePanel =
-      ui::panel(h, "ForgeEntry", {0, 720, 760, 300, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.72f}, "rounded");
-  ui::label(forgePanel->gameObject(), "Title", "The forge is hot", {0, 90, 700, 90}, 54, Palette::cream, true);
+      ui::panel(h, "ForgeEntry", {0, 740, 760, 360, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.78f}, "rounded");
+  ui::label(forgePanel->gameObject(), "Title", "The forge is hot", {0, 125, 700, 80}, 54, Palette::cream, true);
   parts.forgeEntry = &forgePanel->gameObject();
   auto* probe = rig.player->addComponent<PlayerRaycaster>();
   probe->forge = parts.forgeEntry;
@@ -575,14 +866,11 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   ef::GameObject& controls = *mobileControls(h);
   parts.joystick = &controls;
 
-  // Props around the station's footprint, so the forge corner reads as a forge from afar.
+  // A spare anvil by the station, so the forge corner reads as a forge from afar.
   ForgeLook deco;
   solid(
-      prop::box(w, "SideAnvilBase", &parts.room->transform(), {2.3f, 0.3f, -0.6f}, {0.45f, 0.6f, 0.4f}, deco.darkIron));
-  prop::box(w, "SideAnvilTop", &parts.room->transform(), {2.3f, 0.68f, -0.6f}, {1.0f, 0.18f, 0.42f}, deco.iron);
-  solid(prop::box(w, "Workbench", &parts.room->transform(), {-2.4f, 0.45f, -0.8f}, {1.4f, 0.9f, 0.8f}, deco.beam));
-  prop::box(w, "Tongs", &parts.room->transform(), {-2.4f, 0.92f, -0.8f}, {0.6f, 0.04f, 0.06f}, deco.darkIron,
-            {0, 20, 0});
+      prop::box(w, "SideAnvilBase", &parts.room->transform(), {2.1f, 0.3f, -2.0f}, {0.45f, 0.6f, 0.4f}, deco.darkIron));
+  prop::box(w, "SideAnvilTop", &parts.room->transform(), {2.1f, 0.68f, -2.0f}, {1.0f, 0.18f, 0.42f}, deco.iron);
 
   // Sound objects the forge plays by name.
   soundObject(w, game::sound::StoneBreaker, ef::clips::stoneBreak(), 0.9f);
@@ -594,7 +882,10 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   buildForgeRun(w, parts);
   buildForgeGlow(w, parts);
   buildStationProgress(w, parts);
+  buildForgeCameraWork(w, parts);
   buildForgeArrow(w, parts);
+  buildForgeGuide(w, parts);
+  buildForgeFeel(w, parts);
   parts.station->setActive(false);
 }
 

@@ -9,4 +9,6 @@ class Game_Controller;
 
 namespace scenes {
 void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Controller& gc);
+// Where the sword of rack place `slot` (1 to 24) stands, in the world.
+ef::Vec3 rackPlace(int slot);
 }  // namespace scenes

@@ -106,7 +106,7 @@ void mineralsPicture(ef::GameObject& p) {
 
 void gradesPicture(ef::GameObject& p) {
   const char* grades[4] = {"Common", "Uncommon", "Rare", "Epic"};
-  const Color colors[4] = {Palette::stone, Palette::leaf, Color::hex(0x4a7fd0), Color::hex(0x9a5ad0)};
+  const Color colors[4] = {gradeColor(grades[0]), gradeColor(grades[1]), gradeColor(grades[2]), gradeColor(grades[3])};
   for (int i = 0; i < 4; ++i) {
     float x = i % 2 == 0 ? -80.0f : 80.0f, y = i < 2 ? 70.0f : -95.0f;
     shape(p, grades[i], {x, y + 12, 70, 120}, colors[i], "sword", -45);

@@ -7,6 +7,13 @@
 
 namespace scenes {
 
+Color gradeColor(std::string_view grade) {
+  if (grade == "Uncommon") return Color::hex(0x72c850);
+  if (grade == "Rare") return Color::hex(0x58a0ff);
+  if (grade == "Epic") return Color::hex(0xc07aff);
+  return Color::hex(0xc9c4bb);
+}
+
 namespace ui {
 
 ef::RectTransform* element(ef::GameObject& parent, const std::string& name, const Box& b) {
@@ -57,11 +64,13 @@ ef::Button* button(ef::GameObject& parent, const std::string& name, ef::Componen
   if (!caption.empty()) {
     Box tb{0, 0, b.w - 24, b.h - 12};
     if (!icon.empty()) {
+      // Beside the icon, with a gap, so the two never touch.
       float s = std::min(b.w, b.h) * 0.62f;
-      tb.x = s * 0.5f;
-      tb.w = b.w - s - 56;
+      tb.x = s * 0.5f + 14;
+      tb.w = b.w - s - 84;
     }
-    label(go, "Text", caption, tb, captionSize, Palette::cream, true);
+    // A caption is one line: sized to fit, never broken.
+    label(go, "Text", caption, tb, captionSize, Palette::cream, true)->wrap = false;
   }
   return btn;
 }
@@ -75,15 +84,8 @@ ef::GameObject* popup(ef::GameObject& parent, const std::string& name, float w, 
   return &root;
 }
 
-ef::GameObject* sidePanel(ef::GameObject& parent, const std::string& name, const std::string& title) {
-  ef::GameObject& root = element(parent, name, fill())->gameObject();
-  // Left of the column of side buttons on the right edge, below the top bar.
-  ef::Image* body = panel(root, "Body", {-70, -90, 820, 1460}, Palette::parchment, "panel");
-  label(body->gameObject(), "Title", title, {0, -70, 740, 100, 0.5f, 1.0f}, 64, Palette::ink, true);
-  return &root;
-}
-
-ef::GameObject* loadingPanel(ef::GameObject& parent, const std::string& name, ef::GameObject** fillOut) {
+ef::GameObject* loadingPanel(ef::GameObject& parent, const std::string& name, ef::GameObject** fillOut,
+                             const std::string& tip) {
   ef::Image* back = panel(parent, name, fill(), Palette::night, "");
   ef::GameObject& root = back->gameObject();
   label(root, "Title", "Loading...", {0, 120, 900, 120}, 80, Palette::cream, true);
@@ -92,8 +94,7 @@ ef::GameObject* loadingPanel(ef::GameObject& parent, const std::string& name, ef
   fillImg->type = ef::ImageType::Filled;
   fillImg->fillMethod = ef::FillMethod::Horizontal;
   fillImg->setFillAmount(0);
-  label(root, "Tip", "Tip: the first three minerals in the bowl decide the sword's grade.", {0, -200, 900, 160}, 40,
-        Palette::sand, false);
+  label(root, "Tip", tip, {0, -200, 900, 160}, 40, Palette::sand, false);
   if (fillOut) *fillOut = &fillImg->gameObject();
   return &root;
 }

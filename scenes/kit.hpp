@@ -57,6 +57,9 @@ struct Palette {
   static constexpr Color sand = Color::hex(0xe2c48e);
 };
 
+// A sword grade's colour: "Common", "Uncommon", "Rare", "Epic" (any other text: stone).
+Color gradeColor(std::string_view grade);
+
 namespace ui {
 
 struct Box {
@@ -79,11 +82,10 @@ ef::Button* button(ef::GameObject& parent, const std::string& name, ef::Componen
 // A full-screen dim layer with a popup panel in the middle; returns the popup root (the dim
 // layer), whose child "Body" is the panel.
 ef::GameObject* popup(ef::GameObject& parent, const std::string& name, float w, float h, const std::string& title);
-// A panel beside the side buttons of the heads-up interface (they stay usable): returns the
-// panel root (covering the screen without taking presses), whose child "Body" is the panel.
-ef::GameObject* sidePanel(ef::GameObject& parent, const std::string& name, const std::string& title);
-// A loading panel with a fill bar: returns the panel; *fillOut is the fill image object.
-ef::GameObject* loadingPanel(ef::GameObject& parent, const std::string& name, ef::GameObject** fillOut);
+// A loading panel with a fill bar and a tip about where it leads (its label "Tip"): returns the
+// panel; *fillOut is the fill image object.
+ef::GameObject* loadingPanel(ef::GameObject& parent, const std::string& name, ef::GameObject** fillOut,
+                             const std::string& tip);
 
 }  // namespace ui
 

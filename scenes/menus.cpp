@@ -11,6 +11,7 @@
 #include "game/names.hpp"
 #include "game/screens/main_menu.hpp"
 #include "game/screens/selection.hpp"
+#include "game/state/game_manager.hpp"
 #include "scenes/backdrops.hpp"
 #include "scenes/kit.hpp"
 #include "scenes/scenes.hpp"
@@ -100,6 +101,31 @@ void emberToy(ef::World& w, ef::AudioSource* click) {
   });
 }
 
+// "Sound on" or "Sound off" under the switch, whichever holds.
+class SoundStateText : public ef::Component {
+ public:
+  ef::Ref<ef::Text> label;
+  void update() override {
+    if (label) label->text = GameManager::Instance().sound ? "Sound on" : "Sound off";
+  }
+};
+
+// The loading screens' tips, for where each one leads.
+const char* const kForgeTip = "Tip: the first three minerals in the bowl decide the sword's grade.";
+const char* const kTrainingTip = "Tip: mud drains your health, and a hurdle ends the run at once.";
+
+// Mode selection loads either mode behind one panel: its tip follows the card whose Start was
+// pressed (the one showing).
+class TipForTheCard : public ef::Component {
+ public:
+  ef::Ref<ef::GameObject> forgeCard;
+  ef::Ref<ef::Text> tip;
+
+  void onEnable() override {
+    if (tip) tip->text = forgeCard && forgeCard->activeSelf() ? kForgeTip : kTrainingTip;
+  }
+};
+
 // Where a point of the 1080 x 1920 layout (reference pixels from the screen's centre) lies in
 // the plane z = 0, seen from a backdrop camera at `eye` tilted down by `pitch` degrees.
 Vec3 onPlaneZ0(Vec2 fromCentre, const Vec3& eye, float pitch, float fov) {
@@ -165,9 +191,13 @@ void buildMainMenu(ef::World& w) {
   ef::GameObject* settings = ui::popup(c, "settingPopup", 820, 760, "Settings");
   ef::GameObject& sBody = settings->transform().find("Body")->gameObject();
   ui::panel(sBody, "SoundBack", {0, 10, 280, 280}, Palette::ember, "circle")->takesPresses = false;
-  ef::Image* soundImg = ui::panel(sBody, "soundButton", {0, 10, 220, 220}, Palette::cream, "sound_on");
+  // The switch shows the sound as it is when the menu opens (the menu itself only sets the "on"
+  // picture), and says it in words under it.
+  ef::Image* soundImg = ui::panel(sBody, "soundButton", {0, 10, 220, 220}, Palette::cream,
+                                  GameManager::Instance().sound ? "sound_on" : "sound_off");
   soundImg->gameObject().addComponent<ef::Button>()->bind(menu, "BtnSoundHandle");
-  ui::label(sBody, "SoundLabel", "Sound", {0, -200, 400, 80}, 52, Palette::ink, true);
+  ef::Text* soundState = ui::label(sBody, "SoundLabel", "", {0, -200, 400, 80}, 52, Palette::ink, true);
+  soundState->gameObject().addComponent<SoundStateText>()->label = soundState;
   ui::button(sBody, "CloseButton", menu, "BtnCross", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick, "", "close");
   slideIn(sBody, SlideType::FromTop);
   settings->setActive(false);
@@ -178,9 +208,10 @@ void buildMainMenu(ef::World& w) {
   ef::GameObject& cBody = consent->transform().find("Body")->gameObject();
   bodyText(cBody, "We show a few ads to keep the forge burning. May we use your data to pick ads that suit you?", 80,
            780, 360);
-  ui::button(cBody, "AgreeButton", menu, "BtnAgree", "", {-200, 130, 340, 150, 0.5f, 0.0f}, Palette::leaf, "Agree");
-  ui::button(cBody, "NoThanksButton", menu, "BtnNothanks", "", {200, 130, 340, 150, 0.5f, 0.0f}, Palette::slate,
-             "No thanks");
+  ui::button(cBody, "AgreeButton", menu, "BtnAgree", "", {-200, 130, 360, 150, 0.5f, 0.0f}, Palette::leaf, "Agree", "",
+             50);
+  ui::button(cBody, "NoThanksButton", menu, "BtnNothanks", "", {200, 130, 360, 150, 0.5f, 0.0f}, Palette::slate,
+             "No thanks", "", 50);
   slideIn(cBody, SlideType::FromBottom);
   consent->setActive(w.service<ef::Settings>().getInt("ConsentSet") == 0);
 
@@ -262,7 +293,10 @@ void buildModeSelection(ef::World& w) {
       detail("train", "Training mode", "Run ten obstacle courses past pendulums, mud and turrets.", "BtnTrain");
 
   ef::GameObject* fillObj = nullptr;
-  ef::GameObject* loading = ui::loadingPanel(c, "loadingMenu", &fillObj);
+  ef::GameObject* loading = ui::loadingPanel(c, "loadingMenu", &fillObj, kForgeTip);
+  auto* tip = loading->addComponent<TipForTheCard>();
+  tip->forgeCard = forge;
+  if (ef::Transform* t = loading->transform().find("Tip")) tip->tip = t->gameObject().getComponent<ef::Text>();
   slideIn(*loading, SlideType::FromRight);
   loading->setActive(false);
   passingHint(c, "ModeHint", "Pick a path, then press Start", 130, 3.5f);
@@ -313,7 +347,7 @@ void buildLevelSelection(ef::World& w) {
   nextCourseArrow(w);
 
   ef::GameObject* fillObj = nullptr;
-  ef::GameObject* loading = ui::loadingPanel(c, "loading", &fillObj);
+  ef::GameObject* loading = ui::loadingPanel(c, "loading", &fillObj, kTrainingTip);
   slideIn(*loading, SlideType::FromRight);
   loading->setActive(false);
   passingHint(c, "CourseHint", "Win a course to open the next one", 50, 3.5f);

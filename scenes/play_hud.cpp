@@ -131,32 +131,32 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
     popups[8] = &ui::element(c, "UnusedPanel8", ui::fill())->gameObject();
     ui::button(h, "HealthButton", gp, "BtnHealth", "", {100, -100, 140, 140, 0.0f, 1.0f}, Palette::brick, "", "heart");
   } else {
-    // 6: help, 7: inventory, 8: shop. Their contents come with the forge's components.
-    ef::GameObject* help = ui::sidePanel(c, "HelpPanel", "How to forge");
-    ui::button(*body(help), "CloseButton", gp, "BtnCancel", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick, "",
-               "close");
-    hud.helpPanel = help;
-    popups[6] = help;
-    ef::GameObject* inventory = ui::sidePanel(c, "InventoryPanel", "Inventory");
-    ui::button(*body(inventory), "CloseButton", gp, "BtnCancel", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick,
-               "", "close");
-    hud.inventoryPanel = inventory;
-    popups[7] = inventory;
-    ef::GameObject* shop = ui::sidePanel(c, "ShopPanel", "Shop");
-    ui::button(*body(shop), "CloseButton", gp, "BtnCancel", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick, "",
-               "close");
-    hud.shopPanel = shop;
-    popups[8] = shop;
+    // 6: help, 7: inventory, 8: shop: centred over a dim layer that keeps presses from the
+    // buttons and the world behind them.
+    auto forgePanel = [&](const std::string& name, const std::string& title, float height) {
+      ef::GameObject* panel = ui::popup(c, name, 900, height, title);
+      ui::button(*body(panel), "CloseButton", gp, "BtnCancel", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick, "",
+                 "close");
+      return panel;
+    };
+    hud.helpPanel = forgePanel("HelpPanel", "How to forge", 1480);
+    popups[6] = hud.helpPanel;
+    hud.inventoryPanel = forgePanel("InventoryPanel", "Inventory", 1460);
+    popups[7] = hud.inventoryPanel;
+    hud.shopPanel = forgePanel("ShopPanel", "Shop", 1460);
+    popups[8] = hud.shopPanel;
 
+    // One row along the top: the coins on the left, the four round buttons on the right, so
+    // nothing below the row sits under a button.
     ui::panel(h, "CoinBack", {190, -100, 320, 120, 0.0f, 1.0f}, Color{0.1f, 0.07f, 0.05f, 0.6f}, "bar")->takesPresses =
         false;
     ui::panel(h, "CoinIcon", {80, -100, 90, 90, 0.0f, 1.0f}, Palette::gold, "coin")->takesPresses = false;
-    gp->coinsText = ui::label(h, "coinsText", "0", {230, -100, 220, 100, 0.0f, 1.0f}, 60, Palette::cream, true,
+    gp->coinsText = ui::label(h, "coinsText", "0", {240, -100, 200, 100, 0.0f, 1.0f}, 60, Palette::cream, true,
                               ef::TextAlign::MiddleLeft);
     ui::button(h, "HelpButton", gp, "BtnHelp", "", {-270, -100, 140, 140, 1.0f, 1.0f}, Palette::slate, "", "book");
-    ui::button(h, "InventoryButton", gp, "BtnInventory", "", {-100, -270, 140, 140, 1.0f, 1.0f}, Palette::slate, "",
+    ui::button(h, "InventoryButton", gp, "BtnInventory", "", {-440, -100, 140, 140, 1.0f, 1.0f}, Palette::slate, "",
                "bag");
-    ui::button(h, "ShopButton", gp, "BtnShop", "", {-100, -440, 140, 140, 1.0f, 1.0f}, Palette::slate, "", "shop");
+    ui::button(h, "ShopButton", gp, "BtnShop", "", {-610, -100, 140, 140, 1.0f, 1.0f}, Palette::slate, "", "shop");
   }
   for (auto& p : popups)
     if (p) p->setActive(false);
@@ -164,7 +164,12 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
   gp->canvas = &c;
 
   // Loading panel, on top of the panels.
-  ef::GameObject* loading = ui::loadingPanel(c, "loading", nullptr);
+  // Shown on the way back to the main menu (and, in training, for the moment a next course takes
+  // to load).
+  ef::GameObject* loading =
+      ui::loadingPanel(c, "loading", nullptr,
+                       mode == PlayMode::Forge ? "Back to the main menu. Your swords wait on the rack."
+                                               : "Tip: every course you win opens the next one.");
   loading->setActive(false);
   gp->loading = loading;
 

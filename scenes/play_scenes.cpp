@@ -7,6 +7,7 @@
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
 #include "game/play/time_handler.hpp"
+#include "game/state/game_manager.hpp"
 #include "game/training/health_controller.hpp"
 #include "game/training/ik_control.hpp"
 #include "game/training/player_collision.hpp"
@@ -23,8 +24,19 @@ namespace scenes {
 void buildSwordMaking(ef::World& w) {
   backgroundMusic(w);
   warmLighting(w, {55, -40, 0});
-  // The character starts facing the forge, close enough for its entry to show.
-  PlayerRig rig = buildPlayer(w, {0, 0, 4.0f}, {0, 180, 0});
+  // The character starts in the middle of the smithy facing the forge, with the mould display
+  // beside it in view; a few steps take it to the forge's entry. Back from a forge run (the run
+  // ends by loading the smithy again, before the new scene clears the run's record), it stands
+  // by the rack instead, looking at the new sword's place.
+  const GameManager& gm = GameManager::Instance();
+  ef::Vec3 at{0.4f, 0, 5.4f}, facing{0, 188, 0};
+  if (gm.SwordType && gm.currentSwordNumber >= 1 && gm.currentSwordNumber <= 24) {
+    // Facing the wall, the place a little to the left of the character, so it is in view.
+    ef::Vec3 place = rackPlace(gm.currentSwordNumber);
+    at = {place.x - 1.5f, 0, place.z - 1.3f};
+    facing = {0, 68, 0};
+  }
+  PlayerRig rig = buildPlayer(w, at, facing);
   PlayHud hud = buildPlayHud(w, PlayMode::Forge);
 
   auto* gc = w.createObject("Game_Controller")->addComponent<Game_Controller>();

@@ -51,6 +51,41 @@ frames 30
 click BtnHelp
 click BtnRight
 frames 60"
+# A forge run played by the autopilot (seed 3), drawn at its steps: the frames come from the
+# steps the autopilot reports (--verbose), plus a little for what the step shows to settle.
+forge_steps() {
+  local data
+  data=$(mktemp -d -p "$work")
+  "$bin" --headless --data "$data" --seed 3 --scene SwordMaking --autopilot forge --verbose 2> "$work/steps.txt" \
+    > /dev/null
+}
+forge_shot() {  # NAME STEP EXTRA_FRAMES
+  local data n
+  n=$(sed -n "s/^step '$2' at frame \([0-9]*\)$/\1/p" "$work/steps.txt" | head -1)
+  [ -n "$n" ] || { echo "the forge run showed no step '$2'" >&2; exit 1; }
+  data=$(mktemp -d -p "$work")
+  "$bin" --headless --data "$data" --seed 3 --scene SwordMaking --autopilot forge --frames $((n + $3)) \
+    --screenshot "$out/$1.png" --size 540x960 > /dev/null 2>&1 || true  # the frame bound ends the run early on purpose
+  echo "$out/$1.png"
+}
+forge_steps
+forge_shot forge_mould "mould chosen" 0
+forge_shot forge_melting "melting" 50
+forge_shot forge_pouring "pouring" 0
+forge_shot forge_hammering "hammering" 0
+forge_shot forge_finished "finished" 18
+shot forge_rack "$answered
+start SwordMaking
+frames 1
+autopilot forge
+wait 2.5"
+shot forge_sword "$answered
+start SwordMaking
+frames 1
+autopilot forge
+wait 2.5
+click RackSword1
+frames 10"
 shot level_selection "$answered
 start 2_LevelSelection
 frames 90"

@@ -82,8 +82,19 @@ struct RunResult {
   bool limit = false;
 };
 
-Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out) {
+Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out, const AutopilotWatch& watch) {
   GameManager& gm = GameManager::Instance();
+  auto look = [&](std::string_view step, std::initializer_list<const char*> names) {
+    if (autopilotTrace())
+      std::fprintf(stderr, "step '%.*s' at frame %lld\n", int(step.size()), step.data(), (long long)d.used());
+    if (!watch) return;
+    std::vector<ef::GameObject*> work;
+    for (const char* n : names)
+      if (ef::GameObject* g = w.find(n)) work.push_back(g);
+    watch(step, work);
+  };
+  const std::string mouldName = "Mould" + std::to_string(mould);
+  const std::string stationMould = "StationMould" + std::to_string(mould);
   // The rack fills half a second after the scene wakes.
   if (!d.frames(40)) return d.failure();
   int sceneId = w.scenes().activeSceneId();
@@ -94,18 +105,22 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out) {
   ef::GameObject* mouldObj = d.active("Mould" + std::to_string(mould));
   if (!mouldObj) return {"no mould " + std::to_string(mould) + " on the display"};
   ef::Vec3 mp = mouldObj->transform().position();
-  if (!d.walkTo(*player, {mp.x + 2.2f, 0, mp.z + 1.0f}, 0.4f, 900)) return d.failure();
+  // In front of the display and a little to the side, so the character stands clear of the view.
+  if (!d.walkTo(*player, {mp.x + 1.2f, 0, mp.z + 2.1f}, 0.4f, 900)) return d.failure();
   if (!d.lookToward(mp, 400)) return d.failure();
+  look("mould display", {mouldName.c_str()});
   if (!d.pressWorld(*mouldObj)) return d.failure();
   d.release();
   if (!d.step()) return d.failure();
   if (_PlayerPrefs::GetDyeNumber() != mould) return {"the mould tap did not choose mould " + std::to_string(mould)};
+  look("mould chosen", {mouldName.c_str()});
 
   // 2. Walk to the forge until its entry shows, then press the forge button.
   if (!d.lookToward({0, 0, -3}, 400)) return d.failure();
   if (!d.walkTo(*player, {0, 0, 5.0f}, 0.5f, 900)) return d.failure();
   if (!d.walkTo(*player, {0, 0, 3.9f}, 0.25f, 600)) return d.failure();
   if (!d.until([&] { return d.active("ForgeEntry") != nullptr; }, 60, "the forge entry to show")) return d.failure();
+  look("forge entry", {});
   if (!d.clickButton("StartForge")) return d.failure();
   if (w.findService<ef::UiSystem>() && d.active("limitPopup")) {
     out.limit = true;
@@ -133,16 +148,24 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out) {
     if (!hammerRef) return {"the hammer went away"};
   }
   d.release();
+  // The grate as the third mineral drops, with the grade just announced over it.
+  look("stones", {"Grate"});
   if (!d.until([&] { return gm.startMelting; }, 200, "the camera to turn to the bowl")) return d.failure();
 
   // 4. Hold the crucible to melt, then hold it again to pour.
   ef::GameObject* crucible = d.active("Crucible");
   if (!crucible) return {"no crucible"};
   if (!d.pressWorld(*crucible)) return d.failure();
+  // Well into the hold, before the metal is molten (that takes some three seconds).
+  if (!d.frames(50)) return d.failure();
+  look("melting", {"Crucible"});
   if (!d.until([&] { return d.active("indication2") != nullptr; }, 400, "the metal to melt")) return d.failure();
   d.release();
   if (!d.step()) return d.failure();
   if (!d.pressWorld(*crucible)) return d.failure();
+  // The crucible tilted and the stream running (the mould fills two seconds later).
+  if (!d.frames(80)) return d.failure();
+  look("pouring", {"Crucible", stationMould.c_str()});
   if (!d.until([&] { return d.active("RiggedBlade") != nullptr; }, 400, "the mould to fill")) return d.failure();
   d.release();
   if (!d.until([&] { return d.active("BendPoint1") != nullptr; }, 400, "the sword to reach the anvil"))
@@ -172,8 +195,15 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out) {
     }
     if (!steerHeld(d, w, *anvil, goal, 900, 0.01f, [&] { return bend->startValue == 0; }))
       return d.failure() ? d.failure() : Failure{"bend point " + std::to_string(i) + " did not straighten"};
+    if (i == 1) look("hammering", {"RiggedBlade"});
   }
   d.release();
+  // The finished sword shows with its card until the run ends (4 s after the show began).
+  if (!d.until([&] { return d.active("SwordReady") != nullptr || w.scenes().activeSceneId() != sceneId; }, 300,
+               "the finished sword to show"))
+    return d.failure();
+  if (!d.frames(20)) return d.failure();
+  if (w.scenes().activeSceneId() == sceneId) look("finished", {"ForgedSword"});
 
   // 6. The finished sword is stored and the smithy reloads with it on the rack.
   int slot = gm.currentSwordNumber;
@@ -181,6 +211,11 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out) {
   if (!d.frames(45)) return d.failure();
   ef::GameObject* rackSword = d.active("RackSword" + std::to_string(slot));
   if (!rackSword) return {"the new sword is not on the rack at place " + std::to_string(slot)};
+  if (watch) {
+    // Once it has grown in (it appears with a bounce some two seconds after the load).
+    if (!d.frames(90)) return d.failure();
+    watch("rack", {rackSword});
+  }
   auto* desc = rackSword->getComponent<SwordDescription>();
   out.slot = slot;
   out.mould = desc->dyeNumber;
@@ -191,7 +226,8 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out) {
 
 }  // namespace
 
-int runAutopilot(ef::World& world, ScriptRunner& runner, const std::string& mode, const Options& opts, int line) {
+int runAutopilot(ef::World& world, ScriptRunner& runner, const std::string& mode, const Options& opts, int line,
+                 const AutopilotWatch& watch) {
   std::string where = line > 0 ? "line " + std::to_string(line) + ": " : std::string();
   autopilotTrace() = opts.verbose;
   if (mode == "training" || mode == "all-levels") return runCoursePilot(world, runner, mode, opts, line);
@@ -205,7 +241,7 @@ int runAutopilot(ef::World& world, ScriptRunner& runner, const std::string& mode
     Driver d(world, runner, 20000);
     RunResult r;
     int mould = k % 5 + 1;
-    Failure f = forgeRun(world, d, mould, r);
+    Failure f = forgeRun(world, d, mould, r, watch);
     if (f) {
       std::cerr << where << "forge run " << (k + 1) << " stopped: " << f.why << " (after " << d.used() << " frames)\n";
       return 1;

@@ -120,4 +120,75 @@ std::vector<SkinnedMeshRenderer::Segment> SkinnedMeshRenderer::segments() const 
   return out;
 }
 
+const Mesh& SkinnedMeshRenderer::bakedMesh() const {
+  baked_.positions.clear();
+  baked_.normals.clear();
+  baked_.uvs.clear();
+  baked_.indices.clear();
+  std::vector<Segment> segs = segments();
+  if (segs.empty()) return baked_;
+
+  // A cross-section at every joint: its centre, its axes across (x) and through (z) the blade,
+  // and its half width. Between two segments the section turns half way, and widens so that
+  // the edges keep their width on both sides of the bend.
+  struct Section {
+    Vec3 c, x, z;
+    float halfW, halfT;
+  };
+  auto axis = [](const Segment& s, int col) { return glm::normalize(Vec3(s.matrix[col])); };
+  std::vector<Section> sections;
+  size_t n = segs.size();
+  for (size_t i = 0; i <= n; ++i) {
+    const Segment& before = segs[i == 0 ? 0 : i - 1];
+    const Segment& after = segs[i == n ? n - 1 : i];
+    Vec3 y0 = axis(before, 1), y1 = axis(after, 1);
+    Vec3 y = glm::length(y0 + y1) > 1e-4f ? glm::normalize(y0 + y1) : y1;
+    Vec3 x = axis(before, 0) + axis(after, 0);
+    x -= y * glm::dot(x, y);
+    x = glm::length(x) > 1e-6f ? glm::normalize(x) : axis(after, 0);
+    Vec3 z = glm::cross(x, y);
+    float mitre = std::max(0.2f, glm::dot(y, y1));
+    Section s;
+    s.c = i < n ? segs[i].start : segs[n - 1].end;
+    s.x = x;
+    s.z = z;
+    s.halfW = i == n ? 0.0f : width * 0.5f / mitre;
+    s.halfT = thickness * 0.5f;
+    sections.push_back(s);
+  }
+
+  auto quad = [this](Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward) {
+    Vec3 nrm = glm::cross(b - a, c - a);
+    if (glm::length(nrm) < 1e-12f) nrm = glm::cross(c - a, d - a);
+    if (glm::dot(nrm, outward) < 0) {
+      std::swap(b, d);
+      nrm = -nrm;
+    }
+    nrm = glm::length(nrm) > 1e-12f ? glm::normalize(nrm) : outward;
+    auto base = uint32_t(baked_.positions.size());
+    baked_.positions.insert(baked_.positions.end(), {a, b, c, d});
+    baked_.normals.insert(baked_.normals.end(), {nrm, nrm, nrm, nrm});
+    baked_.uvs.insert(baked_.uvs.end(), {Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)});
+    baked_.indices.insert(baked_.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  };
+  auto corner = [](const Section& s, float sx, float sz) { return s.c + s.x * (sx * s.halfW) + s.z * (sz * s.halfT); };
+  for (size_t i = 0; i < n; ++i) {
+    const Section& a = sections[i];
+    const Section& b = sections[i + 1];
+    Vec3 mid = (a.c + b.c) * 0.5f;
+    const float sides[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};  // around the section
+    for (int k = 0; k < 4; ++k) {
+      const float* p = sides[k];
+      const float* q = sides[(k + 1) % 4];
+      Vec3 a0 = corner(a, p[0], p[1]), a1 = corner(a, q[0], q[1]);
+      Vec3 b0 = corner(b, p[0], p[1]), b1 = corner(b, q[0], q[1]);
+      quad(a0, a1, b1, b0, (a0 + a1 + b0 + b1) * 0.25f - mid);
+    }
+  }
+  const Section& root = sections.front();
+  quad(corner(root, 1, 1), corner(root, -1, 1), corner(root, -1, -1), corner(root, 1, -1), -axis(segs[0], 1));
+  baked_.computeBounds();
+  return baked_;
+}
+
 }  // namespace ef

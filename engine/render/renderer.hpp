@@ -15,17 +15,19 @@
 //
 // MeshRenderer:   setPrimitive(p), setMesh(mesh), mesh(), primitive(), worldBounds()
 // SkinnedMeshRenderer: bones (root to tip), width, thickness, tipLength; segments() gives one
-//   oriented box per bone for the drawing code (segment i runs from bone i to bone i + 1; the
-//   last one runs tipLength along its bone's up axis).
+//   oriented box per bone (segment i runs from bone i to bone i + 1; the last one runs tipLength
+//   along its bone's up axis); bakedMesh() the blade the drawing code shows: one piece in world
+//   space, its cross-section carried along the segments and mitred at every joint, so a bent
+//   blade has no seams, the last segment narrowing to a point.
 
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/geometry/mesh.hpp"
 #include "engine/math/math.hpp"
 #include "engine/render/material.hpp"
-#include "engine/geometry/mesh.hpp"
 
 namespace ef {
 
@@ -95,6 +97,11 @@ class SkinnedMeshRenderer : public Renderer {
 
   // Bones that are gone are skipped.
   [[nodiscard]] std::vector<Segment> segments() const;
+  // Rebuilt on every call; empty without bones.
+  const Mesh& bakedMesh() const;
+
+ private:
+  mutable Mesh baked_;
 };
 
 }  // namespace ef

@@ -41,6 +41,7 @@ void DyeSelection::start() {
 
 void DyeSelection::onPointerDown() {
   if (GameManager::Instance().isOverPopup) return;
+  ++picks_;
   game::playSound(game::sound::DyeSelection);
   _PlayerPrefs::SetDyeNumber(id);
   clearOutlines(dyes);

@@ -6,6 +6,8 @@
 // stand get the outline. Pressing it (not while the pointer is over a popup) plays
 // "DyeSelection", stores `id` under "Dye" and moves the outline to this mould's entries.
 // DyeObjects: a marker that publishes itself as DyeObjects::Static.
+//
+//   sel->picks()      presses this mould took since the scene started (the smithy's cues ask)
 
 #include <vector>
 
@@ -22,8 +24,12 @@ class DyeSelection : public ef::Component {
   void start() override;
   void onPointerDown() override;
 
+  [[nodiscard]] int picks() const { return picks_; }
+
  private:
   void outline(int mould);
+
+  int picks_ = 0;
 };
 
 class DyeObjects : public ef::Singleton<DyeObjects> {

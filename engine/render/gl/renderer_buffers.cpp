@@ -69,7 +69,10 @@ void GlRenderer::Impl::freeMesh(GpuMesh& g) {
 
 GpuMesh* GlRenderer::Impl::meshFor(const MeshRenderer& r) {
   if (auto p = r.primitive()) return &primitives[int(*p)];
-  const Mesh& m = r.mesh();
+  return customMesh(r.mesh());
+}
+
+GpuMesh* GlRenderer::Impl::customMesh(const Mesh& m) {
   if (m.indices.empty()) return nullptr;
   // Custom meshes are keyed by address and checked by content, so a new mesh that happens to
   // reuse a freed one's address is uploaded afresh.

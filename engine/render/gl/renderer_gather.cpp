@@ -215,10 +215,11 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
         }
       }
     } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-      int part = 0;
-      for (const auto& seg : sk->segments())
-        add(r, part++, &primitives[int(Primitive::Box)], seg.matrix, mat.get(), outline, (seg.start + seg.end) * 0.5f,
-            glm::length(seg.end - seg.start) * 0.5f + std::max(sk->width, sk->thickness));
+      // One piece in world space, uploaded again whenever the bones move.
+      const Mesh& blade = sk->bakedMesh();
+      if (!blade.indices.empty())
+        add(r, 0, customMesh(blade), Mat4(1), mat.get(), outline, (blade.boundsMin + blade.boundsMax) * 0.5f,
+            glm::length(blade.boundsMax - blade.boundsMin) * 0.5f);
     }
   }
   stats.meshInstances = int(opaque.size() + blended.size());

@@ -264,6 +264,7 @@ struct GlRenderer::Impl {
   GpuMesh makeMesh(const Mesh& m);
   void freeMesh(GpuMesh& g);
   GpuMesh* meshFor(const MeshRenderer& r);
+  GpuMesh* customMesh(const Mesh& m);  // uploaded on first use and whenever its content changes
   void ensureQuadIndices(size_t quads);
   void pointInstances(GLuint buffer, size_t first);
   void draw(GLenum mode, GLsizei count, GLenum type, size_t indexOffset, GLsizei instances);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "engine/core/engine.hpp"
 #include "engine/render/light.hpp"
@@ -121,6 +123,40 @@ TEST_F(WorldTest, SkinnedBladeSegmentsFollowTheirBones) {
   world.destroy(smr->bones[2].get());
   frames(1);
   EXPECT_EQ(smr->segments().size(), 2u) << "a bone that is gone is skipped";
+}
+
+TEST_F(WorldTest, ABentBladeIsDrawnAsOnePieceWithAPoint) {
+  GameObject* blade = world.createObject("Blade");
+  auto* smr = blade->addComponent<SkinnedMeshRenderer>();
+  smr->width = 0.2f;
+  smr->thickness = 0.05f;
+  smr->tipLength = 0.4f;
+  Transform* parent = &blade->transform();
+  for (int i = 0; i < 3; ++i) {
+    GameObject* bone = world.createObject("Bone" + std::to_string(i), parent);
+    bone->transform().setLocalPosition({0, i == 0 ? 0.0f : 1.0f, 0});
+    smr->bones.push_back(bone);
+    parent = &bone->transform();
+  }
+  smr->bones[1]->transform().setLocalEulerAngles({0, 0, 40});
+  smr->bones[2]->transform().setLocalEulerAngles({0, 0, -25});
+  const Mesh& m = smr->bakedMesh();
+  ASSERT_FALSE(m.indices.empty());
+  // Where the segments meet they share their corners: four per joint, two where the point
+  // narrows to its edge; separate boxes would leave eight corners at every joint.
+  std::set<std::tuple<long, long, long>> corners;
+  for (const Vec3& p : m.positions)
+    corners.insert({std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4)});
+  EXPECT_EQ(corners.size(), 4u * 3 + 2);
+  // The point lies at the tip, and across a bend the blade keeps at least its width.
+  auto segs = smr->segments();
+  bool tip = false;
+  for (const Vec3& p : m.positions) tip = tip || glm::length(p - segs.back().end) < smr->thickness;
+  EXPECT_TRUE(tip);
+  float widest = 0;
+  for (const Vec3& p : m.positions)
+    if (glm::length(p - segs[1].start) < 0.3f) widest = std::max(widest, glm::length(p - segs[1].start));
+  EXPECT_GE(widest, glm::length(Vec2(smr->width, smr->thickness)) * 0.5f * 0.99f);
 }
 
 TEST_F(WorldTest, MeshRendererBoundsFollowTheTransform) {

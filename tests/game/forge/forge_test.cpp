@@ -78,7 +78,10 @@ TEST_F(RackTest, StoredSwordsStandAtTheirPlacesAndGrowInAfterADelay) {
   auto& templates = any("Rack")->getComponent<PopulateSwords>()->swords;
   ef::GameObject* mould5 = world.spawn(templates[4], ef::Vec3(0, -50, 0), ef::identityQuat());
   ef::GameObject* mould2 = world.spawn(templates[1], ef::Vec3(0, -50, 0), ef::identityQuat());
-  auto bladeOf = [](ef::GameObject* g) { return g->transform().find("Blade")->localScale(); };
+  auto bladeOf = [](ef::GameObject* g) {
+    const ef::Mesh& m = g->transform().find("Model/Blade")->gameObject().getComponent<ef::MeshRenderer>()->mesh();
+    return m.boundsMax - m.boundsMin;
+  };
   EXPECT_TRUE(ef::nearlyEqual(bladeOf(three), bladeOf(mould5)));
   EXPECT_TRUE(ef::nearlyEqual(bladeOf(one), bladeOf(mould2)));
   EXPECT_FALSE(ef::nearlyEqual(bladeOf(mould5), bladeOf(mould2)));
@@ -179,8 +182,9 @@ TEST_F(RackTest, WithSlotsOneToThreeFullAndTwoSoldTheNextRunGoesToSlotTwo) {
   GameManager& gm = GameManager::Instance();
   EXPECT_EQ(gm.currentSwordNumber, 2);
   EXPECT_TRUE(station()->activeSelf());
-  for (const char* hidden : {"forgeButton", "joystick", "Player", "Camera"})
-    EXPECT_FALSE(any(hidden)->activeSelf()) << hidden;
+  EXPECT_FALSE(fh().forgeButton->activeSelf()) << "the forge button goes with its panel";
+  EXPECT_FALSE(any("forgeButton")->activeInHierarchy());
+  for (const char* hidden : {"joystick", "Player", "Camera"}) EXPECT_FALSE(any(hidden)->activeSelf()) << hidden;
   EXPECT_TRUE(StoneMaker::Static->Enabled);
   EXPECT_FLOAT_EQ(any("FadeCover")->getComponent<ef::CanvasGroup>()->alpha, 1) << "the cover turns opaque at once";
   EXPECT_EQ(plays("Click"), clicks + 2) << "closing the popup, then starting";
