@@ -60,6 +60,10 @@ class Component : public Object {
   void cancelCall(std::string_view name = {});
   [[nodiscard]] bool callPending(std::string_view name = {}) const;
 
+  // Bits a module gives its own component types, so that a walk over many objects can pick them
+  // out without a cast (the UI finds its graphics, groups and canvases this way every frame).
+  [[nodiscard]] virtual unsigned kindBits() const { return 0; }
+
   // Named operations (buttons and scenario scripts reach a component through these).
   virtual const OperationTable* operations() const { return nullptr; }
   // Runs the named operation; false when this component has none of that name.

@@ -28,6 +28,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/math/math.hpp"
+#include "engine/ui/ui_kinds.hpp"
 
 namespace ef {
 
@@ -42,6 +43,9 @@ inline constexpr float kReferenceHeight = 1920;
 
 class Canvas : public Component {
  public:
+  static constexpr unsigned kKind = uikind::Canvas;
+  [[nodiscard]] unsigned kindBits() const override { return kKind; }
+
   CanvasSpace space = CanvasSpace::Screen;
   int sortingOrder = 0;
   Ref<Camera> worldCamera;  // the camera a world canvas is meant to be seen from
@@ -56,6 +60,9 @@ class Canvas : public Component {
 
 class CanvasGroup : public Component {
  public:
+  static constexpr unsigned kKind = uikind::CanvasGroup;
+  [[nodiscard]] unsigned kindBits() const override { return kKind; }
+
   float alpha = 1;
   bool interactable = true;
   bool blocksInput = true;

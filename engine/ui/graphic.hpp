@@ -21,6 +21,7 @@
 #include "engine/core/component.hpp"
 #include "engine/render/color.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_kinds.hpp"
 
 namespace ef {
 
@@ -29,6 +30,9 @@ namespace ef {
 
 class Graphic : public Component {
  public:
+  static constexpr unsigned kKind = uikind::Graphic;
+  [[nodiscard]] unsigned kindBits() const override { return kKind; }
+
   Color color = kWhite;
   bool takesPresses = true;
 };

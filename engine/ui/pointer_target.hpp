@@ -13,6 +13,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/math/math.hpp"
+#include "engine/ui/ui_kinds.hpp"
 
 namespace ef {
 
@@ -24,6 +25,9 @@ struct UiPointerEvent {
 
 class PointerTarget : public Component {
  public:
+  static constexpr unsigned kKind = uikind::PointerTarget;
+  [[nodiscard]] unsigned kindBits() const override { return kKind; }
+
   [[nodiscard]] virtual bool takesPressesItself() const { return false; }
   [[nodiscard]] virtual bool takesAnyFinger() const { return false; }
   virtual void uiPress(const UiPointerEvent& /*e*/) {}

@@ -69,7 +69,7 @@ UiLayout uiCanvasLayout(const Canvas& canvas) {
 
 UiLayout uiChildLayout(const UiLayout& parent, const GameObject& child) {
   Vec2 anchorMin(0), anchorMax(1), pivot(0.5f), anchored(0), sizeDelta(0);
-  if (const RectTransform* rt = child.getComponent<RectTransform>()) {
+  if (const RectTransform* rt = uiFirst<RectTransform>(child)) {
     anchorMin = rt->anchorMin;
     anchorMax = rt->anchorMax;
     pivot = rt->pivot;

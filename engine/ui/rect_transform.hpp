@@ -28,6 +28,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/math/math.hpp"
+#include "engine/ui/ui_kinds.hpp"
 
 namespace ef {
 
@@ -59,6 +60,9 @@ struct UiLayout {
 
 class RectTransform : public Component {
  public:
+  static constexpr unsigned kKind = uikind::RectTransform;
+  [[nodiscard]] unsigned kindBits() const override { return kKind; }
+
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};

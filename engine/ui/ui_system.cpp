@@ -23,32 +23,33 @@ std::vector<int> hierarchyKey(const GameObject& obj) {
   return key;
 }
 
-bool takesPresses(const GameObject& obj) {
-  for (const auto& c : obj.components()) {
-    if (!live(c.get())) continue;
-    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->takesPresses) return true;
-    if (auto* t = dynamic_cast<const PointerTarget*>(c.get()); t && t->takesPressesItself()) return true;
+// What the hit test needs to know of one element, from one pass over its components.
+struct HitTraits {
+  bool takesPresses = false;
+  bool canvasOff = false;      // a disabled canvas below the root hides its subtree
+  bool passesThrough = false;  // a canvas group that lets presses through
+};
+
+HitTraits hitTraits(const GameObject& obj) {
+  HitTraits h;
+  for (const auto& owned : obj.components()) {
+    const Component* c = owned.get();
+    unsigned k = c->kindBits();
+    if (!k) continue;
+    if ((k & uikind::Canvas) && !c->enabled()) h.canvasOff = true;
+    if (!live(c)) continue;
+    if ((k & uikind::CanvasGroup) && !static_cast<const CanvasGroup*>(c)->blocksInput) h.passesThrough = true;
+    if ((k & uikind::Graphic) && static_cast<const Graphic*>(c)->takesPresses) h.takesPresses = true;
+    if ((k & uikind::PointerTarget) && static_cast<const PointerTarget*>(c)->takesPressesItself())
+      h.takesPresses = true;
   }
-  return false;
-}
-
-// A disabled canvas below the root hides its subtree.
-bool canvasSwitchedOff(const GameObject& obj) {
-  for (const Canvas* c : obj.getComponents<Canvas>())
-    if (!c->enabled()) return true;
-  return false;
-}
-
-bool letsPressesThrough(const GameObject& obj) {
-  for (const CanvasGroup* g : obj.getComponents<CanvasGroup>())
-    if (live(g) && !g->blocksInput) return true;
-  return false;
+  return h;
 }
 
 PointerTarget* targetFor(GameObject* hit) {
   for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
     for (const auto& c : t->gameObject().components())
-      if (auto* pt = dynamic_cast<PointerTarget*>(c.get()); pt && live(pt)) return pt;
+      if ((c->kindBits() & uikind::PointerTarget) && live(c.get())) return static_cast<PointerTarget*>(c.get());
   return nullptr;
 }
 
@@ -79,14 +80,19 @@ struct DrawWalk {
 
   void visit(const GameObject& obj, const UiLayout& layout, float alpha, bool isRoot) {
     if (!obj.activeInHierarchy()) return;
-    if (!isRoot && canvasSwitchedOff(obj)) return;
-    for (const CanvasGroup* g : obj.getComponents<CanvasGroup>())
-      if (live(g)) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-    for (const Button* b : obj.getComponents<Button>())
-      if (live(b) && b->targetGraphic) tints.emplace_back(b->targetGraphic.get(), b->tint());
+    if (!isRoot && hitTraits(obj).canvasOff) return;
     for (const auto& c : obj.components()) {
-      auto* g = dynamic_cast<const Graphic*>(c.get());
-      if (!g || !live(g)) continue;
+      unsigned k = c->kindBits();
+      if ((k & uikind::CanvasGroup) && live(c.get()))
+        alpha *= std::clamp(static_cast<const CanvasGroup*>(c.get())->alpha, 0.0f, 1.0f);
+      if (k & uikind::PointerTarget)
+        if (auto* b = dynamic_cast<const Button*>(c.get()); b && live(b) && b->targetGraphic)
+          tints.emplace_back(b->targetGraphic.get(), b->tint());
+    }
+    for (const auto& c : obj.components()) {
+      if (!(c->kindBits() & uikind::Graphic)) continue;
+      auto* g = static_cast<const Graphic*>(c.get());
+      if (!live(g)) continue;
       UiDrawItem item;
       item.canvas = canvas;
       item.object = &obj;
@@ -161,21 +167,24 @@ std::vector<Canvas*> UiSystem::canvases(CanvasSpace mode) const {
 }
 
 void UiSystem::walkHits(const GameObject& obj, const UiLayout& layout, Vec2 p, bool isRoot, GameObject*& best) const {
-  if (!obj.activeInHierarchy()) return;
-  if (!isRoot && canvasSwitchedOff(obj)) return;
-  if (letsPressesThrough(obj)) return;
-  if (takesPresses(obj)) {
+  HitTraits h = hitTraits(obj);
+  if (!isRoot && h.canvasOff) return;
+  if (h.passesThrough) return;
+  if (h.takesPresses) {
     std::optional<Vec2> local = layout.fromScreen(p);
     if (local && layout.rect.contains(*local)) best = const_cast<GameObject*>(&obj);
   }
-  for (const Transform* child : obj.transform().children())
-    walkHits(child->gameObject(), uiChildLayout(layout, child->gameObject()), p, false, best);
+  for (const Transform* child : obj.transform().children()) {
+    const GameObject& g = child->gameObject();
+    if (g.activeInHierarchy()) walkHits(g, uiChildLayout(layout, g), p, false, best);
+  }
 }
 
 GameObject* UiSystem::hitTest(Vec2 p) const {
   std::vector<Canvas*> order = canvases(CanvasSpace::Screen);
   // From the topmost canvas down; inside one, the last hit in drawing order is on top.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (!(*it)->gameObject().activeInHierarchy()) continue;
     GameObject* best = nullptr;
     walkHits((*it)->gameObject(), uiCanvasLayout(**it), p, true, best);
     if (best) return best;
