@@ -53,21 +53,16 @@ void ForgeHandler::start() {
   Sword* store = slots();
   if (!store) return;
   // The stored settings can be lost while the slot files are intact (a damaged settings file is
-  // set aside and the store starts empty): a sword already standing in its slot is kept, and
-  // the sword count catches up with it, rather than every slot being emptied.
-  int32_t highest = 0;
+  // set aside and the store starts empty): a sword already standing in its slot is kept (the
+  // slot store, awake before this, has already counted it), rather than every slot being emptied.
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
     std::error_code ec;
     if (std::filesystem::exists(SaveData::slotPath(slot), ec)) {
       std::optional<SwordData> rec = SaveData::LoadSword(slot);
-      if (rec && rec->swordbool) {
-        highest = std::max(highest, rec->swordNumber);
-        continue;
-      }
+      if (rec && rec->swordbool) continue;
     }
     store->SaveDummyData(slot);
   }
-  if (highest > _PlayerPrefs::GetSwordsTotalNumber()) _PlayerPrefs::SetSwordsTotalNumber(highest);
   _PlayerPrefs::SetGameStartInt(1);
 }
 
