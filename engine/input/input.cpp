@@ -28,26 +28,16 @@ void Input::keyEvent(Key k, bool down) {
   queue_.push_back(e);
 }
 
-void Input::touchDown(int id, Vec2 p) {
-  Event e{EventType::TouchDown};
+void Input::queueTouch(EventType type, int id, Vec2 p) {
+  Event e{type};
   e.touch = id;
   e.pos = p;
   queue_.push_back(e);
 }
 
-void Input::touchMove(int id, Vec2 p) {
-  Event e{EventType::TouchMove};
-  e.touch = id;
-  e.pos = p;
-  queue_.push_back(e);
-}
-
-void Input::touchUp(int id, Vec2 p) {
-  Event e{EventType::TouchUp};
-  e.touch = id;
-  e.pos = p;
-  queue_.push_back(e);
-}
+void Input::touchDown(int id, Vec2 p) { queueTouch(EventType::TouchDown, id, p); }
+void Input::touchMove(int id, Vec2 p) { queueTouch(EventType::TouchMove, id, p); }
+void Input::touchUp(int id, Vec2 p) { queueTouch(EventType::TouchUp, id, p); }
 
 void Input::setVirtualAxis(const std::string& name, float value) { virtual_[name] = value; }
 

@@ -131,6 +131,7 @@ class Input : public Subsystem {
     int touch = 0;
     Ref<GameObject> target;
   };
+  void queueTouch(EventType type, int id, Vec2 p);
   // What a finger is doing: being the pointer, held by a UI control, or nothing at all.
   enum class TouchRole { Pointer, Ui, Ignored };
   struct Touch {

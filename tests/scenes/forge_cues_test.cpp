@@ -30,6 +30,19 @@ namespace {
 
 class ForgeCuesTest : public GameTest {
  protected:
+  // A Rare sword of price 60 and the given mould stored in slot 1 of this test's folder.
+  void storeRareSwordInSlot1(int dye) {
+    SwordData d;
+    d.id = 1;
+    d.swordbool = true;
+    d.swordDye = dye;
+    d.swordNumber = 1;
+    d.swordType = "Rare";
+    d.swordPrice = 60;
+    std::vector<uint8_t> bytes = sword_record::encode(d);
+    std::ofstream(std::filesystem::path(data.str()) / "sword.dat1", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
   void SetUp() override {
     GameTest::SetUp();
     ASSERT_EQ(play("set state Mode 1\nstart SwordMaking\nframes 2"), 0) << lastError();
@@ -254,16 +267,7 @@ TEST_F(ForgeCuesTest, LaterRunsAreNotCoachedButTheRunStillSaysWhichSwordItMakes)
 }
 
 TEST_F(ForgeCuesTest, ASaleCountsTheCoinsUpWhileTheControllersLabelKeepsTheBalance) {
-  SwordData d;
-  d.id = 1;
-  d.swordbool = true;
-  d.swordDye = 3;
-  d.swordNumber = 1;
-  d.swordType = "Rare";
-  d.swordPrice = 60;
-  std::vector<uint8_t> bytes = sword_record::encode(d);
-  std::ofstream(std::filesystem::path(data.str()) / "sword.dat1", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  storeRareSwordInSlot1(3);
   ASSERT_EQ(play("set pref Swords 1\nset pref GameStart 1\nset pref Coins 40\nstart SwordMaking\nwait 1"), 0)
       << lastError();
   // The shop's sword page says what the rack's sword fetches.
@@ -335,16 +339,7 @@ TEST_F(ForgeCuesTest, APageHiddenMidTurnLiesStillWhenItComesBack) {
 
 TEST_F(ForgeCuesTest, APressOnARackSwordIsIgnoredWhileThePointerIsOverAPanel) {
   // A sword in slot 1, then the scene again so the rack shows it.
-  SwordData d;
-  d.id = 1;
-  d.swordbool = true;
-  d.swordDye = 2;
-  d.swordNumber = 1;
-  d.swordType = "Rare";
-  d.swordPrice = 60;
-  std::vector<uint8_t> bytes = sword_record::encode(d);
-  std::ofstream(std::filesystem::path(data.str()) / "sword.dat1", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  storeRareSwordInSlot1(2);
   ASSERT_EQ(play("set pref Swords 1\nset pref GameStart 1\nstart SwordMaking\nwait 1\nclick BtnHelp"), 0)
       << lastError();
   ef::GameObject* sword = find("RackSword1");
