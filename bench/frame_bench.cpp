@@ -62,7 +62,7 @@ const SceneCase kScenes[] = {
     {"0_MainMenu", "start 0_MainMenu\nframes 60\n", false},
     {"1_ModeSelection", "set pref Policy 1\nset pref ConsentSet 1\nstart 1_ModeSelection\nframes 60\n", false},
     {"2_LevelSelection", "set pref Policy 1\nset pref ConsentSet 1\nstart 2_LevelSelection\nframes 60\n", false},
-    {"SwordMaking", "set pref Policy 1\nset pref ConsentSet 1\nstart SwordMaking\nframes 40\n", true},
+    {"SwordMaking", "set pref Policy 1\nset pref ConsentSet 1\nset state Mode 1\nstart SwordMaking\nframes 40\n", true},
     {"Training",
      "set pref Policy 1\nset pref ConsentSet 1\nset state Mode 2\nset pref M2levelConditions 1\n"
      "start Training\nframes 60\n",
@@ -210,9 +210,14 @@ struct PlainWindow {
     renderer->setGroundQuery(app::physicsGround());
     return renderer->ok() && floor.build();
   }
+  double redrawn = 0;  // share of the picture drawn again, summed over frames
+  int drawn = 0;
   void drawScene(ef::World& world, Size s) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     renderer->render(world, s.width, s.height);
+    const ef::gl::RenderStats& st = renderer->stats();
+    redrawn += st.reused ? double(st.redrawnPixels) / (double(s.width) * s.height) : 1.0;
+    ++drawn;
   }
 };
 
@@ -357,6 +362,10 @@ int main(int argc, char** argv) {
       std::snprintf(sz, sizeof sz, "%dx%d", size.width, size.height);
       std::printf("%-18s %-10s %9.2f %9.2f %7.2f %9.2f %7.2f   | cpu %6.1f %6.1f %6.2f %6.1f %6.2f\n", c.name, sz, f, b,
                   b / f, g, g / f, fc, bc, bc / fc, gc, gc / fc);
+      std::fprintf(stderr, "%s %s: bare frames redrew %.0f %% of the picture on average\n", c.name, sz,
+                   100.0 * plain.redrawn / std::max(1, plain.drawn));
+      plain.redrawn = 0;
+      plain.drawn = 0;
       std::fflush(stdout);
       world.reset();  // its files closed before the folder goes
       std::error_code ec;

@@ -12,9 +12,15 @@ bool Component::hasTag(std::string_view t) const { return owner_->hasTag(t); }
 
 bool Component::liveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && owner_->live(); }
 
+void Component::noteIdleHook(unsigned hook) {
+  idleHooks_ = static_cast<unsigned char>(idleHooks_ | (1u << hook));
+  if (owner_) owner_->world().runnersStale_ = true;
+}
+
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (owner_) owner_->world().runnersStale_ = true;
   if (!owner_ || !owner_->live() || !owner_->activeInHierarchy() || destroying()) return;
   if (on) {
     if (!enableHookActive_) {

@@ -75,9 +75,11 @@ class Component : public Object {
   virtual void wake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void fixedStep() {}
-  virtual void update() {}
-  virtual void lateUpdate() {}
+  // The three frame hooks' defaults mark the component as having nothing to run there, so the
+  // world's frame walks leave it out from then on (most components override none of them).
+  virtual void fixedStep() { noteIdleHook(0); }
+  virtual void update() { noteIdleHook(1); }
+  virtual void lateUpdate() { noteIdleHook(2); }
   virtual void onDisable() {}
   virtual void onDestroy() {}
 
@@ -109,12 +111,14 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  void noteIdleHook(unsigned hook);
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enableHookActive_ = false;  // onEnable ran and onDisable has not yet
   bool startQueued_ = false;
+  unsigned char idleHooks_ = 0;  // bit p: frame hook p (fixed step, update, late) is the default
 };
 
 }  // namespace ef

@@ -23,6 +23,7 @@ void GameObject::refreshActive() {
   bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
+    world_->runnersStale_ = true;
     if (live_) {
       if (now)
         activate();

@@ -159,6 +159,7 @@ void Transform::setSiblingIndex(int index) {
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   index = std::clamp(index, 0, int(sib.size()));
   sib.insert(sib.begin() + index, this);
+  ++owner_->world().hierarchyVersion_;
   touch();
 }
 

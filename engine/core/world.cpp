@@ -97,15 +97,45 @@ void World::runFixedSteps() {
   time_.fixedTime_ = time_.time_;
 }
 
+namespace {
+bool runsNow(const Component* c) { return c && c->started() && c->enabled() && c->gameObject().activeInHierarchy(); }
+}  // namespace
+
 void World::runUpdates(int phase) {
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+  const unsigned bit = 1u << phase;
+  if (runnersStale_) {
+    for (auto& list : runners_) list.clear();
+    for (size_t i = 0; i < components_.size(); ++i) {
+      const Component* c = components_[i];
+      if (!runsNow(c)) continue;
+      for (unsigned p = 0; p < 3; ++p)
+        if (!(c->idleHooks_ & (1u << p))) runners_[p].push_back(uint32_t(i));
+    }
+    runnersStale_ = false;
+  }
+  // (A hook may destroy its own component: nothing of it is read after the call.)
+  auto run = [phase](Component* c) {
     switch (phase) {
       case 0: c->fixedStep(); break;
       case 1: c->update(); break;
       default: c->lateUpdate(); break;
+    }
+  };
+  // Components added during the walk wait for the next one, as they always have.
+  const size_t n = components_.size();
+  const std::vector<uint32_t>& list = runners_[phase];
+  for (size_t k = 0; k < list.size(); ++k) {
+    size_t i = list[k];
+    if (i >= components_.size()) return;
+    Component* c = components_[i];
+    if (!runsNow(c)) continue;
+    run(c);
+    if (runnersStale_) {
+      // Something changed under the walk: the rest of it looks at every component, so that
+      // one switched on further along still runs this time.
+      for (size_t j = i + 1; j < n && j < components_.size(); ++j)
+        if (Component* d = components_[j]; runsNow(d) && !(d->idleHooks_ & bit)) run(d);
+      return;
     }
   }
 }
@@ -123,6 +153,7 @@ void World::runPendingStarts() {
     c->startQueued_ = false;
     if (c->started_ || c->destroying() || !c->liveAndEnabled()) continue;
     c->started_ = true;
+    runnersStale_ = true;
     c->start();
   }
   pendingStart_.clear();
@@ -149,6 +180,7 @@ GameObject* World::createObject(std::string name, Transform* parent) {
   GameObject* raw = obj.get();
   raw->sceneId_ = scenes_.activeSceneId_;
   objects_.push_back(std::move(obj));
+  ++hierarchyVersion_;
   if (parent) raw->transform_.setParent(parent, false);
   if (buildDepth_ > 0)
     buildList_.push_back(raw);
@@ -169,6 +201,7 @@ void World::endBuild() {
 }
 
 void World::noteReparented(GameObject& obj) {
+  ++hierarchyVersion_;
   Transform* p = obj.transform().parent();
   if (!p) return;
   int id = p->gameObject().sceneId_;
@@ -207,6 +240,7 @@ void World::setRootSiblingIndex(GameObject& obj, int index) {
     ++seen;
   }
   objects_.insert(pos, std::move(moving));
+  ++hierarchyVersion_;
   obj.transform().touch();
 }
 
@@ -266,6 +300,7 @@ void World::keepAcrossLoads(GameObject* obj) {
     Transform* t = stack.back();
     stack.pop_back();
     t->gameObject().sceneId_ = kKeptSceneId;
+    ++hierarchyVersion_;
     for (Transform* c : t->children()) stack.push_back(c);
   }
 }
@@ -365,6 +400,7 @@ void World::destroyComponentNow(Component* c) {
   if (itc != components_.end()) {
     *itc = nullptr;
     componentsDirty_ = true;
+    runnersStale_ = true;
   }
   auto& list = owner->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -419,6 +455,8 @@ void World::destroyObjectNow(GameObject* obj) {
     for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->objectDestroyed(*g);
   }
   componentsDirty_ = true;
+  runnersStale_ = true;
+  ++hierarchyVersion_;
   // Free children before parents so no transform outlives its parent's bookkeeping.
   for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
     GameObject* g = it->get();
@@ -450,11 +488,15 @@ void World::unloadScene(int sceneId) {
   compactLists();
 }
 
-void World::registerComponent(Component* c) { components_.push_back(c); }
+void World::registerComponent(Component* c) {
+  components_.push_back(c);
+  runnersStale_ = true;
+}
 
 void World::compactLists() {
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
   if (componentsDirty_) {
+    runnersStale_ = true;
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
     componentsDirty_ = false;
   }

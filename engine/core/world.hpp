@@ -75,6 +75,9 @@ class World {
   // Every object alive (including inactive ones), in creation order.
   std::vector<GameObject*> allObjects() const;
   size_t objectCount() const { return objects_.size(); }
+  // Changes whenever objects come or go, change parents or scenes, or are put in another
+  // sibling order: what an ordering of objects by hierarchy is kept against.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
   // Objects created between beginBuild and the matching endBuild wake together at the end.
   void beginBuild();
@@ -176,6 +179,13 @@ class World {
   // to the next frame.
   bool inEndPass_ = false;
   bool componentsDirty_ = false;
+  uint64_t hierarchyVersion_ = 0;
+  // Per frame hook (fixed step, update, late update): the indices in components_ of those that
+  // would run it, as of the last look. Anything that can change the answer (a component added,
+  // removed, enabled, started, an object switched on or off, a hook found to be the default)
+  // marks them stale; a walk that sees them go stale mid-way finishes over every component.
+  std::vector<uint32_t> runners_[3];
+  bool runnersStale_ = true;
 
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<std::unique_ptr<DelayedCall>> delayedCalls_;

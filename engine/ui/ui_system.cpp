@@ -152,17 +152,32 @@ void UiSystem::sceneUnloading() {
   hovered_.clear();
 }
 
-std::vector<Canvas*> UiSystem::canvases(CanvasSpace mode) const {
+const std::vector<Canvas*>& UiSystem::sortedRoots(CanvasSpace mode) const {
+  CanvasOrder& o = order_[mode == CanvasSpace::Screen ? 0 : 1];
+  auto seen = [](Canvas* c) { return CanvasOrder::Seen{c, c->sortingOrder, c->space}; };
+  bool same = o.valid && o.hierarchy == world().hierarchyVersion() && o.seen.size() == canvases_.size();
+  for (size_t i = 0; same && i < canvases_.size(); ++i) same = o.seen[i] == seen(canvases_[i]);
+  if (same) return o.sorted;
   std::vector<std::pair<Canvas*, std::vector<int>>> keyed;
   for (Canvas* c : canvases_)
-    if (c->isRoot() && c->space == mode && c->shown()) keyed.emplace_back(c, hierarchyKey(c->gameObject()));
+    if (c->isRoot() && c->space == mode) keyed.emplace_back(c, hierarchyKey(c->gameObject()));
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
     if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
     return a.second < b.second;
   });
+  o.sorted.clear();
+  for (auto& k : keyed) o.sorted.push_back(k.first);
+  o.seen.clear();
+  for (Canvas* c : canvases_) o.seen.push_back(seen(c));
+  o.hierarchy = world().hierarchyVersion();
+  o.valid = true;
+  return o.sorted;
+}
+
+std::vector<Canvas*> UiSystem::canvases(CanvasSpace mode) const {
   std::vector<Canvas*> out;
-  out.reserve(keyed.size());
-  for (auto& k : keyed) out.push_back(k.first);
+  for (Canvas* c : sortedRoots(mode))
+    if (c->shown()) out.push_back(c);
   return out;
 }
 

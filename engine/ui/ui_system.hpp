@@ -109,7 +109,24 @@ class UiSystem : public Subsystem, public UiPointerHandler {
   void lift(Press done, Vec2 p) const;
   void walkHits(const GameObject& obj, const UiLayout& layout, Vec2 p, bool isRoot, GameObject*& best) const;
 
+  // The root canvases of each space in drawing order (shown or not), kept while the hierarchy,
+  // the canvases and their sorting orders stay as they were: the hover test asks every frame.
+  struct CanvasOrder {
+    bool valid = false;
+    uint64_t hierarchy = 0;
+    struct Seen {
+      Canvas* canvas;
+      int sortingOrder;
+      CanvasSpace space;
+      bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;  // every canvas as it was when sorted
+    std::vector<Canvas*> sorted;
+  };
+  const std::vector<Canvas*>& sortedRoots(CanvasSpace mode) const;
+
   std::vector<Canvas*> canvases_;
+  mutable CanvasOrder order_[2];
   Press press_;                       // the pointer's
   std::vector<FingerPress> fingers_;  // other fingers', one per target they hold
   std::vector<Ref<GameObject>> hovered_;

@@ -1,6 +1,8 @@
 // Component lifecycle: hook order, activation, adding at run time, prefab clones.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/engine.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -114,6 +116,44 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoUpdatesAndStartsWhenEnabled) {
   p->setEnabled(true);
   frames(1);
   EXPECT_EQ(rec.events, (Events{"p.enable", "p.start", "p.update", "p.late"}));
+}
+
+// The frame walks skip components with nothing to run, yet a change made by an earlier update
+// in the same walk still counts: one switched on further along runs in this walk, and a
+// component whose hooks are the defaults stays out of the way.
+TEST_F(LifecycleTest, ChangesMadeDuringTheUpdateWalkCountInThatWalk) {
+  struct Switcher : Component {
+    std::function<void()> act;
+    void update() override {
+      if (act) act();
+      act = nullptr;
+    }
+  };
+  auto* a = world.createObject("A");
+  auto* sw = a->addComponent<Switcher>();
+  a->addComponent<Component>();  // no hooks of its own
+  auto* later = world.createObject("Later")->addComponent<Probe>(rec, "later");
+  auto* gone = world.createObject("Gone")->addComponent<Probe>(rec, "gone");
+  auto* hidden = world.createObject("Hidden");
+  hidden->addComponent<Probe>(rec, "hidden");
+  hidden->setActive(false);
+  frames(2);  // all started; "hidden" waits
+  later->setEnabled(false);
+  rec.clear();
+
+  sw->act = [&] {
+    later->setEnabled(true);
+    hidden->setActive(true);
+    world.destroy(gone);
+  };
+  frames(1);
+  // "later" runs its update in this very walk; "hidden" starts at the next frame's start; a
+  // destroyed component finishes the frame and goes at its end.
+  EXPECT_EQ(rec.events, (Events{"later.enable", "hidden.enable", "later.update", "gone.update", "later.late",
+                                "gone.late", "gone.disable", "gone.destroy"}));
+  rec.clear();
+  frames(1);
+  EXPECT_EQ(rec.events, (Events{"hidden.start", "later.update", "hidden.update", "later.late", "hidden.late"}));
 }
 
 TEST_F(LifecycleTest, PrefabCloneGetsItsOwnWakeAndStartAtItsFinalPose) {

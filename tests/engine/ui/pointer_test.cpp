@@ -170,6 +170,15 @@ TEST_F(UiTest, LaterSiblingAndHigherSortingOrderAreOnTop) {
   under->sortingOrder = 1;
   tap(kCentre);
   EXPECT_EQ(c, 1);
+
+  // Of two canvases with the same sorting order the later root is on top, also after a move.
+  under->sortingOrder = 0;
+  tap(kCentre);
+  EXPECT_EQ(c, 2);
+  under->transform().setAsFirstSibling();
+  tap(kCentre);
+  EXPECT_EQ(c, 2);
+  EXPECT_EQ(a, 3);
 }
 
 TEST_F(UiTest, ButtonsRunTheirBoundOperationAndScriptsCanFindThem) {
