@@ -12,7 +12,9 @@
 //
 //   frame_bench [--sizes 1080x1920,540x960] [--scenes a,b] [--rounds R] [--frames N]
 //
-// Prints one line per scene and size: floor ms, bare ms and its ratio to the floor, window ms
+// Prints first, per size, a reference row: one lit, textured full-screen pass (a texture read and
+// one light per pixel, the least any 3D picture costs) against the floor. Then one line per
+// scene and size: floor ms, bare ms and its ratio to the floor, window ms
 // and its ratio (wall time per frame); then the same as processor time of every thread per
 // frame (the driver's workers included), which a busy machine disturbs less. Needs a display as
 // large as the largest size:
@@ -108,17 +110,31 @@ std::unique_ptr<ef::World> makeScene(const SceneCase& c, std::string& folder, st
 
 const char* kFloorVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
-void main() { gl_Position = vec4(aPos, 0.0, 1.0); }
+out vec2 vUv;
+void main() { vUv = aPos * 0.5 + 0.5; gl_Position = vec4(aPos, 0.0, 1.0); }
 )";
 const char* kFloorFragment = R"(#version 330 core
 uniform vec4 uColor;
 layout(location = 0) out vec4 fragColor;
 void main() { fragColor = uColor; }
 )";
+// The least a lit, textured surface costs: one texture read and one light, over the whole
+// picture. A scene with a 3D world behind it cannot draw for less than this.
+const char* kLitFragment = R"(#version 330 core
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vec3(vUv - 0.5, 1.0));
+  float light = max(dot(n, normalize(vec3(0.3, 0.8, 0.5))), 0.0);
+  fragColor = vec4(texture(uTex, vUv * 4.0).rgb * uColor.rgb * light, 1.0);
+}
+)";
 
 struct Floor {
-  GLuint program = 0, vao = 0, vbo = 0;
-  GLint color = -1;
+  GLuint program = 0, lit = 0, vao = 0, vbo = 0, texture = 0;
+  GLint color = -1, litColor = -1;
 
   bool build() {
     auto stage = [](GLenum kind, const char* src) {
@@ -127,17 +143,30 @@ struct Floor {
       glCompileShader(s);
       return s;
     };
-    GLuint vs = stage(GL_VERTEX_SHADER, kFloorVertex), fs = stage(GL_FRAGMENT_SHADER, kFloorFragment);
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) return false;
+    auto link = [&](const char* fragment) {
+      GLuint vs = stage(GL_VERTEX_SHADER, kFloorVertex), fs = stage(GL_FRAGMENT_SHADER, fragment);
+      GLuint p = glCreateProgram();
+      glAttachShader(p, vs);
+      glAttachShader(p, fs);
+      glLinkProgram(p);
+      glDeleteShader(vs);
+      glDeleteShader(fs);
+      GLint linked = 0;
+      glGetProgramiv(p, GL_LINK_STATUS, &linked);
+      return linked ? p : 0u;
+    };
+    program = link(kFloorFragment);
+    lit = link(kLitFragment);
+    if (!program || !lit) return false;
     color = glGetUniformLocation(program, "uColor");
+    litColor = glGetUniformLocation(lit, "uColor");
+    std::vector<unsigned char> texels(256 * 256 * 4);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<unsigned char>((i * 2654435761u) >> 24);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
@@ -149,13 +178,15 @@ struct Floor {
     glBindVertexArray(0);
     return true;
   }
-  void draw(int w, int h) {
+  void draw(int w, int h, bool litPass = false) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glClearColor(0.1f, 0.1f, 0.1f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glUseProgram(program);
-    glUniform4f(color, 0.8f, 0.5f, 0.3f, 1);
+    glUseProgram(litPass ? lit : program);
+    glUniform4f(litPass ? litColor : color, 0.8f, 0.5f, 0.3f, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(vao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
@@ -320,6 +351,29 @@ int main(int argc, char** argv) {
     glfwMakeContextCurrent(plain.window);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::fprintf(stderr, "driver: %s\n", version ? version : "?");
+    {
+      // The reference row: one lit, textured full-screen pass, timed like a scene.
+      std::vector<double> floorMs, litMs, floorCpu, litCpu;
+      auto nothing = [] {};
+      for (int r = 0; r < rounds; ++r) {
+        batch(
+            plain.window, frames, floorMs, floorCpu,
+            [&](bool advance) {
+              if (!advance) plain.floor.draw(size.width, size.height);
+            },
+            nothing);
+        batch(
+            plain.window, frames, litMs, litCpu,
+            [&](bool advance) {
+              if (!advance) plain.floor.draw(size.width, size.height, true);
+            },
+            nothing);
+      }
+      double f = median(floorMs), l = median(litMs), fc = median(floorCpu), lc = median(litCpu);
+      std::printf("%-18s %-10s %9.2f %9.2f %7.2f %9s %7s   | cpu %6.1f %6.1f %6.2f %6s %6s\n", "(one lit pass)",
+                  (std::to_string(size.width) + "x" + std::to_string(size.height)).c_str(), f, l, l / f, "-", "-", fc,
+                  lc, lc / fc, "-", "-");
+    }
     for (const SceneCase& c : kScenes) {
       if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end()) continue;
       std::string why, folder;
