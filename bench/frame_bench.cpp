@@ -298,6 +298,17 @@ void batch(GLFWwindow* window, int frames, std::vector<double>& out, std::vector
   glfwHideWindow(window);
 }
 
+// A batch of floor frames (or of the one lit pass) in the plain window.
+void floorBatch(PlainWindow& plain, Size size, int frames, bool litPass, std::vector<double>& out,
+                std::vector<double>& cpu) {
+  batch(
+      plain.window, frames, out, cpu,
+      [&](bool advance) {
+        if (!advance) plain.floor.draw(size.width, size.height, litPass);
+      },
+      [] {});
+}
+
 std::vector<std::string> split(const std::string& s) {
   std::vector<std::string> out;
   std::string cur;
@@ -354,20 +365,9 @@ int main(int argc, char** argv) {
     {
       // The reference row: one lit, textured full-screen pass, timed like a scene.
       std::vector<double> floorMs, litMs, floorCpu, litCpu;
-      auto nothing = [] {};
       for (int r = 0; r < rounds; ++r) {
-        batch(
-            plain.window, frames, floorMs, floorCpu,
-            [&](bool advance) {
-              if (!advance) plain.floor.draw(size.width, size.height);
-            },
-            nothing);
-        batch(
-            plain.window, frames, litMs, litCpu,
-            [&](bool advance) {
-              if (!advance) plain.floor.draw(size.width, size.height, true);
-            },
-            nothing);
+        floorBatch(plain, size, frames, false, floorMs, floorCpu);
+        floorBatch(plain, size, frames, true, litMs, litCpu);
       }
       double f = median(floorMs), l = median(litMs), fc = median(floorCpu), lc = median(litCpu);
       std::printf("%-18s %-10s %9.2f %9.2f %7.2f %9s %7s   | cpu %6.1f %6.1f %6.2f %6s %6s\n", "(one lit pass)",
@@ -385,12 +385,7 @@ int main(int argc, char** argv) {
       std::vector<double> floorMs, bareMs, windowMs, floorCpu, bareCpu, windowCpu;
       for (int r = 0; r < rounds; ++r) {
         auto nothing = [] {};
-        batch(
-            plain.window, frames, floorMs, floorCpu,
-            [&](bool advance) {
-              if (!advance) plain.floor.draw(size.width, size.height);
-            },
-            nothing);
+        floorBatch(plain, size, frames, false, floorMs, floorCpu);
         batch(
             plain.window, frames, bareMs, bareCpu,
             [&](bool advance) {
