@@ -47,11 +47,15 @@ bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string
   return true;
 }
 
+void pickModeFor(std::string_view scene) {
+  int32_t& mode = GameManager::Instance().Mode;
+  if (scene == game::scene::Training || scene == game::scene::LevelSelection) mode = 2;
+  if (scene == game::scene::SwordMaking) mode = 1;
+}
+
 bool startFirstScene(ef::World& world, const Options& opts, std::string& error) {
   std::string first = opts.scene.empty() ? "0_MainMenu" : opts.scene;
-  // Starting in a play scene stands for having picked its mode in the menus.
-  if (first == game::scene::Training) GameManager::Instance().Mode = 2;
-  if (first == game::scene::SwordMaking) GameManager::Instance().Mode = 1;
+  pickModeFor(first);
   if (!world.scenes().loadNow(first)) {
     error = "unknown scene '" + first + "'";
     return false;

@@ -10,6 +10,7 @@
 //   kPrivacyPolicyUrl, kStorePageUrl      the program's configuration values
 
 #include <string>
+#include <string_view>
 
 #include "app/options.hpp"
 #include "engine/core/world.hpp"
@@ -24,5 +25,9 @@ bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string
 [[nodiscard]] std::string soundCacheFolder();
 // Loads the first scene (--scene, else the main menu).
 bool startFirstScene(ef::World& world, const Options& opts, std::string& error);
+// Entering a scene straight (the first scene, a script's `start`) stands for having picked the
+// mode it belongs to in the menus: the smithy is forge mode (1); the level selection and the
+// courses are training (2). The menus before them leave the mode as it is.
+void pickModeFor(std::string_view scene);
 
 }  // namespace app

@@ -243,6 +243,16 @@ void trackPopupPointer(const ForgeParts& parts, const std::vector<ef::GameObject
     if (ef::GameObject* b = p ? child(*p, "Body") : nullptr) b->addComponent<EventData>();
 }
 
+namespace {
+// A pulse that stops keeps the phase it was in; a cue that goes away goes dark with it.
+std::function<void()> darkWhenHidden(EmissionM& pulse) {
+  ef::Ref<ef::Renderer> r(pulse.getComponent<ef::Renderer>());
+  return [r] {
+    if (r) r->material()->disableKeyword(ef::Material::kEmission);
+  };
+}
+}  // namespace
+
 void buildForgeGlow(ef::World& w, const ForgeParts& parts) {
   ef::GameObject* hub = w.createObject("GlowCues");
 
@@ -259,6 +269,7 @@ void buildForgeGlow(ef::World& w, const ForgeParts& parts) {
     ef::Ref<ef::GameObject> button(parts.forgeButton);
     link->condition = [button] { return shownNow(button); };
     link->components.emplace_back(pulse);
+    link->onHidden = darkWhenHidden(*pulse);
   }
 
   // The crucible pulses from the moment it can be held until it has poured.
@@ -273,6 +284,7 @@ void buildForgeGlow(ef::World& w, const ForgeParts& parts) {
     ef::Ref<MeltingProcess> melt(parts.crucible->getComponent<MeltingProcess>());
     link->condition = [melt] { return melt && GameManager::Instance().startMelting && !melt->filled(); };
     link->components.emplace_back(pulse);
+    link->onHidden = darkWhenHidden(*pulse);
   }
 
   // A bead of light over the next bend point still to strike, one after the other.

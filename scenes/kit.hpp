@@ -146,6 +146,7 @@ class ShowWhile : public ef::Component {
   std::function<bool()> condition;
   std::vector<ef::Ref<ef::GameObject>> objects;
   std::vector<ef::Ref<ef::Component>> components;
+  std::function<void()> onHidden;  // after the objects and components are switched off
 
   void update() override {
     bool on = condition && condition();
@@ -155,6 +156,7 @@ class ShowWhile : public ef::Component {
       if (o) o->setActive(on);
     for (auto& c : components)
       if (c) c->setEnabled(on);
+    if (!on && onHidden) onHidden();
   }
 
  private:

@@ -1,5 +1,7 @@
 #include "app/headless/runner.hpp"
 
+#include "app/game_setup.hpp"
+
 #include <cmath>
 #include <filesystem>
 #include <ostream>
@@ -258,6 +260,7 @@ int ScriptRunner::step(const Step& s) {
   switch (s.kind) {
     case StepKind::Start:
       if (world_.scenes().indexOf(s.args[0]) < 0) return unknown(s, "no scene '" + s.args[0] + "'");
+      pickModeFor(s.args[0]);
       world_.scenes().loadNow(s.args[0]);
       frame();  // the scene starts before the next step
       return 0;

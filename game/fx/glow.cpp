@@ -43,9 +43,9 @@ void EmissionM::onEnable() {
 
 void EmissionM::onDisable() {
   // A switched-off component keeps its routines unless told; the next enable starts afresh.
+  // The glow stays in the phase it was in (a scene that wants it dark says so).
   if (routine) stopRoutine(routine);
   routine = 0;
-  if (skin) setEmission(false);
 }
 
 bool EmissionM::lit() const {

@@ -28,6 +28,7 @@ TEST_F(StepsTest, FieldAndPoseChecksCompareByTypeAndNameWhatIsMissing) {
       {"expect field HealthBar Image.fillAmount 0.5", 1, "expected Image.fillAmount 0.5, got Image.fillAmount 1"},
       {"expect field HealthBar Image.fillAmount 0.95 0.1", 0, ""},
       {"expect field HealthBar HealthController.fill 1", 0, ""},
+      {"expect field HealthBar HealthController.filling 1", 0, ""},
       {"expect field Player CharacterHealth.dead false", 0, ""},
       {"expect field Player CharacterMotor.enabled true", 0, ""},
       {"expect field LevelText Text.text \"Level 2\"", 0, ""},

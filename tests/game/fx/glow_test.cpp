@@ -134,15 +134,14 @@ TEST_F(GlowTest, EmissionStartsAfreshWhenSwitchedOnAgainGlowDoesNot) {
   EXPECT_FALSE(glowChanged) << "GlowObject stays as it was left";
 }
 
-TEST_F(GlowTest, SwitchingEmissionOffStopsItsPulseUnlit) {
+TEST_F(GlowTest, SwitchingEmissionOffStopsItsPulseWhereItWas) {
   ef::GameObject* e = blinker("Emission");
   auto* c = e->addComponent<EmissionM>();
   frames(10);
   ASSERT_TRUE(c->lit());
   c->setEnabled(false);
-  EXPECT_FALSE(c->lit()) << "a stopped pulse leaves no glow behind";
   frames(150);
-  EXPECT_FALSE(c->lit());
+  EXPECT_TRUE(c->lit()) << "stopped in its on phase, it stays on";
   c->setEnabled(true);
   EXPECT_TRUE(c->lit());
   frames(65);
