@@ -89,10 +89,11 @@ void buildTraining(ef::World& w) {
   ui::label(h, "CourseName", courseLayout(level).title, {0, -160, 620, 60, 0.5f, 1.0f}, 40, Palette::sand, true);
   auto* timer = w.createObject("TimeHandler")->addComponent<TimeHandler>();
   timer->timer = ui::label(h, "timer", "00:59", {0, -230, 300, 80, 0.5f, 1.0f}, 52, Palette::gold, true);
-  ef::Image* banner = ui::panel(h, std::string(game::object::TimerPopup), {0, -520, 760, 190, 0.5f, 1.0f},
+  ef::Image* banner = ui::panel(h, std::string(game::object::TimerPopup), {0, -445, 760, 170, 0.5f, 1.0f},
                                 Color{0.1f, 0.07f, 0.05f, 0.82f}, "rounded");
   banner->takesPresses = false;
-  ui::label(banner->gameObject(), "TimesUpText", "Time's up", {0, 0, 700, 160}, 96, Palette::gold, true);
+  // Between the health bar and the top of the fail panel that follows it, clear of both.
+  ui::label(banner->gameObject(), "TimesUpText", "Time's up", {0, 0, 700, 150}, 92, Palette::gold, true);
   timer->timerPopup = &banner->gameObject();
   timer->timerPopup->setActive(false);
 

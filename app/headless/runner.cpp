@@ -88,7 +88,7 @@ std::string boundState(const std::vector<ef::Button*>& bound) {
 
 std::string fmt(double v) {
   std::ostringstream os;
-  os << v;
+  os << (v == 0 ? 0.0 : v);  // no "-0"
   return os.str();
 }
 
