@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "engine/audio/audio.hpp"
-#include "game/names.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/ads.hpp"
@@ -16,6 +15,7 @@
 #include "engine/platform/platform.hpp"
 #include "engine/platform/settings.hpp"
 #include "engine/platform/vibration.hpp"
+#include "game/names.hpp"
 
 namespace game {
 

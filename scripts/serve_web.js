@@ -10,12 +10,14 @@
 //
 // Prints "serving DIR at http://HOST:PORT/" once it listens. Only files with a web type are
 // served (the build folder also holds CMake's .txt and .json files), .wasm as application/wasm; paths
-// that leave DIR (.., symbolic links out of it) are refused. GET and HEAD only.
+// that leave DIR (.., symbolic links out of it) are refused. GET and HEAD only. Text and code go
+// gzipped to browsers that accept it.
 // As a module: const { start } = require("./serve_web.js"); start({ root, host, port }) -> server.
 "use strict";
 const fs = require("fs");
 const http = require("http");
 const path = require("path");
+const zlib = require("zlib");
 
 const TYPES = {
   ".html": "text/html; charset=utf-8",
@@ -30,6 +32,32 @@ const TYPES = {
   ".efs": "text/plain; charset=utf-8",  // scenario scripts
   ".data": "application/octet-stream",  // emscripten's preloaded files
 };
+
+// Text and code travel gzipped to a browser that accepts it (the module is most of the download);
+// each file is packed once per version and kept.
+const PACKED = new Set([".html", ".js", ".mjs", ".wasm", ".webmanifest", ".css", ".svg", ".efs", ".data"]);
+const packedCache = new Map();  // file -> { etag, body }
+
+function acceptsGzip(req) {
+  return (req.headers["accept-encoding"] || "").split(",").some((part) => {
+    const [name, ...params] = part.trim().toLowerCase().split(";");
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith("q="));
+    return (name === "gzip" || name === "*") && !(q && Number(q.slice(2)) === 0);
+  });
+}
+
+function packed(file, etag, done) {
+  const kept = packedCache.get(file);
+  if (kept && kept.etag === etag) return done(null, kept.body);
+  fs.readFile(file, (err, data) => {
+    if (err) return done(err);
+    zlib.gzip(data, { level: 9 }, (zerr, body) => {
+      if (zerr) return done(zerr);
+      packedCache.set(file, { etag, body });
+      done(null, body);
+    });
+  });
+}
 
 function send(res, status, text, head) {
   const body = head ? "" : text + "\n";
@@ -85,10 +113,23 @@ function handler(root) {
       // Always ask, but cheaply: an unchanged file answers 304 (the service worker's first
       // fill then costs no second download).
       const etag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}"`;
-      const common = { "Cache-Control": "no-cache", ETag: etag, "X-Content-Type-Options": "nosniff" };
-      if (req.headers["if-none-match"] === etag) {
+      const zipped = PACKED.has(path.extname(file).toLowerCase()) && acceptsGzip(req);
+      const common = {
+        "Cache-Control": "no-cache",
+        ETag: zipped ? etag.slice(0, -1) + '-gz"' : etag,
+        "X-Content-Type-Options": "nosniff",
+        Vary: "Accept-Encoding",
+      };
+      if (req.headers["if-none-match"] === common.ETag) {
         res.writeHead(304, common);
         return res.end();
+      }
+      if (zipped) {
+        return packed(file, etag, (perr, body) => {
+          if (perr) return send(res, 500, "cannot read", head);
+          res.writeHead(200, { ...common, "Content-Type": type, "Content-Encoding": "gzip", "Content-Length": body.length });
+          res.end(head ? undefined : body);
+        });
       }
       res.writeHead(200, { ...common, "Content-Type": type, "Content-Length": st.size });
       if (head) return res.end();

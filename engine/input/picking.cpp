@@ -17,5 +17,4 @@ GameObject* pickObject(World& world, Vec2 screenPoint) {
   return hit.gameObject;
 }
 
-
 }  // namespace ef

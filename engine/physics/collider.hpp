@@ -3,7 +3,7 @@
 //
 // A collider belongs to the nearest enabled Rigidbody on its object or above it and moves with
 // that body; with none it is static and follows its transform whenever code moves it. Shapes
-// scale with the object's lossy scale (a unit Box on an object scaled (2, 0.1, 1) is a 2 x 0.1
+// scale with the object's world scale (a unit Box on an object scaled (2, 0.1, 1) is a 2 x 0.1
 // x 1 slab). A trigger never pushes: it reports overlaps with every other collider, static,
 // kinematic or dynamic alike.
 //

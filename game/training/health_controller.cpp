@@ -27,10 +27,9 @@ void HealthController::decreaseBy(float amount) {
 }
 
 const ef::FieldTable* HealthController::fields() const {
-  static const ef::FieldTable table =
-      ef::FieldTable::of<HealthController>()
-          .add("fill", [](const HealthController& h) { return h.fill(); })
-          // The bar's image, read as what it shows: its fill amount.
-          .add("filling", [](const HealthController& h) { return h.fill(); });
+  static const ef::FieldTable table = ef::FieldTable::of<HealthController>()
+                                          .add("fill", [](const HealthController& h) { return h.fill(); })
+                                          // The bar's image, read as what it shows: its fill amount.
+                                          .add("filling", [](const HealthController& h) { return h.fill(); });
   return &table;
 }

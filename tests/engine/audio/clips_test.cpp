@@ -79,7 +79,7 @@ void spill(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 TEST(Clips, HandedOutAtOnceAndMadeInTheBackground) {
-  clips::prepare("");  // no disk cache: the program's own is checked in tests/app
+  clips::prepare("");                  // no disk cache: the program's own is checked in tests/app
   ClipPtr music = clips::musicLoop();  // never waits, whatever the worker has done by now
   ASSERT_TRUE(music);
   clips::waitUntilAllMade();
