@@ -47,15 +47,17 @@ bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string
   return true;
 }
 
-void pickModeFor(std::string_view scene) {
+void pickModeFor(std::string_view scene, bool firstScene) {
   int32_t& mode = GameManager::Instance().Mode;
-  if (scene == game::scene::Training || scene == game::scene::LevelSelection) mode = 2;
+  if (scene == game::scene::LevelSelection) mode = 2;
+  if (!firstScene) return;
+  if (scene == game::scene::Training) mode = 2;
   if (scene == game::scene::SwordMaking) mode = 1;
 }
 
 bool startFirstScene(ef::World& world, const Options& opts, std::string& error) {
   std::string first = opts.scene.empty() ? "0_MainMenu" : opts.scene;
-  pickModeFor(first);
+  pickModeFor(first, true);
   if (!world.scenes().loadNow(first)) {
     error = "unknown scene '" + first + "'";
     return false;

@@ -25,9 +25,10 @@ bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string
 [[nodiscard]] std::string soundCacheFolder();
 // Loads the first scene (--scene, else the main menu).
 bool startFirstScene(ef::World& world, const Options& opts, std::string& error);
-// Entering a scene straight (the first scene, a script's `start`) stands for having picked the
-// mode it belongs to in the menus: the smithy is forge mode (1); the level selection and the
-// courses are training (2). The menus before them leave the mode as it is.
-void pickModeFor(std::string_view scene);
+// Entering the level selection straight (the first scene, a script's `start`) stands for having
+// picked training in the mode selection: it lists nothing but the courses. A first scene that is
+// a play scene stands for its own mode too (the smithy forge, 1; a course training, 2); a script
+// that starts a play scene keeps the mode it set, so forge mode in a course still opens none.
+void pickModeFor(std::string_view scene, bool firstScene);
 
 }  // namespace app

@@ -260,7 +260,7 @@ int ScriptRunner::step(const Step& s) {
   switch (s.kind) {
     case StepKind::Start:
       if (world_.scenes().indexOf(s.args[0]) < 0) return unknown(s, "no scene '" + s.args[0] + "'");
-      pickModeFor(s.args[0]);
+      pickModeFor(s.args[0], false);
       world_.scenes().loadNow(s.args[0]);
       frame();  // the scene starts before the next step
       return 0;
