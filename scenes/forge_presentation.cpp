@@ -346,7 +346,8 @@ void buildForgeFeel(ef::World& w, const ForgeParts& parts) {
     ps->colorAtEnd = Color{1, 1, 1, 0};
     ps->simulationSpace = ef::SimulationSpace::World;
     ps->randomSeed = 0x6b0a57u + uint64_t(count);
-    ps->material = ef::Material::create("Burst", ef::ShaderKind::Particle, Palette::gold);
+    // White: the particles take the grade's colour itself (GradeBurst sets it).
+    ps->material = ef::Material::create("Burst", ef::ShaderKind::Particle, Color{1, 1, 1, 1});
     ps->material->setBlend(ef::BlendMode::Additive);
     return ps;
   };

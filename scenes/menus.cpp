@@ -292,6 +292,8 @@ void buildModeSelection(ef::World& w) {
   ef::GameObject* train =
       detail("train", "Training mode", "Run ten obstacle courses past pendulums, mud and turrets.", "BtnTrain");
 
+  // The hint first: the loading panel covers it when it comes.
+  passingHint(c, "ModeHint", "Pick a path, then press Start", 130, 3.5f);
   ef::GameObject* fillObj = nullptr;
   ef::GameObject* loading = ui::loadingPanel(c, "loadingMenu", &fillObj, kForgeTip);
   auto* tip = loading->addComponent<TipForTheCard>();
@@ -299,7 +301,6 @@ void buildModeSelection(ef::World& w) {
   if (ef::Transform* t = loading->transform().find("Tip")) tip->tip = t->gameObject().getComponent<ef::Text>();
   slideIn(*loading, SlideType::FromRight);
   loading->setActive(false);
-  passingHint(c, "ModeHint", "Pick a path, then press Start", 130, 3.5f);
 
   // Forge mode is picked when the screen opens.
   trainOutline->setActive(false);
@@ -346,11 +347,11 @@ void buildLevelSelection(ef::World& w) {
       .addComponent<ScaleBtnEffect>();
   nextCourseArrow(w);
 
+  passingHint(c, "CourseHint", "Win a course to open the next one", 50, 3.5f);
   ef::GameObject* fillObj = nullptr;
   ef::GameObject* loading = ui::loadingPanel(c, "loading", &fillObj, kTrainingTip);
   slideIn(*loading, SlideType::FromRight);
   loading->setActive(false);
-  passingHint(c, "CourseHint", "Win a course to open the next one", 50, 3.5f);
 
   sel->locks = locks;
   sel->outlines = outlines;
