@@ -42,6 +42,7 @@ class StationProgress : public ef::Component {
   ef::Ref<ef::Text> caption;
   ef::Ref<MeltingProcess> melt;
   ef::Ref<SwordObjects> sword;
+  ef::Ref<ef::GameObject> camera;  // the forge camera: the pouring gauge keeps to its view
 
   void update() override {
     Stage now = stage();
@@ -56,6 +57,13 @@ class StationProgress : public ef::Component {
       }
     }
     if (now == Stage::None || !fill) return;
+    if (now == Stage::Pouring && camera && bar) {
+      // The pouring view moves in as the crucible tilts, and the crucible and the mould post
+      // stand where a fixed gauge would be: this one hangs in the top of the view, in front of
+      // them, wherever the camera is.
+      const ef::Transform& t = camera->transform();
+      bar->transform().setPosition(t.position() + t.forward() * 0.7f + t.up() * 0.29f);
+    }
     held_ = melt && melt->held() ? held_ + world().time().deltaTime() : 0;
     fill->setFillAmount(progress(now));
     if (now == Stage::Bending && caption) caption->text = "Bends left: " + std::to_string(bendsLeft());
@@ -70,7 +78,7 @@ class StationProgress : public ef::Component {
       {0, 0, 0}, {0, 0.47f, -0.6f}, {-0.22f, 0.62f, -0.55f}, {-0.15f, 0.6f, 0.95f}};
 
   // 600 canvas units make a bar a fifth of a metre long, a third of a metre for the far view.
-  static constexpr float kScales[4] = {0.00033f, 0.00033f, 0.00055f, 0.00033f};
+  static constexpr float kScales[4] = {0.00033f, 0.00033f, 0.00028f, 0.00033f};
 
   Stage stage() const {
     const GameManager& gm = GameManager::Instance();
@@ -382,6 +390,7 @@ void buildStationProgress(ef::World& w, const ForgeParts& parts) {
   progress->caption = caption;
   progress->melt = parts.crucible ? parts.crucible->getComponent<MeltingProcess>() : nullptr;
   progress->sword = parts.swordObjects;
+  progress->camera = parts.forgeCamera;
 }
 
 void buildForgeArrow(ef::World& w, ForgeParts& parts) {
