@@ -366,22 +366,26 @@ void buildSmithyRoom(ef::World& w, ForgeParts& parts) {
 void buildMouldDisplay(ef::World& w, ForgeParts& parts) {
   ForgeLook look;
   // Left of the forge, facing the room, where the player sees it from the door of the smithy.
-  ef::GameObject* display = prop::empty(w, "MouldDisplay", nullptr, {-2.35f, 0, 0.35f});
+  ef::GameObject* display = prop::empty(w, "MouldDisplay", nullptr, {-1.95f, 0, 0.35f});
   ef::Transform* d = &display->transform();
   display->addComponent<DyeObjects>();
-  solid(prop::box(w, "DisplayTable", d, {0, 0.4f, 0}, {3.0f, 0.8f, 0.8f}, look.stand));
-  prop::box(w, "DisplayTop", d, {0, 0.81f, 0}, {3.06f, 0.03f, 0.86f}, look.beam);
+  solid(prop::box(w, "DisplayTable", d, {0, 0.4f, 0}, {2.76f, 0.8f, 0.8f}, look.stand));
+  prop::box(w, "DisplayTop", d, {0, 0.81f, 0}, {2.82f, 0.03f, 0.86f}, look.beam);
   std::vector<ef::Ref<ef::GameObject>> dyes, texts, cylinders;
+  // One scale for every hollow, the longest sword filling its plate: a short sword's mould shows
+  // a short sword.
+  float longest = 0;
+  for (int i = 0; i < 5; ++i) longest = std::max(longest, shape::swordShape(i + 1).length());
   for (int i = 0; i < 5; ++i) {
     const shape::SwordShape& sword = shape::swordShape(i + 1);
-    float x = -1.12f + float(i) * 0.56f;
+    float x = -1.02f + float(i) * 0.51f;
     ef::GameObject* cyl = prop::mesh(w, "MouldStand" + std::to_string(i + 1), d, Primitive::Cylinder,
                                      {x, 0.86f, -0.02f}, {0.46f, 0.07f, 0.46f}, look.iron);
     // The mould leans toward the room on its stand; the sword it casts is its hollow, drawn in
     // bright steel so its outline reads from across the smithy.
     ef::GameObject* mould = prop::empty(w, "Mould" + std::to_string(i + 1), d, {x, 1.02f, -0.02f}, {40, 0, 0});
     prop::box(w, "Plate", &mould->transform(), {0, 0, 0}, {0.44f, 0.07f, 0.52f}, look.mouldIron);
-    float fit = 0.46f / sword.length();
+    float fit = 0.46f / longest;
     float guardAt = (sword.blade - sword.length() * 0.5f + 0.0f) * fit;
     prop::custom(w, "Groove", &mould->transform(), shape::swordSilhouette(sword, 0.02f), {0, 0.03f, -guardAt},
                  {fit, 1, fit}, look.outlineSteel, {0, 180, 0});
@@ -391,8 +395,8 @@ void buildMouldDisplay(ef::World& w, ForgeParts& parts) {
     sel->id = i + 1;
     // Its name on a plaque on the table's front edge.
     ef::GameObject* label = prop::empty(w, "MouldLabel" + std::to_string(i + 1), d, {x, 0.6f, 0.42f});
-    prop::box(w, "Plaque", &label->transform(), {0, 0, 0}, {0.54f, 0.2f, 0.03f}, look.plaque);
-    plaqueText(w, &label->transform(), sword.name, {530, 190}, 74, Palette::ink)->wrap = false;
+    prop::box(w, "Plaque", &label->transform(), {0, 0, 0}, {0.49f, 0.2f, 0.03f}, look.plaque);
+    plaqueText(w, &label->transform(), sword.name, {480, 190}, 72, Palette::ink)->wrap = false;
     dyes.emplace_back(mould);
     texts.emplace_back(label);
     cylinders.emplace_back(cyl);
