@@ -8,8 +8,15 @@
 #include <typeinfo>
 
 #include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
 
 namespace ef {
+
+std::string referencedName(const Object* target) {
+  if (const auto* g = dynamic_cast<const GameObject*>(target)) return g->name();
+  if (const auto* c = dynamic_cast<const Component*>(target)) return c->gameObject().name();
+  return "none";
+}
 
 std::optional<FieldValue> readField(const Component& c, std::string_view field) {
   if (field == "enabled") return FieldValue(c.enabled());

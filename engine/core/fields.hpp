@@ -13,6 +13,10 @@
 //     }
 //   };
 //
+//   Values: numbers, enumerations (as numbers), bools, texts; an optional text reads "none" when
+//   empty; a reference to an object or a component (Ref<T> or T*) reads as the name of the
+//   object it names, "none" when it names nothing.
+//
 //   readField(component, "angle")    the value, or nullopt when the type has no such field;
 //                                    "enabled" is every component's enabled flag
 //   componentTypeName(component)     the class name without its namespace ("Image", "Pendulum")
@@ -26,9 +30,25 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/object.hpp"
+
 namespace ef {
 
 class Component;
+
+// The name of the object a reference names (a component's object for a component), or "none".
+[[nodiscard]] std::string referencedName(const Object* target);
+
+namespace detail {
+template <class V>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class V>
+struct IsOptionalText : std::false_type {};
+template <>
+struct IsOptionalText<std::optional<std::string>> : std::true_type {};
+}  // namespace detail
 
 using FieldValue = std::variant<double, bool, std::string>;
 
@@ -63,6 +83,12 @@ class FieldTable {
       return double(static_cast<std::underlying_type_t<V>>(v));
     else if constexpr (std::is_arithmetic_v<V>)
       return double(v);
+    else if constexpr (detail::IsRef<V>::value)
+      return referencedName(v.get());
+    else if constexpr (std::is_pointer_v<V> && std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<V>>>)
+      return referencedName(v);
+    else if constexpr (detail::IsOptionalText<V>::value)
+      return v ? *v : std::string("none");
     else
       return std::string(v);
   }

@@ -1,6 +1,8 @@
 // Named fields of components, read as values by scripts.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/engine.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/ui/graphic.hpp"
@@ -16,6 +18,10 @@ class Gauge : public ef::Component {
   bool on = true;
   Kind kind = Kind::Third;
   std::string label = "low";
+  std::optional<std::string> note;
+  ef::Ref<ef::GameObject> target;
+  ef::Ref<ef::Component> part;
+  ef::GameObject* raw = nullptr;
 
   const ef::FieldTable* fields() const override {
     static const ef::FieldTable table = ef::FieldTable::of<Gauge>()
@@ -24,6 +30,10 @@ class Gauge : public ef::Component {
                                             .add("on", &Gauge::on)
                                             .add("kind", &Gauge::kind)
                                             .add("label", &Gauge::label)
+                                            .add("note", &Gauge::note)
+                                            .add("target", &Gauge::target)
+                                            .add("part", &Gauge::part)
+                                            .add("raw", &Gauge::raw)
                                             .add("twice", [](const Gauge& g) { return g.count * 2; });
     return &table;
   }
@@ -49,6 +59,23 @@ TEST(Fields, ReadByNameAsNumbersBoolsAndTexts) {
   }
   g->setEnabled(false);
   EXPECT_EQ(ef::formatField(*ef::readField(*g, "enabled")), "false");
+
+  // Optional texts and references: "none" until set; a reference reads as its object's name,
+  // and as "none" again once its object is gone.
+  auto text = [&](const char* f) { return ef::formatField(*ef::readField(*g, f)); };
+  for (const char* f : {"note", "target", "part", "raw"}) EXPECT_EQ(text(f), "none") << f;
+  ef::GameObject* lamp = w.createObject("Lamp");
+  g->note = "bright";
+  g->target = lamp;
+  g->part = lamp->addComponent<Plain>();
+  g->raw = lamp;
+  for (const char* f : {"target", "part", "raw"}) EXPECT_EQ(text(f), "Lamp") << f;
+  EXPECT_EQ(text("note"), "bright");
+  g->raw = nullptr;
+  w.destroy(lamp);
+  w.frame(0.02f);
+  EXPECT_EQ(text("target"), "none");
+  EXPECT_EQ(text("part"), "none");
   EXPECT_FALSE(ef::readField(*g, "Level")) << "names are exact";
   EXPECT_FALSE(ef::readField(*o->addComponent<Plain>(), "level")) << "a type without fields has only enabled";
 }
