@@ -1,6 +1,7 @@
 #include "game/forge/bend_sword.hpp"
 #include "game/names.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/forge/forge_handler.hpp"
@@ -124,4 +125,24 @@ void HitSword::showStep() {
     else
       ef::log::error(kLog, "HitSword: no forge controller to end the run");
   });
+}
+
+// ---------------------------------------------------------------- fields scripts read
+
+const ef::FieldTable* BendSword::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<BendSword>()
+                                          .add("obj", &BendSword::obj)
+                                          .add("startValue", &BendSword::startValue)
+                                          .add("decreaseValue", &BendSword::decreaseValue)
+                                          .add("once", &BendSword::once);
+  return &table;
+}
+
+const ef::FieldTable* HitSword::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<HitSword>()
+                                          .add("part", &HitSword::part)
+                                          .add("smr", &HitSword::smr)
+                                          .add("mr", &HitSword::mr)
+                                          .add("once", &HitSword::once);
+  return &table;
 }

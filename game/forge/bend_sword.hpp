@@ -32,6 +32,7 @@ class BendSword : public ef::Component {
   void update() override;
 
   [[nodiscard]] bool straight() const { return once; }
+  const ef::FieldTable* fields() const override;
 
  private:
   bool once = false;
@@ -50,6 +51,7 @@ class HitSword : public ef::Component {
   void update() override;
 
   [[nodiscard]] bool finished() const { return once; }
+  const ef::FieldTable* fields() const override;
 
  private:
   void finish();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/fields.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "game/forge/hammer_effect.hpp"
@@ -86,4 +87,23 @@ void Drag3DZ::onPointerDrag() {
 void Drag3DZ::onPointerUp() {
   if (swing) swing->setEnabled(false);
   swing.reset();
+}
+
+// ---------------------------------------------------------------- fields scripts read
+
+// The press offsets; the grab's screen point and start position are vectors and stay unlisted.
+const ef::FieldTable* Drag3D::fields() const {
+  static const ef::FieldTable table =
+      ef::FieldTable::of<Drag3D>().add("posX", &Drag3D::posX).add("posZ", &Drag3D::posZ).add("posY", &Drag3D::posY);
+  return &table;
+}
+
+const ef::FieldTable* Drag3DZ::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<Drag3DZ>()
+                                          .add("zMin", &Drag3DZ::zMin)
+                                          .add("zMax", &Drag3DZ::zMax)
+                                          .add("posX", &Drag3DZ::posX)
+                                          .add("posZ", &Drag3DZ::posZ)
+                                          .add("posY", &Drag3DZ::posY);
+  return &table;
 }

@@ -24,6 +24,7 @@ class Drag3D : public ef::Component {
   void onPointerDown() override;
   void onPointerDrag() override;
   void onPointerUp() override;
+  const ef::FieldTable* fields() const override;
 
  private:
   ef::Vec3 dist{0};
@@ -41,6 +42,7 @@ class Drag3DZ : public ef::Component {
   void onPointerDown() override;
   void onPointerDrag() override;
   void onPointerUp() override;
+  const ef::FieldTable* fields() const override;
 
  private:
   ef::Vec3 dist{0};

@@ -1,6 +1,7 @@
 #include "game/forge/dye_selection.hpp"
 #include "game/names.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/render/outline.hpp"
 #include "game/services.hpp"
 #include "game/state/game_manager.hpp"
@@ -56,4 +57,9 @@ void DyeSelection::outline(int mould) {
   outlineEntry(cylinders, mould, "stand");
 }
 
-// ---------------------------------------------------------------- DyeObjects
+// ---------------------------------------------------------------- fields scripts read
+
+const ef::FieldTable* DyeSelection::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<DyeSelection>().add("id", &DyeSelection::id);
+  return &table;
+}

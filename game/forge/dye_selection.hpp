@@ -25,6 +25,7 @@ class DyeSelection : public ef::Component {
   void onPointerDown() override;
 
   [[nodiscard]] int picks() const { return picks_; }
+  const ef::FieldTable* fields() const override;
 
  private:
   void outline(int mould);

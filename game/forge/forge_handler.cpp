@@ -6,6 +6,7 @@
 
 #include "game/names.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/forge/stones.hpp"
@@ -258,5 +259,32 @@ void SwordDescription::ClosePopup() {
 const ef::OperationTable* SwordDescription::operations() const {
   static const ef::OperationTable table =
       ef::OperationTable::of<SwordDescription>().add("ClosePopup", &SwordDescription::ClosePopup);
+  return &table;
+}
+
+// ---------------------------------------------------------------- fields scripts read
+
+const ef::FieldTable* ForgeHandler::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<ForgeHandler>()
+                                          .add("forge", &ForgeHandler::forge)
+                                          .add("forgeButton", &ForgeHandler::forgeButton)
+                                          .add("joystick", &ForgeHandler::joystick)
+                                          .add("swordSpecification", &ForgeHandler::swordSpecification)
+                                          .add("currentSword", &ForgeHandler::currentSword)
+                                          .add("limitPopup", &ForgeHandler::limitPopup)
+                                          .add("nameText", &ForgeHandler::nameText)
+                                          .add("rankText", &ForgeHandler::rankText)
+                                          .add("priceText", &ForgeHandler::priceText)
+                                          .add("swordSellPrice", &ForgeHandler::swordSellPrice);
+  return &table;
+}
+
+const ef::FieldTable* SwordDescription::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<SwordDescription>()
+                                          .add("id", &SwordDescription::id)
+                                          .add("dyeNumber", &SwordDescription::dyeNumber)
+                                          .add("swordNumber", &SwordDescription::swordNumber)
+                                          .add("swordType", &SwordDescription::swordType)
+                                          .add("swordPrice", &SwordDescription::swordPrice);
   return &table;
 }

@@ -42,6 +42,7 @@ class ForgeHandler : public ef::Singleton<ForgeHandler> {
   void StopForge();
   void ClosePopup();
   void SellSword();
+  const ef::FieldTable* fields() const override;
 
   const ef::OperationTable* operations() const override;
 };
@@ -71,5 +72,6 @@ class SwordDescription : public ef::Component {
   void onPointerDown() override;
   void ClosePopup();
 
+  const ef::FieldTable* fields() const override;
   const ef::OperationTable* operations() const override;
 };

@@ -1,5 +1,6 @@
 #include "game/forge/forge_tools.hpp"
 
+#include "engine/core/fields.hpp"
 #include "game/state/player_prefs.hpp"
 
 namespace {
@@ -35,5 +36,27 @@ void SwordObjects::EnableColliders() {
 const ef::OperationTable* SwordObjects::operations() const {
   static const ef::OperationTable table =
       ef::OperationTable::of<SwordObjects>().add("EnableColliders", &SwordObjects::EnableColliders);
+  return &table;
+}
+
+// ---------------------------------------------------------------- fields scripts read
+
+// The per-mould lists (anvil hammers, moulds, camera positions) and the bend points are lists:
+// scripts read the single objects only.
+const ef::FieldTable* ToolsHandler::fields() const {
+  static const ef::FieldTable fieldTable = ef::FieldTable::of<ToolsHandler>()
+                                               .add("table", &ToolsHandler::table)
+                                               .add("hammer", &ToolsHandler::hammer)
+                                               .add("burner", &ToolsHandler::burner)
+                                               .add("mineralsBowl", &ToolsHandler::mineralsBowl)
+                                               .add("popup", &ToolsHandler::popup);
+  return &fieldTable;
+}
+
+const ef::FieldTable* SwordObjects::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<SwordObjects>()
+                                          .add("sword", &SwordObjects::sword)
+                                          .add("riggedBlade", &SwordObjects::riggedBlade)
+                                          .add("blade", &SwordObjects::blade);
   return &table;
 }

@@ -28,6 +28,7 @@ class ToolsHandler : public ef::Singleton<ToolsHandler> {
   ef::Ref<ef::GameObject> popup;                      // shown when the sword is finished
 
   void onEnable() override;
+  const ef::FieldTable* fields() const override;
 };
 
 class SwordObjects : public ef::Singleton<SwordObjects> {
@@ -38,6 +39,7 @@ class SwordObjects : public ef::Singleton<SwordObjects> {
   std::vector<ef::Ref<ef::GameObject>> colliders;  // the bend points
 
   void EnableColliders();
+  const ef::FieldTable* fields() const override;
 
   const ef::OperationTable* operations() const override;
 };

@@ -1,5 +1,6 @@
 #include "game/forge/hammer_effect.hpp"
 
+#include "engine/core/fields.hpp"
 #include "game/state/game_manager.hpp"
 
 namespace {
@@ -55,4 +56,11 @@ void Hammer::onDisable() {
   // Each switch-on starts its own swing and bursts; an old pair must not keep running beside it.
   swing.kill();
   cancelCall("Burst");
+}
+
+// ---------------------------------------------------------------- fields scripts read
+
+const ef::FieldTable* Hammer::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<Hammer>().add("parti", &Hammer::parti);
+  return &table;
 }

@@ -35,6 +35,7 @@ class Hammer : public ef::Component {
 
   void onEnable() override;
   void onDisable() override;
+  const ef::FieldTable* fields() const override;
 
  private:
   ef::Tween swing;

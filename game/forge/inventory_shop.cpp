@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/fields.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
@@ -67,5 +68,34 @@ const ef::OperationTable* ShopHandler::operations() const {
   static const ef::OperationTable table = ef::OperationTable::of<ShopHandler>()
                                               .add("BtnBuyItems", &ShopHandler::BtnBuyItems)
                                               .add("BtnSellItems", &ShopHandler::BtnSellItems);
+  return &table;
+}
+
+// ---------------------------------------------------------------- fields scripts read
+
+const ef::FieldTable* InventoryHandler::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<InventoryHandler>()
+                                          .add("tin", &InventoryHandler::tin)
+                                          .add("silver", &InventoryHandler::silver)
+                                          .add("copper", &InventoryHandler::copper)
+                                          .add("gold", &InventoryHandler::gold)
+                                          .add("iron", &InventoryHandler::iron)
+                                          .add("daimond", &InventoryHandler::daimond)
+                                          .add("steel", &InventoryHandler::steel)
+                                          .add("glass", &InventoryHandler::glass)
+                                          .add("CS", &InventoryHandler::CS)
+                                          .add("UCS", &InventoryHandler::UCS)
+                                          .add("RS", &InventoryHandler::RS)
+                                          .add("ES", &InventoryHandler::ES);
+  return &table;
+}
+
+const ef::FieldTable* ShopHandler::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<ShopHandler>()
+                                          .add("buyItemsPopup", &ShopHandler::buyItemsPopup)
+                                          .add("buyOutline", &ShopHandler::buyOutline)
+                                          .add("sellItemsPopup", &ShopHandler::sellItemsPopup)
+                                          .add("sellOutline", &ShopHandler::sellOutline)
+                                          .add("coins", &ShopHandler::coins);
   return &table;
 }

@@ -26,6 +26,7 @@ class InventoryHandler : public ef::Component {
   ef::Ref<ef::Text> ES;
 
   void onEnable() override;
+  const ef::FieldTable* fields() const override;
 };
 
 class ShopHandler : public ef::Component {
@@ -40,6 +41,7 @@ class ShopHandler : public ef::Component {
 
   void BtnBuyItems();
   void BtnSellItems();
+  const ef::FieldTable* fields() const override;
 
   const ef::OperationTable* operations() const override;
 };

@@ -1,6 +1,7 @@
 #include "game/forge/melting.hpp"
 #include "game/names.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/forge/forge_tools.hpp"
@@ -221,4 +222,19 @@ void MeltingProcess::goToAnvil() {
   ef::tween::move(parts->sword->transform(), kSwordOnAnvil, 1).onComplete([target] {
     if (target) target->EnableColliders();
   });
+}
+
+// ---------------------------------------------------------------- fields scripts read
+
+const ef::FieldTable* MeltingProcess::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<MeltingProcess>()
+                                          .add("liquid", &MeltingProcess::liquid)
+                                          .add("indication1", &MeltingProcess::indication1)
+                                          .add("indication2", &MeltingProcess::indication2)
+                                          .add("part", &MeltingProcess::part)
+                                          .add("steamPar", &MeltingProcess::steamPar)
+                                          .add("isMelting", &MeltingProcess::isMelting)
+                                          .add("isFilled", &MeltingProcess::isFilled)
+                                          .add("isDown", &MeltingProcess::isDown);
+  return &table;
 }

@@ -36,6 +36,7 @@ class MeltingProcess : public ef::Component {
   [[nodiscard]] bool molten() const { return isMelting; }
   [[nodiscard]] bool filled() const { return isFilled; }
   [[nodiscard]] bool held() const { return isDown; }
+  const ef::FieldTable* fields() const override;
 
  private:
   ef::Routine melting();

@@ -1,6 +1,7 @@
 #include "game/forge/minerals.hpp"
 #include "game/names.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/forge/drag3d.hpp"
@@ -108,4 +109,27 @@ void CountMinerals::moveCameraToMinerals() {
     else
       ef::log::error("FORGE", "CountMinerals: no melting hint set");
   });
+}
+
+// ---------------------------------------------------------------- fields scripts read
+
+const ef::FieldTable* CountMinerals::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<CountMinerals>()
+                                          .add("hammer", &CountMinerals::hammer)
+                                          .add("indication", &CountMinerals::indication)
+                                          .add("swordText", &CountMinerals::swordText)
+                                          .add("count", &CountMinerals::count)
+                                          .add("rareCounter", &CountMinerals::rareCounter)
+                                          .add("uncommonCounter", &CountMinerals::uncommonCounter)
+                                          .add("commonCounter", &CountMinerals::commonCounter)
+                                          .add("once", &CountMinerals::once)
+                                          .add("isDaimond", &CountMinerals::isDaimond)
+                                          .add("isGold", &CountMinerals::isGold)
+                                          .add("isGlass", &CountMinerals::isGlass);
+  return &table;
+}
+
+const ef::FieldTable* MineralPrice::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<MineralPrice>().add("price", &MineralPrice::price);
+  return &table;
 }

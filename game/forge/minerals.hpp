@@ -33,6 +33,7 @@ class CountMinerals : public ef::Component {
   void onTriggerEnter(ef::Collider& other) override;
 
   [[nodiscard]] int mineralCount() const { return count; }
+  const ef::FieldTable* fields() const override;
 
  private:
   void decideGrade();
@@ -53,6 +54,7 @@ class CountMinerals : public ef::Component {
 class MineralPrice : public ef::Component {
  public:
   int price = 20;
+  const ef::FieldTable* fields() const override;
 };
 
 [[nodiscard]] std::string gradeMessage(std::string_view grade);

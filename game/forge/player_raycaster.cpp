@@ -1,6 +1,7 @@
 #include "game/forge/player_raycaster.hpp"
 #include "game/names.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/physics/physics.hpp"
 
 void PlayerRaycaster::update() {
@@ -18,4 +19,14 @@ void PlayerRaycaster::update() {
   if (!once) return;
   once = false;
   if (forge) forge->setActive(false);
+}
+
+// ---------------------------------------------------------------- fields scripts read
+
+const ef::FieldTable* PlayerRaycaster::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<PlayerRaycaster>()
+                                          .add("Range", &PlayerRaycaster::Range)
+                                          .add("forge", &PlayerRaycaster::forge)
+                                          .add("once", &PlayerRaycaster::once);
+  return &table;
 }

@@ -13,6 +13,7 @@ class PlayerRaycaster : public ef::Component {
   void update() override;
 
   [[nodiscard]] bool showing() const { return once; }
+  const ef::FieldTable* fields() const override;
 
  private:
   bool once = false;

@@ -1,6 +1,7 @@
 #include "game/forge/stones.hpp"
 #include "game/names.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -116,4 +117,35 @@ void UpdateRotation::fixedStep() {
   if (destroying()) return;  // released this frame: physics owns the rotation now
   ++count;
   if (count % 5 == 0) transform().setLocalEulerAngles(ef::Vec3(0));
+}
+
+// ---------------------------------------------------------------- fields scripts read
+
+const ef::FieldTable* StoneMaker::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<StoneMaker>()
+                                          .add("Enabled", &StoneMaker::Enabled)
+                                          .add("timeSpawn", &StoneMaker::timeSpawn)
+                                          .add("enemyCount", &StoneMaker::enemyCount)
+                                          .add("Tag", &StoneMaker::Tag)
+                                          .add("timetemp", &StoneMaker::timetemp)
+                                          .add("indexSpawn", &StoneMaker::indexSpawn)
+                                          .add("indexPosition", &StoneMaker::indexPosition)
+                                          .add("Count", &StoneMaker::Count);
+  return &table;
+}
+
+const ef::FieldTable* StoneTrigger::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<StoneTrigger>().add("once", &StoneTrigger::once);
+  return &table;
+}
+
+const ef::FieldTable* RayCast::fields() const {
+  static const ef::FieldTable table =
+      ef::FieldTable::of<RayCast>().add("Range", &RayCast::Range).add("once", &RayCast::once);
+  return &table;
+}
+
+const ef::FieldTable* UpdateRotation::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<UpdateRotation>().add("count", &UpdateRotation::count);
+  return &table;
 }

@@ -38,6 +38,7 @@ class StoneMaker : public ef::Singleton<StoneMaker> {
   void update() override;
 
   int spawnedCount() const { return Count; }
+  const ef::FieldTable* fields() const override;
 
  private:
   void drawNext();
@@ -55,6 +56,7 @@ class StoneTrigger : public ef::Component {
   void update() override;
 
   [[nodiscard]] bool landed() const { return once; }
+  const ef::FieldTable* fields() const override;
 
  private:
   bool once = false;
@@ -78,6 +80,7 @@ class RayCast : public ef::Component {
   float Range = 2;
 
   void update() override;
+  const ef::FieldTable* fields() const override;
 
  private:
   bool once = false;
@@ -90,6 +93,7 @@ class UpdateRotation : public ef::Component {
   void fixedStep() override;
 
   [[nodiscard]] int32_t stepCount() const { return count; }
+  const ef::FieldTable* fields() const override;
 
  private:
   int32_t count = 0;

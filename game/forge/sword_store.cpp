@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/fields.hpp"
 #include "game/forge/sword_sale.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
@@ -79,5 +80,18 @@ const ef::OperationTable* Sword::operations() const {
     t.addEntry({"Load", true, slotOp(&Sword::Load)});
     return t;
   }();
+  return &table;
+}
+
+// ---------------------------------------------------------------- fields scripts read
+
+const ef::FieldTable* Sword::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<Sword>()
+                                          .add("id", &Sword::id)
+                                          .add("swordBool", &Sword::swordBool)
+                                          .add("swordDye", &Sword::swordDye)
+                                          .add("swordNumber", &Sword::swordNumber)
+                                          .add("swordType", &Sword::swordType)
+                                          .add("swordPrice", &Sword::swordPrice);
   return &table;
 }

@@ -38,6 +38,7 @@ class Sword : public ef::Singleton<Sword> {
   bool Save(int num, int32_t number);
   bool SaveDummyData(int num);
   bool Load(int num);
+  const ef::FieldTable* fields() const override;
 
   const ef::OperationTable* operations() const override;
 };
