@@ -394,12 +394,15 @@ void buildStationProgress(ef::World& w, const ForgeParts& parts) {
 }
 
 void buildForgeArrow(ef::World& w, ForgeParts& parts) {
-  // What the arrow points at: the front of the forge station at foot height, or, until a first
-  // run has a mould, the front of the mould display (the guide moves it).
-  parts.forgeSpot = {0, 0.06f, 2.1f};
+  // The arrow turns over the player's head, where the stick and the look pad never hide it
+  // (at the feet it lay under them whenever its target was behind the player). What it points
+  // at, at the same height: the front of the forge station, or, until a first run has a mould,
+  // the front of the mould display (the guide moves it).
+  constexpr float kOverHead = 2.0f;
+  parts.forgeSpot = {0, kOverHead, 2.1f};
   if (parts.mouldDisplay) {
     ef::Vec3 d = parts.mouldDisplay->transform().position();
-    parts.displaySpot = {d.x, 0.06f, d.z + 1.2f};
+    parts.displaySpot = {d.x, kOverHead, d.z + 1.2f};
   } else {
     parts.displaySpot = parts.forgeSpot;
   }
@@ -407,11 +410,11 @@ void buildForgeArrow(ef::World& w, ForgeParts& parts) {
   point->setTag(game::tag::Point);
   parts.arrowTarget = point;
 
-  ef::GameObject* pivot = prop::empty(w, "ForgeArrow", &parts.rig.player->transform(), {0, 0.06f, 0});
+  ef::GameObject* pivot = prop::empty(w, "ForgeArrow", &parts.rig.player->transform(), {0, kOverHead, 0});
   pivot->addComponent<ArrowLookAt>();
   auto look = mat::emissive("Arrow gold", Palette::gold, Color::hex(0xb07a10));
-  prop::mesh(w, "Head", &pivot->transform(), ef::Primitive::Cone, {0, 0, 1.0f}, {0.34f, 0.3f, 0.06f}, look, {90, 0, 0});
-  prop::box(w, "Shaft", &pivot->transform(), {0, 0, 0.72f}, {0.12f, 0.03f, 0.36f}, look);
+  prop::mesh(w, "Head", &pivot->transform(), ef::Primitive::Cone, {0, 0, 0.55f}, {0.34f, 0.3f, 0.06f}, look, {90, 0, 0});
+  prop::box(w, "Shaft", &pivot->transform(), {0, 0, 0.27f}, {0.12f, 0.03f, 0.36f}, look);
   for (ef::Transform* part : pivot->transform().children())
     if (auto* r = part->gameObject().getComponent<ef::MeshRenderer>()) r->castShadows = false;
 
