@@ -59,11 +59,12 @@ struct SceneCase {
 };
 
 // The main menu as a first launch shows it (the privacy popup over the menu); the others with
-// the policy answered.
+// the policy answered. Each is timed once its opening animations are over (three seconds in), as
+// a player sees it while choosing.
 const SceneCase kScenes[] = {
-    {"0_MainMenu", "start 0_MainMenu\nframes 60\n", false},
-    {"1_ModeSelection", "set pref Policy 1\nset pref ConsentSet 1\nstart 1_ModeSelection\nframes 60\n", false},
-    {"2_LevelSelection", "set pref Policy 1\nset pref ConsentSet 1\nstart 2_LevelSelection\nframes 60\n", false},
+    {"0_MainMenu", "start 0_MainMenu\nframes 180\n", false},
+    {"1_ModeSelection", "set pref Policy 1\nset pref ConsentSet 1\nstart 1_ModeSelection\nframes 180\n", false},
+    {"2_LevelSelection", "set pref Policy 1\nset pref ConsentSet 1\nstart 2_LevelSelection\nframes 180\n", false},
     {"SwordMaking", "set pref Policy 1\nset pref ConsentSet 1\nset state Mode 1\nstart SwordMaking\nframes 40\n", true},
     {"Training",
      "set pref Policy 1\nset pref ConsentSet 1\nset state Mode 2\nset pref M2levelConditions 1\n"

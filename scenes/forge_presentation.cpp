@@ -59,10 +59,10 @@ class StationProgress : public ef::Component {
     if (now == Stage::None || !fill) return;
     if (now == Stage::Pouring && camera && bar) {
       // The pouring view moves in as the crucible tilts, and the crucible and the mould post
-      // stand where a fixed gauge would be: this one hangs in the top of the view, in front of
-      // them, wherever the camera is.
+      // stand where a fixed gauge would be: this one hangs below the mould's point, between the
+      // work and the hints at the bottom, wherever the camera is.
       const ef::Transform& t = camera->transform();
-      bar->transform().setPosition(t.position() + t.forward() * 0.7f + t.up() * 0.29f);
+      bar->transform().setPosition(t.position() + t.forward() * 0.7f - t.up() * 0.17f);
     }
     held_ = melt && melt->held() ? held_ + world().time().deltaTime() : 0;
     fill->setFillAmount(progress(now));

@@ -43,12 +43,30 @@ void blit(GLuint from, GLuint to, const PixelRect& src, const PixelRect& dst, GL
   glBlitFramebuffer(src.x0, src.y0, src.x1, src.y1, dst.x0, dst.y0, dst.x1, dst.y1, mask, filter);
 }
 
+// Whether two UI vertices draw the same pixels: positions within a fiftieth of a pixel, the rest
+// all but exactly. An element easing into place (each frame a smaller step toward its target)
+// moves by far less than that long before its numbers stop changing.
+bool drawsTheSame(const UiVertex& a, const UiVertex& b) {
+  auto near = [](const float* x, const float* y, int n, float tol) {
+    for (int i = 0; i < n; ++i)
+      if (std::abs(x[i] - y[i]) > tol) return false;
+    return true;
+  };
+  return std::memcmp(a.color, b.color, sizeof a.color) == 0 && near(a.pos, b.pos, 3, 0.02f) &&
+         near(a.local, b.local, 2, 0.02f) && near(a.half, b.half, 2, 0.02f) && near(a.shape, b.shape, 4, 1e-4f) &&
+         near(a.uv, b.uv, 2, 1e-6f);
+}
+
 // The quads of `now` that differ from `before` (same layout assumed), where they are and were.
-void changedQuads(const std::vector<UiVertex>& now, const std::vector<UiVertex>& before, int w, int h,
-                  DirtyRegion& out) {
+// `before` becomes what is on the screen afterwards: a quad that changed takes its new corners;
+// one that did not keeps the corners it was drawn with, so a slow drift is measured from there
+// and shows once it adds up.
+void changedQuads(const std::vector<UiVertex>& now, std::vector<UiVertex>& before, int w, int h, DirtyRegion& out) {
   for (size_t q = 0; q + 4 <= now.size(); q += 4) {
-    if (std::memcmp(&now[q], &before[q], 4 * sizeof(UiVertex)) == 0) continue;
-    for (const std::vector<UiVertex>* list : {&now, &before}) {
+    if (drawsTheSame(now[q], before[q]) && drawsTheSame(now[q + 1], before[q + 1]) &&
+        drawsTheSame(now[q + 2], before[q + 2]) && drawsTheSame(now[q + 3], before[q + 3]))
+      continue;
+    for (const std::vector<UiVertex>* list : {&now, static_cast<const std::vector<UiVertex>*>(&before)}) {
       PixelRect r{w, h, 0, 0};
       for (size_t i = q; i < q + 4; ++i) {
         const float* p = (*list)[i].pos;
@@ -59,6 +77,7 @@ void changedQuads(const std::vector<UiVertex>& now, const std::vector<UiVertex>&
       }
       out.add(r.clipped(w, h));
     }
+    std::copy(now.begin() + long(q), now.begin() + long(q) + 4, before.begin() + long(q));
   }
 }
 
@@ -74,14 +93,15 @@ void DirtyRegion::add(PixelRect r) {
     return u;
   };
   // Two nearby pieces cost less as one pass: a pass has a price of its own (every draw call
-  // again), worth about a 128-pixel square of drawing.
+  // again), worth about a 256-pixel square of drawing on a software driver (measured on the
+  // animated menus: smaller squares made four passes that cost more than one full frame).
   auto covered = [](const PixelRect& a, const PixelRect& b) {
     PixelRect i{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
     return a.area() + b.area() - i.area();
   };
   for (size_t i = 0; i < rects.size();) {
     PixelRect u = merged(rects[i], r);
-    if (double(u.area()) <= double(covered(rects[i], r)) * 1.25 + 128.0 * 128.0) {
+    if (double(u.area()) <= double(covered(rects[i], r)) * 1.25 + 256.0 * 256.0) {
       r = u;
       rects.erase(rects.begin() + long(i));
       i = 0;  // the larger one may reach others now
@@ -305,8 +325,10 @@ DirtyRegion GlRenderer::Impl::changedSince(RenderWorld* rw, Camera& cam, int fbw
                                [](const UiRun& a, const UiRun& b) {
                                  return a.firstQuad == b.firstQuad && a.quads == b.quads && a.program == b.program;
                                });
-  if (same && sameLayout) changedQuads(uiNow, reuse.lastUi, fbw, fbh, dirty);
-  reuse.lastUi = uiNow;
+  if (same && sameLayout)
+    changedQuads(uiNow, reuse.lastUi, fbw, fbh, dirty);
+  else
+    reuse.lastUi = uiNow;
   reuse.lastUiRuns = uiScreen.runs();
   if (!same || !sameLayout) dirty.rects = {whole};
   return dirty;
