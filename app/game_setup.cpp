@@ -50,9 +50,8 @@ bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string
 void pickModeFor(std::string_view scene, bool firstScene) {
   int32_t& mode = GameManager::Instance().Mode;
   if (scene == game::scene::LevelSelection) mode = 2;
-  if (!firstScene) return;
-  if (scene == game::scene::Training) mode = 2;
   if (scene == game::scene::SwordMaking) mode = 1;
+  if (firstScene && scene == game::scene::Training) mode = 2;
 }
 
 bool startFirstScene(ef::World& world, const Options& opts, std::string& error) {

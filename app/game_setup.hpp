@@ -25,10 +25,10 @@ bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string
 [[nodiscard]] std::string soundCacheFolder();
 // Loads the first scene (--scene, else the main menu).
 bool startFirstScene(ef::World& world, const Options& opts, std::string& error);
-// Entering the level selection straight (the first scene, a script's `start`) stands for having
-// picked training in the mode selection: it lists nothing but the courses. A first scene that is
-// a play scene stands for its own mode too (the smithy forge, 1; a course training, 2); a script
-// that starts a play scene keeps the mode it set, so forge mode in a course still opens none.
+// Entering a scene that belongs to one mode straight (the first scene, a script's `start`) stands
+// for having picked that mode in the mode selection: the level selection lists nothing but the
+// courses (training, 2); the smithy is forge mode (1). A course as the first scene is training;
+// a script that starts a course keeps the mode it set, so forge mode in a course still opens none.
 void pickModeFor(std::string_view scene, bool firstScene);
 
 }  // namespace app

@@ -59,10 +59,10 @@ class StationProgress : public ef::Component {
     if (now == Stage::None || !fill) return;
     if (now == Stage::Pouring && camera && bar) {
       // The pouring view moves in as the crucible tilts, and the crucible and the mould post
-      // stand where a fixed gauge would be: this one hangs below the mould's point, between the
-      // work and the hints at the bottom, wherever the camera is.
+      // stand where a fixed gauge would be: this one hangs in the top of the view, between the
+      // buttons and the crucible, wherever the camera is.
       const ef::Transform& t = camera->transform();
-      bar->transform().setPosition(t.position() + t.forward() * 0.7f - t.up() * 0.17f);
+      bar->transform().setPosition(t.position() + t.forward() * 0.7f + t.up() * 0.30f);
     }
     held_ = melt && melt->held() ? held_ + world().time().deltaTime() : 0;
     fill->setFillAmount(progress(now));
@@ -78,7 +78,7 @@ class StationProgress : public ef::Component {
       {0, 0, 0}, {0, 0.47f, -0.6f}, {-0.22f, 0.62f, -0.55f}, {-0.15f, 0.6f, 0.95f}};
 
   // 600 canvas units make a bar a fifth of a metre long, a third of a metre for the far view.
-  static constexpr float kScales[4] = {0.00033f, 0.00033f, 0.00028f, 0.00033f};
+  static constexpr float kScales[4] = {0.00033f, 0.00033f, 0.00022f, 0.00033f};
 
   Stage stage() const {
     const GameManager& gm = GameManager::Instance();
@@ -394,12 +394,15 @@ void buildStationProgress(ef::World& w, const ForgeParts& parts) {
 }
 
 void buildForgeArrow(ef::World& w, ForgeParts& parts) {
-  // What the arrow points at: the front of the forge station at foot height, or, until a first
-  // run has a mould, the front of the mould display (the guide moves it).
-  parts.forgeSpot = {0, 0.06f, 2.1f};
+  // The arrow turns over the player's head, where the stick and the look pad never hide it
+  // (at the feet it lay under them whenever its target was behind the player). What it points
+  // at, at the same height: the front of the forge station, or, until a first run has a mould,
+  // the front of the mould display (the guide moves it).
+  constexpr float kOverHead = 2.0f;
+  parts.forgeSpot = {0, kOverHead, 2.1f};
   if (parts.mouldDisplay) {
     ef::Vec3 d = parts.mouldDisplay->transform().position();
-    parts.displaySpot = {d.x, 0.06f, d.z + 1.2f};
+    parts.displaySpot = {d.x, kOverHead, d.z + 1.2f};
   } else {
     parts.displaySpot = parts.forgeSpot;
   }
@@ -407,11 +410,11 @@ void buildForgeArrow(ef::World& w, ForgeParts& parts) {
   point->setTag(game::tag::Point);
   parts.arrowTarget = point;
 
-  ef::GameObject* pivot = prop::empty(w, "ForgeArrow", &parts.rig.player->transform(), {0, 0.06f, 0});
+  ef::GameObject* pivot = prop::empty(w, "ForgeArrow", &parts.rig.player->transform(), {0, kOverHead, 0});
   pivot->addComponent<ArrowLookAt>();
   auto look = mat::emissive("Arrow gold", Palette::gold, Color::hex(0xb07a10));
-  prop::mesh(w, "Head", &pivot->transform(), ef::Primitive::Cone, {0, 0, 1.0f}, {0.34f, 0.3f, 0.06f}, look, {90, 0, 0});
-  prop::box(w, "Shaft", &pivot->transform(), {0, 0, 0.72f}, {0.12f, 0.03f, 0.36f}, look);
+  prop::mesh(w, "Head", &pivot->transform(), ef::Primitive::Cone, {0, 0, 0.55f}, {0.34f, 0.3f, 0.06f}, look, {90, 0, 0});
+  prop::box(w, "Shaft", &pivot->transform(), {0, 0, 0.27f}, {0.12f, 0.03f, 0.36f}, look);
   for (ef::Transform* part : pivot->transform().children())
     if (auto* r = part->gameObject().getComponent<ef::MeshRenderer>()) r->castShadows = false;
 

@@ -1,5 +1,7 @@
 #include "game/fx/bg_sound_controller.hpp"
 
+#include "engine/core/fields.hpp"
+
 BgSoundController* BgSoundController::Instance() {
   ef::Instances* registry = ef::currentInstances();
   return registry ? registry->get<BgSoundController>() : nullptr;
@@ -19,3 +21,10 @@ void BgSoundController::wake() {
 }
 
 void BgSoundController::onDestroy() { world().instances().forget(this); }
+
+const ef::FieldTable* BgSoundController::fields() const {
+  // The class-level keeper, as this keeper's world sees it.
+  static const ef::FieldTable table = ef::FieldTable::of<BgSoundController>().add(
+      "instance", [](const BgSoundController& b) { return b.world().instances().get<BgSoundController>(); });
+  return &table;
+}

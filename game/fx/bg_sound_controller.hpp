@@ -4,6 +4,8 @@
 // its object.
 //
 //   BgSoundController::Instance()   the running world's surviving keeper, or null before any woke
+//
+//   fields for scripts: instance (the surviving keeper of this keeper's world, by its object's name)
 
 #include "engine/core/engine.hpp"
 
@@ -13,4 +15,5 @@ class BgSoundController : public ef::Component {
 
   void wake() override;
   void onDestroy() override;
+  const ef::FieldTable* fields() const override;
 };

@@ -1,5 +1,6 @@
 #include "game/fx/facing.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/names.hpp"
 #include "game/play/game_controller.hpp"
@@ -29,6 +30,11 @@ void BillboardBar::update() {
   useCamera(ef::Camera::main(world()));
 }
 
+const ef::FieldTable* BillboardBar::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<BillboardBar>().add("m_Camera", &BillboardBar::m_Camera);
+  return &table;
+}
+
 // ---------------------------------------------------------------- Look_At
 
 void Look_At::update() {
@@ -39,6 +45,12 @@ void Look_At::update() {
     return;
   }
   transform().lookAt(target->transform().position(), ef::kUp);
+}
+
+const ef::FieldTable* Look_At::fields() const {
+  static const ef::FieldTable table =
+      ef::FieldTable::of<Look_At>().add("target", &Look_At::target).add("speed", &Look_At::speed);
+  return &table;
 }
 
 // ---------------------------------------------------------------- ArrowLookAt

@@ -12,6 +12,7 @@
 // up); with none it keeps its direction.
 //
 //   bar->m_Camera       the camera it faces (filled in at start and when unusable)
+//   fields for scripts: BillboardBar m_Camera (its object's name); Look_At target, speed
 
 #include "engine/core/engine.hpp"
 #include "engine/render/camera.hpp"
@@ -23,6 +24,8 @@ class BillboardBar : public ef::Component {
   void start() override;
   void update() override;
 
+  const ef::FieldTable* fields() const override;
+
  private:
   void useCamera(ef::Camera* cam);
 };
@@ -33,6 +36,8 @@ class Look_At : public ef::Component {
   float speed = 0;
 
   void update() override;
+
+  const ef::FieldTable* fields() const override;
 
  private:
   bool missingLogged = false;

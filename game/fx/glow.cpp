@@ -1,5 +1,6 @@
 #include "game/fx/glow.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/render/material.hpp"
 
 namespace {
@@ -22,6 +23,13 @@ void switchEmission(ef::Renderer* r, bool on, const ef::Component& who) {
 // ---------------------------------------------------------------- GlowObject
 
 void GlowObject::start() { startRoutine(pulse()); }
+
+const ef::FieldTable* GlowObject::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<GlowObject>()
+                                          .add("firstDelay", &GlowObject::firstDelay)
+                                          .add("secondDelay", &GlowObject::secondDelay);
+  return &table;
+}
 
 void GlowObject::setEmission(bool on) { switchEmission(getComponent<ef::Renderer>(), on, *this); }
 
@@ -51,6 +59,14 @@ void EmissionM::onDisable() {
 bool EmissionM::lit() const {
   ef::Renderer* r = skin.get();
   return r && r->ownsMaterial(0) && r->sharedMaterial() && r->sharedMaterial()->emits();
+}
+
+const ef::FieldTable* EmissionM::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<EmissionM>()
+                                          .add("firstDelay", &EmissionM::firstDelay)
+                                          .add("secondDelay", &EmissionM::secondDelay)
+                                          .add("skin", &EmissionM::skin);
+  return &table;
 }
 
 void EmissionM::setEmission(bool on) { switchEmission(skin.get(), on, *this); }

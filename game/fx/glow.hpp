@@ -11,6 +11,7 @@
 //
 //   glow->firstDelay = 0.5f;  glow->secondDelay = 2;    (defaults 1 and 1)
 //   emission->lit()            the emission is on now
+//   fields for scripts: firstDelay, secondDelay; EmissionM also skin (its renderer's object)
 
 #include "engine/core/engine.hpp"
 #include "engine/render/renderer.hpp"
@@ -21,6 +22,8 @@ class GlowObject : public ef::Component {
   float secondDelay = 1;
 
   void start() override;
+
+  const ef::FieldTable* fields() const override;
 
  private:
   ef::Routine pulse();
@@ -36,6 +39,8 @@ class EmissionM : public ef::Component {
   void onDisable() override;
 
   [[nodiscard]] bool lit() const;
+
+  const ef::FieldTable* fields() const override;
 
  private:
   ef::Routine pulse();

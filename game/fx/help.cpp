@@ -1,6 +1,7 @@
 #include "game/fx/help.hpp"
 
 #include "engine/anim/animator.hpp"
+#include "engine/core/fields.hpp"
 #include "engine/ui/button.hpp"
 #include "game/names.hpp"
 #include "game/play/game_play_script.hpp"
@@ -109,6 +110,14 @@ void Help::BtnLeft() {
 const ef::OperationTable* Help::operations() const {
   static const ef::OperationTable table =
       ef::OperationTable::of<Help>().add("BtnRight", &Help::BtnRight).add("BtnLeft", &Help::BtnLeft);
+  return &table;
+}
+
+const ef::FieldTable* Help::fields() const {
+  static const ef::FieldTable table =
+      ef::FieldTable::of<Help>().add("left", &Help::left).add("right", &Help::right).add("count", [](const Help& h) {
+        return h.spread();
+      });
   return &table;
 }
 

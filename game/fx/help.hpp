@@ -40,6 +40,7 @@ class Help : public ef::Component {
   [[nodiscard]] int spread() const { return count; }
 
   const ef::OperationTable* operations() const override;
+  const ef::FieldTable* fields() const override;  // left, right, count
 
  private:
   void turnSounds();

@@ -1,11 +1,17 @@
 #include "game/fx/lifetime.hpp"
 
+#include "engine/core/fields.hpp"
 #include "game/state/game_manager.hpp"
 
 void DestroyObject::onEnable() { world().destroy(&gameObject(), time); }
 
 void DestroyObject::onDisable() {
   if (!gameObject().destroying()) world().destroy(&gameObject());
+}
+
+const ef::FieldTable* DestroyObject::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<DestroyObject>().add("time", &DestroyObject::time);
+  return &table;
 }
 
 void DisableObject::onEnable() {
@@ -28,4 +34,17 @@ const ef::OperationTable* DisableObject::operations() const {
   return &table;
 }
 
+const ef::FieldTable* DisableObject::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<DisableObject>().add("time", &DisableObject::time);
+  return &table;
+}
+
 void CheckDisblePage::onDisable() { transform().setLocalEulerAngles(ef::Vec3(x, y, z)); }
+
+const ef::FieldTable* CheckDisblePage::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<CheckDisblePage>()
+                                          .add("x", &CheckDisblePage::x)
+                                          .add("y", &CheckDisblePage::y)
+                                          .add("z", &CheckDisblePage::z);
+  return &table;
+}

@@ -10,6 +10,7 @@
 // switched off: a page hidden in the middle of a turn comes back at rest.
 //
 //   hint->Disable()     hide now (also an operation)
+//   fields for scripts: time (DestroyObject, DisableObject); x, y, z (CheckDisblePage)
 
 #include "engine/core/engine.hpp"
 
@@ -18,6 +19,7 @@ class DestroyObject : public ef::Component {
   float time = 1;
   void onEnable() override;
   void onDisable() override;
+  const ef::FieldTable* fields() const override;
 };
 
 class DisableObject : public ef::Component {
@@ -27,6 +29,7 @@ class DisableObject : public ef::Component {
   void onDisable() override;
   void Disable();
   const ef::OperationTable* operations() const override;
+  const ef::FieldTable* fields() const override;
 };
 
 class CheckDisblePage : public ef::Component {
@@ -35,4 +38,5 @@ class CheckDisblePage : public ef::Component {
   float y = 0;
   float z = 0;
   void onDisable() override;
+  const ef::FieldTable* fields() const override;
 };

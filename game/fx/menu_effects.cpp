@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/fields.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/tween/tween.hpp"
@@ -43,6 +44,11 @@ ef::Routine BlinkEffect::blink() {
     if (lightObject) lightObject->setActive(false);
     co_await ef::wait(0.5);
   }
+}
+
+const ef::FieldTable* BlinkEffect::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<BlinkEffect>().add("lightObject", &BlinkEffect::lightObject);
+  return &table;
 }
 
 void ButtonEffect::start() {
@@ -114,4 +120,9 @@ void bgScrollling::onDisable() {
   auto* r = getComponent<ef::Renderer>();
   if (std::shared_ptr<ef::Material> m = r ? r->sharedMaterial() : nullptr)
     m->setTextureOffset(ef::Material::kMainTex, savedOffset);
+}
+
+const ef::FieldTable* bgScrollling::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<bgScrollling>().add("speed", &bgScrollling::speed);
+  return &table;
 }

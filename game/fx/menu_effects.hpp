@@ -15,6 +15,8 @@
 //                  texture widths a second (wrapped into [0, 1)); at start it sets the particle
 //                  objects "collision" and "partical1" to sorting order 50 and plays them; once
 //                  disabled it puts the offset back as it found it, for every object sharing it
+//
+//   fields for scripts: BlinkEffect lightObject (its name); bgScrollling speed
 
 #include "engine/core/engine.hpp"
 
@@ -27,6 +29,7 @@ class BlinkEffect : public ef::Component {
  public:
   ef::Ref<ef::GameObject> lightObject;
   void start() override;
+  const ef::FieldTable* fields() const override;
 
  private:
   ef::Routine blink();
@@ -65,6 +68,7 @@ class bgScrollling : public ef::Component {
   void start() override;
   void update() override;
   void onDisable() override;
+  const ef::FieldTable* fields() const override;
 
  private:
   ef::Vec2 savedOffset{0};

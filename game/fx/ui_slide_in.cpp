@@ -1,5 +1,6 @@
 #include "game/fx/ui_slide_in.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/ui/canvas.hpp"
 
 void UISlideIn::wake() {
@@ -45,5 +46,13 @@ void UISlideIn::place() { rectObject->anchoredPosition = startingPosition; }
 
 const ef::OperationTable* UISlideIn::operations() const {
   static const ef::OperationTable table = ef::OperationTable::of<UISlideIn>().add("OpenWindow", &UISlideIn::OpenWindow);
+  return &table;
+}
+
+const ef::FieldTable* UISlideIn::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<UISlideIn>()
+                                          .add("slideType", &UISlideIn::slideType)
+                                          .add("smooth", &UISlideIn::smooth)
+                                          .add("rectObject", &UISlideIn::rectObject);
   return &table;
 }

@@ -8,6 +8,7 @@
 //
 //   panel->OpenWindow()    the switch-on jump, also an operation
 //   smooth 0: it never leaves its off-screen start; smooth 1: it is home on the first frame
+//   fields for scripts: slideType (as a number), smooth, rectObject (its object's name)
 
 #include "engine/core/engine.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -28,6 +29,7 @@ class UISlideIn : public ef::Component {
   [[nodiscard]] ef::Vec2 restingPosition() const { return anchoredPosition; }
 
   const ef::OperationTable* operations() const override;
+  const ef::FieldTable* fields() const override;
 
  private:
   [[nodiscard]] ef::Vec2 screenSize() const;

@@ -1,5 +1,6 @@
 #include "game/play/game_controller.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/render/render_world.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
@@ -58,4 +59,14 @@ void Game_Controller::fixedStep() {
   if (GameManager::Instance().Mode != 2) return;
   auto& sky = world().service<ef::RenderWorld>().settings().skybox;
   if (sky) sky->setFloat("_Rotation", float(world().time().time()));
+}
+
+const ef::FieldTable* Game_Controller::fields() const {
+  static const ef::FieldTable table =
+      ef::FieldTable::of<Game_Controller>()
+          .add("player", &Game_Controller::player)
+          .add("mainCamera", &Game_Controller::mainCamera)
+          .add("forgeCamera", &Game_Controller::forgeCamera)
+          .add("Static", [](const Game_Controller& g) { return Game_Controller::Static.in(g.world()); });
+  return &table;
 }

@@ -5,6 +5,9 @@
 // is refused (logged) and level 1 is played and stored instead.
 //
 //   Game_Controller::levelToPlay()   the training level a Training scene plays (1 to 10)
+//
+//   fields for scripts: player, mainCamera, forgeCamera, Static (LPlay and levelPositions, lists,
+//   are not readable)
 
 #include <vector>
 
@@ -24,6 +27,8 @@ class Game_Controller : public ef::Singleton<Game_Controller> {
   void wake() override;
   void start() override;
   void fixedStep() override;
+
+  const ef::FieldTable* fields() const override;
 
  private:
   void MovePlayer(ef::GameObject* obj, const ef::Vec3& pos, const ef::Vec3& rot);

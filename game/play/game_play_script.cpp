@@ -1,6 +1,7 @@
 #include "game/play/game_play_script.hpp"
 #include "game/names.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/services.hpp"
 #include "game/state/game_manager.hpp"
@@ -265,5 +266,19 @@ const ef::OperationTable* GamePlayScript::operations() const {
                                               .add("RewardSuccessfull", &GamePlayScript::RewardSuccessfull)
                                               .add("RewardFailed", &GamePlayScript::RewardFailed)
                                               .add("SetPopupFalse", &GamePlayScript::SetPopupFalse);
+  return &table;
+}
+
+const ef::FieldTable* GamePlayScript::fields() const {
+  static const ef::FieldTable table =
+      ef::FieldTable::of<GamePlayScript>()
+          .add("canvas", &GamePlayScript::canvas)
+          .add("loading", &GamePlayScript::loading)
+          .add("ZeroAlphaImage", &GamePlayScript::ZeroAlphaImage)
+          .add("pause", &GamePlayScript::pause)
+          .add("click", &GamePlayScript::click)
+          .add("coinsText", &GamePlayScript::coinsText)
+          .add("rewardedAdID", &GamePlayScript::rewardedAdID)
+          .add("Static", [](const GamePlayScript& g) { return GamePlayScript::Static.in(g.world()); });
   return &table;
 }

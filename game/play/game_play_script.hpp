@@ -8,6 +8,9 @@
 // or help (forge), 7 reward-failed notice (training) or inventory (forge), 8 shop (forge).
 //
 //   GamePlayScript::Static->LevelWin() / LevelFail()   reports from hazards, finish lines, cut scenes
+//
+//   fields for scripts: the scene objects, click and coinsText by name, rewardedAdID, Static
+//   (popups, a list, is read through `expect popup N`)
 
 #include <string>
 #include <vector>
@@ -59,6 +62,7 @@ class GamePlayScript : public ef::Singleton<GamePlayScript> {
 
   void playClick();
   const ef::OperationTable* operations() const override;
+  const ef::FieldTable* fields() const override;
 
  private:
   void showPopup(int index, bool on);

@@ -1,5 +1,6 @@
 #include "game/play/level_setup.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/screens/fade_script.hpp"
@@ -70,5 +71,12 @@ const ef::OperationTable* CheckLevelCompletion::operations() const {
                                               .add("SetFade", &CheckLevelCompletion::SetFade)
                                               .add("GameWin", &CheckLevelCompletion::GameWin)
                                               .add("GameFail", &CheckLevelCompletion::GameFail);
+  return &table;
+}
+
+const ef::FieldTable* CheckLevelCompletion::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<CheckLevelCompletion>()
+                                          .add("cutScene", &CheckLevelCompletion::cutScene)
+                                          .add("gameWin", &CheckLevelCompletion::gameWin);
   return &table;
 }

@@ -6,6 +6,8 @@
 // (Game_Controller, the scene's player and cameras, is in game_controller.hpp.)
 // CheckLevelCompletion relays a cut scene's events: it darkens the cover, reports a win 14 s
 // later or a fail.
+//
+//   fields for scripts: CheckLevelCompletion.cutScene, gameWin
 
 #include <vector>
 
@@ -28,6 +30,7 @@ class CheckLevelCompletion : public ef::Component {
   void CheckForLevelWin() {}
 
   const ef::OperationTable* operations() const override;
+  const ef::FieldTable* fields() const override;
 
  private:
   bool gameWin = false;

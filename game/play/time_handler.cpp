@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/fields.hpp"
+
 namespace {
 // "00" custom format: at least two digits, the sign in front of the padded digits.
 std::string twoDigits(int v) {
@@ -34,4 +36,16 @@ void TimeHandler::update() {
   if (!startTime) return;
   count = a - world().time().deltaTime();
   if (timer) timer->text = formatCountdown(count);
+}
+
+const ef::FieldTable* TimeHandler::fields() const {
+  static const ef::FieldTable table =
+      ef::FieldTable::of<TimeHandler>()
+          .add("timerPopup", &TimeHandler::timerPopup)
+          .add("timer", &TimeHandler::timer)
+          .add("startTime", &TimeHandler::startTime)
+          .add("timeover", &TimeHandler::timeover)
+          .add("count", &TimeHandler::count)
+          .add("Static", [](const TimeHandler& t) { return TimeHandler::Static.in(t.world()); });
+  return &table;
 }

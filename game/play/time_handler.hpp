@@ -2,6 +2,8 @@
 // TimeHandler: a countdown label. Once started (startTime set) it counts down from 59 seconds of
 // game time, shows minutes and seconds as "{0:00}:{1:00}", and stops itself once less than one
 // second is left, raising its own timeover flag (not the game state record's).
+//
+//   fields for scripts: timerPopup, timer (by name), startTime, timeover, count, Static
 
 #include "engine/core/engine.hpp"
 #include "engine/core/singleton.hpp"
@@ -16,6 +18,7 @@ class TimeHandler : public ef::Singleton<TimeHandler> {
 
   void start() override;
   void update() override;
+  const ef::FieldTable* fields() const override;
 
   float countForTests() const { return count; }
   void setCountForTests(float c) { count = c; }

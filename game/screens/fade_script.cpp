@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/fields.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/state/game_manager.hpp"
 
@@ -48,5 +49,13 @@ ef::Routine FadeScript::FadeCanvasGroup(ef::CanvasGroup* cg, float start, float 
 const ef::OperationTable* FadeScript::operations() const {
   static const ef::OperationTable table =
       ef::OperationTable::of<FadeScript>().add("FadeIn", &FadeScript::FadeIn).add("FadeOut", &FadeScript::FadeOut);
+  return &table;
+}
+
+const ef::FieldTable* FadeScript::fields() const {
+  static const ef::FieldTable table =
+      ef::FieldTable::of<FadeScript>().add("fadeImg", &FadeScript::fadeImg).add("Static", [](const FadeScript& f) {
+        return FadeScript::Static.in(f.world());
+      });
   return &table;
 }

@@ -5,6 +5,8 @@
 //   FadeScript::Static->FadeOut()   opaque at once, clear after 3 s
 //   FadeIn()                         clear at once, opaque after 3 s, blocking input meanwhile
 //   FadeCanvasGroup(cg, start, end, lerpTime)   the routine; the caller starts it
+//
+//   fields for scripts: fadeImg, Static (the running world's fade, by its object's name)
 
 #include "engine/core/engine.hpp"
 #include "engine/core/singleton.hpp"
@@ -19,6 +21,7 @@ class FadeScript : public ef::Singleton<FadeScript> {
   ef::Routine FadeCanvasGroup(ef::CanvasGroup* cg, float start, float end, float lerpTime);
 
   const ef::OperationTable* operations() const override;
+  const ef::FieldTable* fields() const override;
 
  private:
   ef::CanvasGroup* group() const;

@@ -1,6 +1,7 @@
 #include "game/screens/main_menu.hpp"
 #include "game/names.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/services.hpp"
@@ -135,6 +136,18 @@ const ef::OperationTable* MainMenu::operations() const {
                                               .add("BtnCross", &MainMenu::BtnCross)
                                               .add("BtnNothanks", &MainMenu::BtnNothanks)
                                               .add("BtnAgree", &MainMenu::BtnAgree);
+  return &table;
+}
+
+const ef::FieldTable* MainMenu::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<MainMenu>()
+                                          .add("Dailog", &MainMenu::Dailog)
+                                          .add("policy", &MainMenu::policy)
+                                          .add("soundButton", &MainMenu::soundButton)
+                                          .add("settingPopup", &MainMenu::settingPopup)
+                                          .add("consent", &MainMenu::consent)
+                                          .add("click", &MainMenu::click)
+                                          .add("isPress", &MainMenu::isPress);
   return &table;
 }
 

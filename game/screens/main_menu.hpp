@@ -5,6 +5,9 @@
 //
 // OpenAppDemoScript prepares an app-open ad when its scene starts (ShowOpenAppAd shows it).
 // CommonOnScreenControl is an empty marker component of menu scenes.
+//
+//   fields for scripts: the popups, soundButton and click by name, isPress (sprite, a list, is not
+//   readable)
 
 #include <string>
 #include <vector>
@@ -40,6 +43,7 @@ class MainMenu : public ef::Component {
   void BtnAgree();
 
   const ef::OperationTable* operations() const override;
+  const ef::FieldTable* fields() const override;
   bool isPressForTests() const { return isPress; }
 
  private:

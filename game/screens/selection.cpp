@@ -1,6 +1,7 @@
 #include "game/screens/selection.hpp"
 #include "game/names.hpp"
 
+#include "engine/core/fields.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/services.hpp"
 #include "game/state/game_manager.hpp"
@@ -88,6 +89,18 @@ const ef::OperationTable* ModeSelection::operations() const {
   return &table;
 }
 
+const ef::FieldTable* ModeSelection::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<ModeSelection>()
+                                          .add("loadingMenu", &ModeSelection::loadingMenu)
+                                          .add("filling", &ModeSelection::filling)
+                                          .add("forge", &ModeSelection::forge)
+                                          .add("train", &ModeSelection::train)
+                                          .add("click", &ModeSelection::click)
+                                          .add("levelNum", &ModeSelection::levelNum)
+                                          .add("isOk", &ModeSelection::isOk);
+  return &table;
+}
+
 // ---------------------------------------------------------------- LevelSelection
 
 void LevelSelection::playClick() {
@@ -164,5 +177,15 @@ const ef::OperationTable* LevelSelection::operations() const {
                                               .add("BtnBack", &LevelSelection::BtnBack)
                                               .add("BtnLevel", &LevelSelection::BtnLevel)
                                               .add("BtnStart", &LevelSelection::BtnStart);
+  return &table;
+}
+
+const ef::FieldTable* LevelSelection::fields() const {
+  static const ef::FieldTable table = ef::FieldTable::of<LevelSelection>()
+                                          .add("loading", &LevelSelection::loading)
+                                          .add("filling", &LevelSelection::filling)
+                                          .add("click", &LevelSelection::click)
+                                          .add("isOk", &LevelSelection::isOk)
+                                          .add("levelNum", &LevelSelection::levelNum);
   return &table;
 }

@@ -8,6 +8,9 @@
 //   LevelSelection: locks the levels above the highest unlocked one; BtnLevel(n) outlines a level;
 //   BtnStart stores it and loads "Training" (interstitial at 1.5 s, load at 3 s). A level
 //   outside 1 to 10 (picked, or stored) is refused and logged; the pick stays on a real level.
+//
+//   fields for scripts: the panels and click by name, levelNum, isOk (the load handle and the
+//   outline and lock lists are not readable)
 
 #include <memory>
 #include <vector>
@@ -34,6 +37,7 @@ class ModeSelection : public ef::Component {
   void BtnTrain();
 
   const ef::OperationTable* operations() const override;
+  const ef::FieldTable* fields() const override;
 
  private:
   ef::Routine interstitialWait();
@@ -62,6 +66,7 @@ class LevelSelection : public ef::Component {
   void BtnStart();
 
   const ef::OperationTable* operations() const override;
+  const ef::FieldTable* fields() const override;
   int pickedLevel() const { return levelNum; }
 
  private:

@@ -27,9 +27,11 @@ void HealthController::decreaseBy(float amount) {
 }
 
 const ef::FieldTable* HealthController::fields() const {
-  static const ef::FieldTable table = ef::FieldTable::of<HealthController>()
-                                          .add("fill", [](const HealthController& h) { return h.fill(); })
-                                          // The bar's image, read as what it shows: its fill amount.
-                                          .add("filling", [](const HealthController& h) { return h.fill(); });
+  static const ef::FieldTable table =
+      ef::FieldTable::of<HealthController>()
+          .add("Static", [](const HealthController& h) { return HealthController::Static.in(h.world()); })
+          .add("fill", [](const HealthController& h) { return h.fill(); })
+          // The bar's image, read as what it shows: its fill amount.
+          .add("filling", [](const HealthController& h) { return h.fill(); });
   return &table;
 }

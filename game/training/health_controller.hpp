@@ -6,7 +6,8 @@
 //   HealthController::Static->DecreaseHealth()   the mud's drain: 0.006 less (never below 0)
 //   HealthController::Static->decreaseBy(f)       any other loss, f of the whole bar
 //   HealthController::Static->fill()              what the bar shows now
-//   fields for scripts: fill, and filling (the bar's image, read as its fill amount)
+//   fields for scripts: Static (the published bar's object), fill, and filling (the bar's image,
+//   read as its fill amount)
 
 #include "engine/core/engine.hpp"
 #include "engine/core/singleton.hpp"

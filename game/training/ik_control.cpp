@@ -40,6 +40,15 @@ void IKControl::DisableRagdoll(bool active) {
 }
 
 const ef::FieldTable* IKControl::fields() const {
-  static const ef::FieldTable table = ef::FieldTable::of<IKControl>().add("ikActive", &IKControl::ikActive);
+  // The target record's points read as "IKPoints.rightHand" and so on.
+  static const ef::FieldTable table =
+      ef::FieldTable::of<IKControl>()
+          .add("animator", &IKControl::animator)
+          .add("ikActive", &IKControl::ikActive)
+          .add("IKPoints.rightHand", [](const IKControl& k) { return k.IKPoints.rightHand.get(); })
+          .add("IKPoints.leftHand", [](const IKControl& k) { return k.IKPoints.leftHand.get(); })
+          .add("IKPoints.rightFoot", [](const IKControl& k) { return k.IKPoints.rightFoot.get(); })
+          .add("IKPoints.leftFoot", [](const IKControl& k) { return k.IKPoints.leftFoot.get(); })
+          .add("player", &IKControl::player);
   return &table;
 }

@@ -15,6 +15,8 @@
 //   on (active) or off (not).
 //
 //   ik->ikActive, IKPoints.rightHand / leftHand / rightFoot / leftFoot, player
+//   fields for scripts: animator, ikActive, IKPoints.rightHand (and the other three), player;
+//   references read as the names of their objects
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/engine.hpp"

@@ -95,6 +95,7 @@ ef::Routine PlayerCollision::finishSequence(ef::Ref<ef::GameObject> trigger) {
 
 const ef::FieldTable* PlayerCollision::fields() const {
   static const ef::FieldTable table = ef::FieldTable::of<PlayerCollision>()
+                                          .add("health", &PlayerCollision::health)
                                           .add("once", &PlayerCollision::once)
                                           .add("onetime", &PlayerCollision::onetime)
                                           .add("isFinish", &PlayerCollision::isFinish);

@@ -13,7 +13,7 @@
 // controller decides which report counts.
 //
 //   pc->hurdleHandled() (once), mudHandled() (onetime), finishHandled() (isFinish)
-//   fields for scripts: once, onetime, isFinish
+//   fields for scripts: health (its object), once, onetime, isFinish
 
 #include "engine/character/character_health.hpp"
 #include "engine/core/engine.hpp"

@@ -59,6 +59,8 @@ void CheckDistance::EnableTurret() { setTurretEnabled(true); }
 
 const ef::FieldTable* CheckDistance::fields() const {
   static const ef::FieldTable table = ef::FieldTable::of<CheckDistance>()
+                                          .add("turret", &CheckDistance::turret)
+                                          .add("anim", &CheckDistance::anim)
                                           .add("colRadius", &CheckDistance::colRadius)
                                           .add("dist", &CheckDistance::dist)
                                           .add("count", &CheckDistance::count);

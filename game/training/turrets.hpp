@@ -9,7 +9,7 @@
 //   1 s later; beyond it the turret goes off at once and IdleState ("Shoot" off) follows 1 s
 //   later. Every check schedules a call; none is ever cancelled.
 //     cd->IdleState(), cd->EnableTurret()
-//     fields for scripts: colRadius, dist, count
+//     fields for scripts: turret, anim (as their objects), colRadius, dist, count
 //
 // WinCollider (a trigger): the first time a collider whose root is tagged "Player" enters while
 //   the level is not over, it plays its own sound and switches off every object of `turrets`
