@@ -11,6 +11,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0  # the leak checker cannot run under ptrace
+# Write steps are counted per system call across every thread: no sound cache, so that the
+# thread that makes the sounds opens and writes nothing while they are counted.
+export XDG_CACHE_HOME= HOME=
 command -v strace >/dev/null || { echo "kill test: strace is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 fail() { echo "kill test: $*" >&2; exit 1; }
 run() { "$bin" --headless --data "$1" --script "$2" > /dev/null 2> "$work/err"; }
