@@ -1,5 +1,7 @@
 #include "engine/audio/audio_source.hpp"
 
+#include "engine/core/fields.hpp"
+
 #include "engine/audio/audio.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -57,5 +59,15 @@ void AudioSource::onEnable() {
 void AudioSource::onDisable() { stop(); }
 
 void AudioSource::onDestroy() { stop(); }
+
+const FieldTable* AudioSource::fields() const {
+  static const FieldTable table = FieldTable::of<AudioSource>()
+                                      .add("volume", &AudioSource::volume)
+                                      .add("loop", &AudioSource::loop)
+                                      .add("playWhenEnabled", &AudioSource::playWhenEnabled)
+                                      .add("isPlaying", [](const AudioSource& a) { return a.isPlaying(); })
+                                      .add("isPaused", [](const AudioSource& a) { return a.isPaused(); });
+  return &table;
+}
 
 }  // namespace ef

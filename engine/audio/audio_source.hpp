@@ -33,6 +33,7 @@ class AudioSource : public Component {
   void pause();
   void unPause();
   [[nodiscard]] bool isPlaying() const;
+  const FieldTable* fields() const override;  // volume, loop, playWhenEnabled, isPlaying, isPaused
   [[nodiscard]] bool isPaused() const { return voice_ != 0 && paused_; }
   [[nodiscard]] double time() const;
 

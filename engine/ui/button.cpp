@@ -1,5 +1,7 @@
 #include "engine/ui/button.hpp"
 
+#include "engine/core/fields.hpp"
+
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/ui/canvas.hpp"
@@ -61,6 +63,11 @@ void Button::click() {
   if (!self || !onClick) return;
   auto fn = onClick;  // the handler may rebind the button
   fn();
+}
+
+const FieldTable* Button::fields() const {
+  static const FieldTable table = FieldTable::of<Button>().add("interactable", &Button::interactable);
+  return &table;
 }
 
 }  // namespace ef

@@ -44,6 +44,7 @@ class Button : public PointerTarget {
 
   void bind(Component* targetComponent, std::string op, std::string arg = {});
   [[nodiscard]] bool isInteractable() const;
+  const FieldTable* fields() const override;  // interactable
   [[nodiscard]] bool boundTo(std::string_view op, std::string_view arg = {}) const;
   [[nodiscard]] ButtonState state() const;
   [[nodiscard]] Color tint() const;

@@ -1,5 +1,7 @@
 #include "engine/ui/canvas.hpp"
 
+#include "engine/core/fields.hpp"
+
 #include <algorithm>
 
 #include "engine/core/game_object.hpp"
@@ -63,6 +65,14 @@ GroupState groupStateOf(const GameObject& obj) {
       s.blocksInput = s.blocksInput && g->blocksInput;
     }
   return s;
+}
+
+const FieldTable* CanvasGroup::fields() const {
+  static const FieldTable table = FieldTable::of<CanvasGroup>()
+                                      .add("alpha", &CanvasGroup::alpha)
+                                      .add("interactable", &CanvasGroup::interactable)
+                                      .add("blocksInput", &CanvasGroup::blocksInput);
+  return &table;
 }
 
 }  // namespace ef

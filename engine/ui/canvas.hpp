@@ -66,6 +66,7 @@ class CanvasGroup : public Component {
   float alpha = 1;
   bool interactable = true;
   bool blocksInput = true;
+  const FieldTable* fields() const override;  // alpha, interactable, blocksInput
 };
 
 struct GroupState {
