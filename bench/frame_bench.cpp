@@ -10,7 +10,11 @@
 // each figure is the median frame of its batches. The world advances 1/60 s before every frame
 // (not timed), so whatever moves in a scene moves.
 //
-//   frame_bench [--sizes 1080x1920,540x960] [--scenes a,b] [--rounds R] [--frames N]
+//   frame_bench [--sizes 1080x1920,540x960] [--scenes a,b] [--rounds R] [--frames N] [--still]
+//
+// --still switches the presentation effects off before timing (pulsing buttons, bobbing arrows,
+// sliding panels, scrolling backdrops, glow pulses, and the tweens they started): the same scene
+// without them, to show what they cost.
 //
 // Prints first, per size, a reference row: one lit, textured full-screen pass (a texture read and
 // one light per pixel, the least any 3D picture costs) against the floor. Then one line per
@@ -42,7 +46,11 @@
 #include "app/headless/script.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/gl/gl_renderer.hpp"
+#include "engine/tween/tween.hpp"
 #include "game/forge/forge_handler.hpp"
+#include "game/fx/glow.hpp"
+#include "game/fx/menu_effects.hpp"
+#include "game/fx/ui_slide_in.hpp"
 
 namespace {
 
@@ -105,6 +113,23 @@ std::unique_ptr<ef::World> makeScene(const SceneCase& c, std::string& folder, st
     for (int i = 0; i < 540; ++i) w->frame(1.0f / 60.0f);
   }
   return w;
+}
+
+// Every presentation effect of the world switched off, and what it set moving stopped where it is.
+void stillEffects(ef::World& w) {
+  for (ef::GameObject* o : w.allObjects())
+    for (const auto& c : o->components()) {
+      ef::Component* k = c.get();
+      bool effect = dynamic_cast<ArrowEffect*>(k) || dynamic_cast<BlinkEffect*>(k) || dynamic_cast<ButtonEffect*>(k) ||
+                    dynamic_cast<DownArrowEffect*>(k) || dynamic_cast<LeftArrowEffect*>(k) ||
+                    dynamic_cast<ScaleBtnEffect*>(k) || dynamic_cast<ScrollScript*>(k) ||
+                    dynamic_cast<bgScrollling*>(k) || dynamic_cast<GlowObject*>(k) || dynamic_cast<EmissionM*>(k) ||
+                    dynamic_cast<UISlideIn*>(k);
+      if (!effect) continue;
+      k->setEnabled(false);
+      k->stopAllRoutines();
+      ef::tween::killTweensOf(o->transform());
+    }
 }
 
 // ---------------------------------------------------------------- the floor
@@ -333,6 +358,10 @@ int main(int argc, char** argv) {
   int rounds = 5, frames = 24;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i], v = argv[i + 1];
+    if (a == "--still") {
+      --i;  // takes no value
+      continue;
+    }
     if (a == "--sizes") {
       sizes.clear();
       for (const std::string& s : split(v)) {
@@ -347,6 +376,8 @@ int main(int argc, char** argv) {
       frames = std::max(1, std::atoi(v.c_str()));
     }
   }
+  bool still = false;
+  for (int i = 1; i < argc; ++i) still = still || std::string(argv[i]) == "--still";
   if (!glfwInit()) {
     std::fprintf(stderr, "frame_bench: no display (run under xvfb-run)\n");
     return 1;
@@ -383,6 +414,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frame_bench: %s: %s\n", c.name, why.c_str());
         return 1;
       }
+      if (still) stillEffects(*world);
       std::vector<double> floorMs, bareMs, windowMs, floorCpu, bareCpu, windowCpu;
       for (int r = 0; r < rounds; ++r) {
         auto nothing = [] {};
