@@ -85,13 +85,20 @@ void buildTraining(ef::World& w) {
   // The level's number and name, the countdown and the health bar at the top of the screen.
   ef::GameObject& h = *hud.hudRoot;
   int level = Game_Controller::levelToPlay();
+  // A dark plate under the three labels: over a pale sky the cream and gold letters are hard
+  // to read. It stays between the heart and pause buttons and above the health bar.
+  ui::panel(h, "TopBack", {0, -156, 600, 236, 0.5f, 1.0f}, Color{0.1f, 0.07f, 0.05f, 0.6f}, "rounded")->takesPresses =
+      false;
   ui::label(h, "LevelText", "Level " + std::to_string(level), {0, -90, 520, 100, 0.5f, 1.0f}, 62, Palette::cream, true);
   ui::label(h, "CourseName", courseLayout(level).title, {0, -160, 620, 60, 0.5f, 1.0f}, 40, Palette::sand, true);
   auto* timer = w.createObject("TimeHandler")->addComponent<TimeHandler>();
   timer->timer = ui::label(h, "timer", "00:59", {0, -230, 300, 80, 0.5f, 1.0f}, 52, Palette::gold, true);
-  ef::Image* banner = ui::panel(h, std::string(game::object::TimerPopup), {0, -445, 760, 170, 0.5f, 1.0f},
+  // Above the dim layer of the fail panel that follows the end of time (it is clear of the panel
+  // itself), under the loading panel.
+  ef::Image* banner = ui::panel(*hud.canvas, std::string(game::object::TimerPopup), {0, -445, 760, 170, 0.5f, 1.0f},
                                 Color{0.1f, 0.07f, 0.05f, 0.82f}, "rounded");
   banner->takesPresses = false;
+  banner->transform().setSiblingIndex(hud.controller->loading->transform().siblingIndex());
   // Between the health bar and the top of the fail panel that follows it, clear of both.
   ui::label(banner->gameObject(), "TimesUpText", "Time's up", {0, 0, 700, 150}, 92, Palette::gold, true);
   timer->timerPopup = &banner->gameObject();

@@ -1,7 +1,9 @@
 // Level setup and the countdown, played in-process.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/render/render_world.hpp"
+#include "game/fx/bg_sound_controller.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/time_handler.hpp"
 #include "game/state/game_manager.hpp"
@@ -94,4 +96,25 @@ TEST_F(CountdownTest, LastRunningFrameShowsZeroAndTheNextEndsIt) {
   EXPECT_FALSE(timer->startTime);
   EXPECT_EQ(timer->timer->text, "00:00") << "ending does not touch the label";
   EXPECT_FALSE(GameManager::Instance().timeover) << "the record's flag is not the countdown's";
+}
+
+class BackgroundVolumeTest : public GameTest {};
+
+// The kept music object is the one both the menus and the play scenes reach by name: a play scene
+// silences it while a fresh copy is on its way out, and the menu turns it up again.
+TEST_F(BackgroundVolumeTest, PlayScenesSilenceTheKeptMusicAndTheMenuRestoresIt) {
+  frames(2);
+  BgSoundController* keeper = BgSoundController::Instance();
+  ASSERT_NE(keeper, nullptr);
+  auto* music = keeper->getComponent<ef::AudioSource>();
+  ASSERT_NE(music, nullptr);
+  EXPECT_FLOAT_EQ(music->volume, 1);
+  for (const char* scene : {"SwordMaking", "Training"}) {
+    ASSERT_EQ(play(std::string("start ") + scene + "\nframes 2"), 0) << lastError();
+    ASSERT_EQ(BgSoundController::Instance(), keeper) << scene;
+    EXPECT_FLOAT_EQ(music->volume, 0) << scene;
+    EXPECT_TRUE(music->isPlaying()) << scene << ": silenced, not stopped";
+    ASSERT_EQ(play("start 0_MainMenu\nframes 2"), 0) << lastError();
+    EXPECT_FLOAT_EQ(music->volume, 1) << "back from " << scene;
+  }
 }
