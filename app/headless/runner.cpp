@@ -461,7 +461,11 @@ int ScriptRunner::expect(const Step& s) {
       const std::string& want = a.back();
       auto& ui = world_.service<ef::UiSystem>();
       auto bound = ui.buttonsBoundTo(op, arg);
-      if (bound.empty()) return unknown(s, "no button bound to '" + op + (arg.empty() ? "" : " " + arg) + "'");
+      if (bound.empty()) {
+        // As with `expect inactive`: a button the scene does not have is not shown either.
+        if (want == "hidden") return 0;
+        return fail(s, "button " + op + " " + want, "no button bound to '" + op + (arg.empty() ? "" : " " + arg) + "'");
+      }
       std::string got = boundState(bound);
       return got == want ? 0 : fail(s, "button " + op + " " + want, got);
     }
