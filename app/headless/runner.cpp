@@ -94,7 +94,7 @@ std::string fmt(double v) {
 
 }  // namespace
 
-bool screenPointOnObject(ef::World& world, ef::GameObject& obj, ef::Vec2& out) {
+bool screenPointOnObject(ef::World& world, ef::GameObject& obj, ef::Vec2& out, ef::Vec2* underUi) {
   // A UI element is pressed at its centre.
   if (auto* rt = obj.getComponent<ef::RectTransform>()) {
     out = rt->screenCenter();
@@ -115,10 +115,15 @@ bool screenPointOnObject(ef::World& world, ef::GameObject& obj, ef::Vec2& out) {
         ef::Vec2 q(s.x + dx, s.y + dy);
         if (q.x < 0 || q.y < 0 || q.x >= float(screen.width) || q.y >= float(screen.height)) continue;
         // Presses go to UI first: a point under an interface element does not reach the world.
-        if (world.service<ef::UiSystem>().hitTest(q)) continue;
-        if (belongsTo(ef::pickObject(world, q), obj)) {
+        bool covered = world.service<ef::UiSystem>().hitTest(q) != nullptr;
+        if (!belongsTo(ef::pickObject(world, q), obj)) continue;
+        if (!covered) {
           out = q;
           return true;
+        }
+        if (underUi) {
+          *underUi = q;
+          underUi = nullptr;  // the first such point is kept
         }
       }
   }
@@ -191,12 +196,25 @@ int ScriptRunner::pressObject(const Step& s, const std::string& name) {
     return fail(s, "'" + name + "' active to press it", "inactive");
   }
   auto& input = world_.service<ef::Input>();
-  ef::Vec2 p;
-  if (screenPointOnObject(world_, *obj, p)) {
+  ef::Vec2 p, covered(-1);
+  if (auto* rt = obj->getComponent<ef::RectTransform>()) {
+    // An interface element is pressed at its centre, as a finger would: whatever lies over it
+    // there takes the press.
+    p = rt->screenCenter();
+    if (!belongsTo(world_.service<ef::UiSystem>().hitTest(p), *obj))
+      return fail(s, "'" + name + "' to take the press", "something above it");
     input.pointerMoveTo(p);
     input.pointerPress();
+  } else if (screenPointOnObject(world_, *obj, p, &covered)) {
+    input.pointerMoveTo(p);
+    input.pointerPress();
+  } else if (covered.x >= 0) {
+    // In view but under an interface element (a popup, its dim layer): the finger lands on
+    // that, as a player's would, and the object is not pressed.
+    input.pointerMoveTo(covered);
+    input.pointerPress();
   } else {
-    // Not reachable through the screen from here (hidden behind something or out of view):
+    // Not reachable through the screen from here (behind another object or out of view):
     // press it directly so a script can still drive it.
     input.pressObject(obj);
   }

@@ -68,7 +68,9 @@ class ScriptRunner {
 };
 
 // Where on the screen a press reaches `obj` (or one of its children) through the world picker,
-// trying the centre of its colliders' bounds and points around it; false when none does.
-bool screenPointOnObject(ef::World& world, ef::GameObject& obj, ef::Vec2& out);
+// trying the centre of its colliders' bounds and points around it; false when none does. Then
+// `underUi`, when given, is where the object does show but an interface element lies over it
+// (it is set only when such a point exists).
+bool screenPointOnObject(ef::World& world, ef::GameObject& obj, ef::Vec2& out, ef::Vec2* underUi = nullptr);
 
 }  // namespace app

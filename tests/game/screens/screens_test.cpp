@@ -47,7 +47,64 @@ TEST_F(MainMenuTest, SoundOffCarriesIntoModeSelectionUntilSwitchedOnInTheMenu) {
       << lastError();
 }
 
+// Which menu operations speak: the popups' own switches stay silent, and so does the back key.
+TEST_F(MainMenuTest, OnlyTheSpeakingButtonsPlayTheClick) {
+  ASSERT_EQ(play("frames 1"), 0) << lastError();
+  auto clicks = [&] { return world->service<ef::Audio>().playCount("Click"); };
+  struct Case {
+    const char* lines;
+    int clicks;
+  };
+  const Case cases[] = {
+      {"key back\nframes 1\nexpect inactive Dailog", 0},  // the policy popup holds the back key
+      {"click BtnAccept", 1},
+      {"click BtnNothanks", 1},
+      {"click BtnSetting", 0},
+      {"click BtnSoundHandle\nclick BtnSoundHandle", 0},
+      {"key back\nframes 1\nexpect active Dailog", 0},
+      {"call BtnPrivacyPolicy\nexpect inactive policy", 0},  // the exit dialog holds it too
+      {"click BtnNo", 1},
+      {"click BtnCross", 0},
+      {"click BtnPrivacyPolicy\nexpect active policy", 1},
+      {"click BtnDecline", 1},
+      {"click RateUs\nexpect ads store 1", 1},
+      {"call BtnAgree\nexpect inactive consent", 1},
+  };
+  for (const Case& c : cases) {
+    int before = clicks();
+    ASSERT_EQ(play(c.lines), 0) << c.lines << ": " << lastError();
+    EXPECT_EQ(clicks() - before, c.clicks) << c.lines;
+  }
+}
+
 class SelectionTest : public GameTest {};
+
+// A play scene turns the kept music down to nothing; each menu screen turns it up again.
+TEST_F(SelectionTest, EveryMenuScreenBringsTheMusicBackAfterAPlayScene) {
+  for (const char* menu : {"0_MainMenu", "1_ModeSelection", "2_LevelSelection"}) {
+    ASSERT_EQ(play("set state Mode 2\nstart Training\nframes 1"), 0) << lastError();
+    auto* music = findAny("AudioSource")->getComponent<ef::AudioSource>();
+    ASSERT_FLOAT_EQ(music->volume, 0.0f) << "the course should silence the music";
+    ASSERT_EQ(play(std::string("start ") + menu + "\nframes 1"), 0) << lastError();
+    EXPECT_FLOAT_EQ(findAny("AudioSource")->getComponent<ef::AudioSource>()->volume, 1.0f) << menu;
+  }
+}
+
+// A locked level can be picked (with a click) but its start button is mute and does nothing.
+TEST_F(SelectionTest, StartOnALockedLevelIsSilentAndStartsNothing) {
+  ASSERT_EQ(play("set pref M2Level 2\nstart 2_LevelSelection\nframes 1"), 0) << lastError();
+  auto clicks = [&] { return world->service<ef::Audio>().playCount("Click"); };
+  int before = clicks();
+  ASSERT_EQ(play("click BtnLevel 3"), 0) << lastError();
+  EXPECT_EQ(clicks() - before, 1);
+  ASSERT_EQ(play("click BtnStart\nwait 3.5\nexpect inactive loading\nexpect ads interstitial 0\n"
+                 "expect scene 2_LevelSelection\nexpect pref M2levelConditions 1"),
+            0)
+      << lastError();
+  EXPECT_EQ(clicks() - before, 1);
+  ASSERT_EQ(play("click BtnLevel 2\nclick BtnStart\nexpect pref M2levelConditions 2"), 0) << lastError();
+  EXPECT_EQ(clicks() - before, 3);
+}
 
 TEST_F(SelectionTest, FillBarKeepsItsSceneValueUntilTheLoadBeginsThenFollowsProgressThenShowsOne) {
   boot("1_ModeSelection");
