@@ -26,6 +26,12 @@ void HealthController::decreaseBy(float amount) {
   img->setFillAmount(img->fillAmount() - amount);
 }
 
+const ef::OperationTable* HealthController::operations() const {
+  static const ef::OperationTable table =
+      ef::OperationTable::of<HealthController>().add("DecreaseHealth", &HealthController::DecreaseHealth);
+  return &table;
+}
+
 const ef::FieldTable* HealthController::fields() const {
   static const ef::FieldTable table =
       ef::FieldTable::of<HealthController>()

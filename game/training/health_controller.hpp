@@ -7,7 +7,7 @@
 //   HealthController::Static->decreaseBy(f)       any other loss, f of the whole bar
 //   HealthController::Static->fill()              what the bar shows now
 //   fields for scripts: Static (the published bar's object), fill, and filling (the bar's image,
-//   read as its fill amount)
+//   read as its fill amount); operation DecreaseHealth
 
 #include "engine/core/engine.hpp"
 #include "engine/core/singleton.hpp"
@@ -24,6 +24,7 @@ class HealthController : public ef::Singleton<HealthController> {
   [[nodiscard]] ef::Image* filling() const;
 
   const ef::FieldTable* fields() const override;
+  const ef::OperationTable* operations() const override;
 
  private:
   mutable ef::Ref<ef::Image> filling_;

@@ -39,6 +39,19 @@ void IKControl::DisableRagdoll(bool active) {
   for (ef::Collider* c : player->getComponentsInChildren<ef::Collider>()) c->setEnabled(active);
 }
 
+const ef::OperationTable* IKControl::operations() const {
+  // The one operation that takes a flag: "true" or any number but 0 hands the body to physics.
+  static const ef::OperationTable table = [] {
+    ef::OperationTable t;
+    t.addEntry({"DisableRagdoll", true, [](ef::Component& c, std::string_view arg) {
+                  bool on = arg == "true" || (arg != "false" && ef::OperationTable::parseIntArg(arg) != 0);
+                  static_cast<IKControl&>(c).DisableRagdoll(on);
+                }});
+    return t;
+  }();
+  return &table;
+}
+
 const ef::FieldTable* IKControl::fields() const {
   // The target record's points read as "IKPoints.rightHand" and so on.
   static const ef::FieldTable table =

@@ -17,6 +17,7 @@
 //   ik->ikActive, IKPoints.rightHand / leftHand / rightFoot / leftFoot, player
 //   fields for scripts: animator, ikActive, IKPoints.rightHand (and the other three), player;
 //   references read as the names of their objects
+//   operation DisableRagdoll true|false (1 and 0 also do)
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/engine.hpp"
@@ -40,6 +41,7 @@ class IKControl : public ef::Component, public ef::AnimatorIKListener {
   void DisableRagdoll(bool active);
 
   const ef::FieldTable* fields() const override;
+  const ef::OperationTable* operations() const override;
 
  private:
   ef::Ref<ef::Animator> animator;

@@ -67,6 +67,11 @@ const ef::FieldTable* Pendulum::fields() const {
   return &table;
 }
 
+const ef::OperationTable* Pendulum::operations() const {
+  static const ef::OperationTable table = ef::OperationTable::of<Pendulum>().add("ResetTimer", &Pendulum::ResetTimer);
+  return &table;
+}
+
 // ---------------------------------------------------------------- spins and bobs
 
 bool startEndlessSpin(ef::Transform& t, int value, float speed) {

@@ -19,7 +19,7 @@
 // Any other enumeration value starts nothing. Tweens are linear and run on game time.
 //
 //   fields for scripts: each type's public fields (enumerations as numbers); Pendulum also
-//   startTime, work, working
+//   startTime, work, working; operation Pendulum ResetTimer
 
 #include <cstdint>
 
@@ -48,6 +48,7 @@ class Pendulum : public ef::Component {
   [[nodiscard]] ef::Quat swingRotation(float clock) const;
 
   const ef::FieldTable* fields() const override;
+  const ef::OperationTable* operations() const override;
 
  private:
   ef::Routine waitToStart();

@@ -110,6 +110,12 @@ const ef::FieldTable* WinCollider::fields() const {
   return &table;
 }
 
+const ef::OperationTable* WinCollider::operations() const {
+  static const ef::OperationTable table =
+      ef::OperationTable::of<WinCollider>().add("StopTurrets", &WinCollider::StopTurrets);
+  return &table;
+}
+
 // ---------------------------------------------------------------- ChildExlosion
 
 void ChildExlosion::onEnable() {

@@ -16,7 +16,7 @@
 //   (StopTurrets), switches off its first child, marks the level won (GameManager.win), shows
 //   the transparent cover and hides the interface; 3 s later the interface returns and the win
 //   is reported.
-//     fields for scripts: once
+//     fields for scripts: once; operation StopTurrets
 //
 // ChildExlosion: each time it is enabled (its object switched on included), every direct child's
 //   rigid body gets gravity and an explosion force of explosionPower around the child's position
@@ -67,6 +67,7 @@ class WinCollider : public ef::Component {
 
   [[nodiscard]] bool handled() const { return once; }
   const ef::FieldTable* fields() const override;
+  const ef::OperationTable* operations() const override;
 
  private:
   ef::Routine reportWin();
