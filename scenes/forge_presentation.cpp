@@ -57,10 +57,11 @@ class StationProgress : public ef::Component {
       }
     }
     if (now == Stage::None || !fill) return;
-    if (now == Stage::Pouring && camera && bar) {
+    if ((now == Stage::Pouring || now == Stage::Bending) && camera && bar) {
       // The pouring view moves in as the crucible tilts, and the crucible and the mould post
-      // stand where a fixed gauge would be: this one hangs in the top of the view, between the
-      // buttons and the crucible, wherever the camera is.
+      // stand where a fixed gauge would be; on the anvil the hammer sweeps the blade's sides.
+      // These hang in the top of the view, under the buttons and clear of the work, wherever
+      // the camera is.
       const ef::Transform& t = camera->transform();
       bar->transform().setPosition(t.position() + t.forward() * 0.7f + t.up() * 0.30f);
     }
@@ -78,7 +79,7 @@ class StationProgress : public ef::Component {
       {0, 0, 0}, {0, 0.47f, -0.6f}, {-0.22f, 0.62f, -0.55f}, {-0.15f, 0.6f, 0.95f}};
 
   // 600 canvas units make a bar a fifth of a metre long, a third of a metre for the far view.
-  static constexpr float kScales[4] = {0.00033f, 0.00033f, 0.00022f, 0.00033f};
+  static constexpr float kScales[4] = {0.00033f, 0.00033f, 0.00022f, 0.00022f};
 
   Stage stage() const {
     const GameManager& gm = GameManager::Instance();
