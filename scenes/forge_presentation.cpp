@@ -52,12 +52,12 @@ class StationProgress : public ef::Component {
       if (bar) bar->setActive(now != Stage::None);
       if (caption) caption->text = kCaptions[int(now)];
       if (bar) {
-        bar->transform().setPosition(kPlaces[int(now)]);
         bar->transform().setLocalScale(ef::Vec3(kScales[int(now)]));
+        if (now == Stage::Melting) bar->transform().setPosition(kMeltingSpot);
       }
     }
     if (now == Stage::None || !fill) return;
-    if ((now == Stage::Pouring || now == Stage::Bending) && camera && bar) {
+    if (now != Stage::Melting && camera && bar) {
       // The pouring view moves in as the crucible tilts, and the crucible and the mould post
       // stand where a fixed gauge would be; on the anvil the hammer sweeps the blade's sides.
       // These hang in the top of the view, under the buttons and clear of the work, wherever
@@ -73,12 +73,12 @@ class StationProgress : public ef::Component {
  private:
   enum class Stage { None, Melting, Pouring, Bending };
   static constexpr const char* kCaptions[4] = {"", "Melting", "Pouring", "Bends left: 4"};
-  // In front of the crucible, beside it at the pouring spot, beside the blade on the anvil: each in
-  // view of the forge camera of that step, clear of the blade and of the messages at the top.
-  inline static const ef::Vec3 kPlaces[4] = {
-      {0, 0, 0}, {0, 0.47f, -0.6f}, {-0.22f, 0.62f, -0.55f}, {-0.15f, 0.6f, 0.95f}};
+  // The melting bar stands in front of the crucible, in the bowl view; the others follow the
+  // camera (above).
+  inline static const ef::Vec3 kMeltingSpot{0, 0.47f, -0.6f};
 
-  // 600 canvas units make a bar a fifth of a metre long, a third of a metre for the far view.
+  // 600 canvas units make the melting bar a fifth of a metre long; the bars that hang in front
+  // of the camera are smaller, as they are nearer.
   static constexpr float kScales[4] = {0.00033f, 0.00033f, 0.00022f, 0.00022f};
 
   Stage stage() const {
@@ -414,7 +414,8 @@ void buildForgeArrow(ef::World& w, ForgeParts& parts) {
   ef::GameObject* pivot = prop::empty(w, "ForgeArrow", &parts.rig.player->transform(), {0, kOverHead, 0});
   pivot->addComponent<ArrowLookAt>();
   auto look = mat::emissive("Arrow gold", Palette::gold, Color::hex(0xb07a10));
-  prop::mesh(w, "Head", &pivot->transform(), ef::Primitive::Cone, {0, 0, 0.55f}, {0.34f, 0.3f, 0.06f}, look, {90, 0, 0});
+  prop::mesh(w, "Head", &pivot->transform(), ef::Primitive::Cone, {0, 0, 0.55f}, {0.34f, 0.3f, 0.06f}, look,
+             {90, 0, 0});
   prop::box(w, "Shaft", &pivot->transform(), {0, 0, 0.27f}, {0.12f, 0.03f, 0.36f}, look);
   for (ef::Transform* part : pivot->transform().children())
     if (auto* r = part->gameObject().getComponent<ef::MeshRenderer>()) r->castShadows = false;
