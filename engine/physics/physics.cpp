@@ -126,7 +126,7 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistan
   btVector3 from = toBt(origin);
   btVector3 to = toBt(origin + d * dist);
   Impl::RayCallback cb(m, hitTriggers);
-  m.world->rayTest(from, to, cb);
+  m.castRay(from, to, cb);
   if (cb.slot < 0) return false;
   Collider* c = m.colliders[size_t(cb.slot)].c;
   hit.collider = c;

@@ -1,8 +1,8 @@
 #pragma once
 // Inside the physics world (not for other modules): the Bullet glue, the entries that tie
 // colliders and bodies to Bullet objects, and Physics::Impl. The work is split by stage:
-// physics.cpp (registration, ray casts, the public face), physics_sync.cpp (code -> simulation
-// and write-back), physics_events.cpp (pairs and their events).
+// physics.cpp (registration, the public face), physics_ray.cpp (ray casts), physics_sync.cpp
+// (code -> simulation and write-back), physics_events.cpp (pairs and their events).
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <LinearMath/btConvexHullComputer.h>
@@ -230,6 +230,9 @@ struct Physics::Impl {
   void applyPending(int b);
   btTransform ownPose(const Collider& c) const;
   btTransform partPose(const Collider& c, const Transform& body) const;
+
+  // Every hit along from -> to, nearest kept by cb (see physics_ray.cpp).
+  void castRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
 
   void writeBack();
   void gather();
