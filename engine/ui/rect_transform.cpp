@@ -86,9 +86,7 @@ UiLayout uiChildLayout(const UiLayout& parent, const GameObject& child) {
   l.canvas = parent.canvas;
   l.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
   const Transform& t = child.transform();
-  Mat4 local = glm::translate(Mat4(1), Vec3(pivotPoint, 0)) * glm::mat4_cast(t.localRotation()) *
-               glm::scale(Mat4(1), t.localScale());
-  l.toOutput = parent.toOutput * local;
+  l.toOutput = parent.toOutput * composeTRS(Vec3(pivotPoint, 0), t.localRotation(), t.localScale());
   return l;
 }
 

@@ -191,15 +191,18 @@ void UiSystem::walkHits(const GameObject& obj, const UiLayout& layout, Vec2 p, b
   }
   for (const Transform* child : obj.transform().children()) {
     const GameObject& g = child->gameObject();
-    if (g.activeInHierarchy()) walkHits(g, uiChildLayout(layout, g), p, false, best);
+    if (!g.activeInHierarchy()) continue;
+    // Labels and pictures that take no presses and hold nothing need no layout here.
+    if (child->children().empty() && !hitTraits(g).takesPresses) continue;
+    walkHits(g, uiChildLayout(layout, g), p, false, best);
   }
 }
 
 GameObject* UiSystem::hitTest(Vec2 p) const {
-  std::vector<Canvas*> order = canvases(CanvasSpace::Screen);
+  const std::vector<Canvas*>& order = sortedRoots(CanvasSpace::Screen);
   // From the topmost canvas down; inside one, the last hit in drawing order is on top.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if (!(*it)->gameObject().activeInHierarchy()) continue;
+    if (!(*it)->shown() || !(*it)->gameObject().activeInHierarchy()) continue;
     GameObject* best = nullptr;
     walkHits((*it)->gameObject(), uiCanvasLayout(**it), p, true, best);
     if (best) return best;
@@ -296,7 +299,8 @@ void UiSystem::touchUp(int id, Vec2 p) {
 }
 
 void UiSystem::pointerAt(Vec2 p, bool present) {
-  std::vector<GameObject*> chain;
+  std::vector<GameObject*>& chain = chainBuf_;
+  chain.clear();
   if (present) {
     GameObject* hit = hitTest(p);
     for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
@@ -304,15 +308,20 @@ void UiSystem::pointerAt(Vec2 p, bool present) {
       if (isRootCanvasObject(t->gameObject())) break;
     }
   }
+  // The pointer resting over the same elements: nobody enters or leaves.
+  bool same = chain.size() == hovered_.size();
+  for (size_t i = 0; same && i < chain.size(); ++i) same = hovered_[i].get() == chain[i];
+  if (same) return;
   std::vector<Ref<GameObject>> old = std::move(hovered_);
   hovered_.assign(chain.begin(), chain.end());
   auto wasHovered = [&](const GameObject* g) {
     return std::any_of(old.begin(), old.end(), [&](const Ref<GameObject>& r) { return r.get() == g; });
   };
+  std::vector<GameObject*> now = chain;  // handlers may hover again
   for (auto& r : old)
-    if (GameObject* g = r.get(); g && std::find(chain.begin(), chain.end(), g) == chain.end()) deliverHover(*g, false);
+    if (GameObject* g = r.get(); g && std::find(now.begin(), now.end(), g) == now.end()) deliverHover(*g, false);
   std::vector<Ref<GameObject>> entering;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+  for (auto it = now.rbegin(); it != now.rend(); ++it)
     if (!wasHovered(*it)) entering.emplace_back(*it);
   for (auto& r : entering)
     if (GameObject* g = r.get()) deliverHover(*g, true);

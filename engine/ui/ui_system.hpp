@@ -130,6 +130,7 @@ class UiSystem : public Subsystem, public UiPointerHandler {
   Press press_;                       // the pointer's
   std::vector<FingerPress> fingers_;  // other fingers', one per target they hold
   std::vector<Ref<GameObject>> hovered_;
+  std::vector<GameObject*> chainBuf_;  // the hover walk's scratch, kept to spare an allocation a frame
   bool attached_ = false;
 };
 
