@@ -18,6 +18,8 @@ namespace {
 constexpr float kMinLength = 1e-3f;
 // More passes than this in one frame are not worth an event each.
 constexpr int kMaxEventPasses = 64;
+// Bone asks remembered in order within one frame.
+constexpr size_t kMaxAskedOrder = 128;
 
 Vec3 sampleTrack(const AnimTrack& t, float time) {
   const auto& k = t.keys;
@@ -204,6 +206,25 @@ Transform* Animator::findBone(std::string_view name) const {
 }
 
 int Animator::boneIndex(std::string_view name) {
+  if (askedPos_ < askedOrder_.size() && askedOrder_[askedPos_].first == name) {
+    int i = askedOrder_[askedPos_].second;
+    if (i < 0 || bones_[size_t(i)].object) {
+      ++askedPos_;
+      return i;
+    }
+  }
+  int i = lookUpBone(name);
+  // Asks from outside the frame (an animator that stands still) are not remembered for ever.
+  if (askedPos_ >= kMaxAskedOrder) return i;
+  if (askedPos_ < askedOrder_.size())
+    askedOrder_[askedPos_] = {std::string(name), i};
+  else
+    askedOrder_.emplace_back(std::string(name), i);
+  ++askedPos_;
+  return i;
+}
+
+int Animator::lookUpBone(std::string_view name) {
   auto it = boneByName_.find(name);
   if (it != boneByName_.end()) {
     int i = it->second;
@@ -253,6 +274,8 @@ Transform* Animator::bone(std::string_view name) {
 void Animator::rebind() {
   bones_.clear();
   boneByName_.clear();
+  askedOrder_.clear();
+  askedPos_ = 0;
   fadeDuration_ = 0;
   fadeTime_ = 0;
 }
@@ -311,6 +334,7 @@ void Animator::fireEvents(const AnimState& s, float from, float to) {
 }
 
 void Animator::pose() {
+  askedPos_ = 0;
   // Last frame's channels go back to rest; this frame's pose is written on top.
   for (auto& b : bones_) {
     b.last = b.written;

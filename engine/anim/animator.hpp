@@ -213,6 +213,7 @@ class Animator : public Component {
   };
 
   int boneIndex(std::string_view name);
+  int lookUpBone(std::string_view name);
   Bone* writable(std::string_view name, uint8_t channel);
   Transform* findBone(std::string_view name) const;
   void enter(int stateIndex, float fade);
@@ -226,6 +227,10 @@ class Animator : public Component {
   std::unordered_map<std::string, bool, StringHash, std::equal_to<>> bools_;
   std::vector<Bone> bones_;
   std::unordered_map<std::string, int, StringHash, std::equal_to<>> boneByName_;
+  // Pose functions ask for the same bones in the same order every frame: the names asked in the
+  // last frame, in order, spare the hash lookups while the order holds.
+  std::vector<std::pair<std::string, int>> askedOrder_;
+  size_t askedPos_ = 0;
   std::array<Goal, kIKGoalCount> goals_{};
   std::array<Limb, kIKGoalCount> limbs_;
   std::vector<AnimatorIKListener*> listenerBuf_;

@@ -12,7 +12,31 @@ namespace {
 uint64_t g_transformStamp = 0;
 }
 
-void Transform::touch() { version_ = ++g_transformStamp; }
+void Transform::touch() {
+  version_ = ++g_transformStamp;
+  invalidateWorld();
+}
+
+void Transform::invalidateWorld() {
+  if (!worldValid_) return;
+  worldValid_ = false;
+  for (Transform* c : children_) c->invalidateWorld();
+}
+
+void Transform::refreshWorld() const {
+  Mat4 local = composeTRS(localPos_, localRot_, localScale_);
+  if (parent_) {
+    if (!parent_->worldValid_) parent_->refreshWorld();
+    worldMatrix_ = parent_->worldMatrix_ * local;
+    worldRot_ = glm::normalize(parent_->worldRot_ * localRot_);
+    worldScale_ = parent_->worldScale_ * localScale_;
+  } else {
+    worldMatrix_ = local;
+    worldRot_ = localRot_;
+    worldScale_ = localScale_;
+  }
+  worldValid_ = true;
+}
 uint64_t Transform::latestVersion() { return g_transformStamp; }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -31,17 +55,25 @@ void Transform::setLocalScale(const Vec3& s) {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = composeTRS(localPos_, localRot_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  if (!worldValid_) refreshWorld();
+  return worldMatrix_;
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPos_) : localPos_; }
 
-Quat Transform::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_; }
+Quat Transform::rotation() const {
+  if (!parent_) return localRot_;
+  if (!worldValid_) refreshWorld();
+  return worldRot_;
+}
 
-Vec3 Transform::worldScale() const { return parent_ ? parent_->worldScale() * localScale_ : localScale_; }
+Vec3 Transform::worldScale() const {
+  if (!parent_) return localScale_;
+  if (!worldValid_) refreshWorld();
+  return worldScale_;
+}
 
 void Transform::setPosition(const Vec3& p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
@@ -94,6 +126,7 @@ void Transform::detachFromParent() {
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;
+  invalidateWorld();
 }
 
 bool Transform::isChildOf(const Transform& other) const {

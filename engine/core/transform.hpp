@@ -93,6 +93,10 @@ class Transform {
   friend class World;
   void detachFromParent();
   void touch();
+  // World pose kept from the last read until this transform or one above it changes. An
+  // invalid transform has only invalid ones below it, so marking stops where it finds one.
+  void invalidateWorld();
+  void refreshWorld() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -101,6 +105,10 @@ class Transform {
   Quat localRot_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   uint64_t version_ = 0;
+  mutable Mat4 worldMatrix_{1};
+  mutable Quat worldRot_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1, 1, 1};
+  mutable bool worldValid_ = false;
 };
 
 }  // namespace ef

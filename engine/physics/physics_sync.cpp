@@ -305,14 +305,14 @@ void Physics::Impl::rebuildBody(int b) {
 void Physics::Impl::teleport(int b) {
   BodyEntry& e = bodies[size_t(b)];
   Transform& t = e.rb->transform();
-  btTransform pose = toBt(t.position(), t.rotation());
+  e.lastPos = t.position();
+  e.lastRot = t.rotation();
+  btTransform pose = toBt(e.lastPos, e.lastRot);
   e.body->setWorldTransform(pose);
   // A kinematic body keeps its previous pose as the start of this step's motion, so that what
   // it pushes gets its speed.
   if (!e.kinematic) e.body->setInterpolationWorldTransform(pose);
   world->updateSingleAabb(e.body.get());
-  e.lastPos = t.position();
-  e.lastRot = t.rotation();
 }
 
 void Physics::Impl::updateParts(int b) {

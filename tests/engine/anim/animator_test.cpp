@@ -114,6 +114,38 @@ TEST_F(AnimatorTest, ChannelsAStateStopsWritingReturnToRestAndUnanimatedBonesAre
   EXPECT_EQ(anim->currentState(), "LegOut");
 }
 
+// Bones are remembered in the order a pose asks for them; a pose whose order changes from frame
+// to frame, asks for a bone that is missing, or finds a bone replaced still poses the right ones.
+TEST_F(AnimatorTest, PosesFindTheirBonesWhateverOrderTheyAskIn) {
+  int frame = 0;
+  AnimState s;
+  s.name = "Shuffle";
+  s.pose = [&frame](AnimPose& p) {
+    float a = float(frame % 7) * 10;
+    if (frame % 2) {
+      p.rotate("Arm", Vec3(0, a, 0));
+      p.rotate("Nowhere", Vec3(0, 1, 0));
+      p.rotate("Hip/Leg", Vec3(0, -a, 0));
+    } else {
+      p.rotate("Hip/Leg", Vec3(0, -a, 0));
+      p.rotate("Arm", Vec3(0, a, 0));
+    }
+  };
+  anim->addState(std::move(s));
+  for (frame = 0; frame < 12; ++frame) {
+    if (frame == 6) {  // the arm is rebuilt under the same name
+      world.destroy(arm);
+      frames(1);
+      arm = world.createObject("Arm", &rig->transform());
+    }
+    frames(1);
+    float a = float(frame % 7) * 10;
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    EXPECT_NEAR(yawOf(arm->transform()), a, 1e-3f);
+    EXPECT_NEAR(yawOf(leg->transform()), -a, 1e-3f);
+  }
+}
+
 TEST_F(AnimatorTest, BoolParametersSwitchStatesOnlyFromTheStatesTheyLeave) {
   for (const char* n : {"Idle", "Run", "Die"}) {
     AnimState s;

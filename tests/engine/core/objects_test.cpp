@@ -1,6 +1,9 @@
 // Objects: deferred destroy, Ref, find by name and tag, component queries, bad input.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <tuple>
+
 #include "engine/core/engine.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -135,6 +138,59 @@ TEST_F(ObjectsTest, ReparentingKeepsOrDropsTheWorldPose) {
   a->transform().setParent(&b->transform());
   EXPECT_EQ(a->transform().parent(), nullptr);
   EXPECT_TRUE(cap.contains("descendant"));
+}
+
+// World poses are kept between reads. After any mix of moves, turns, scalings, reparenting and
+// removal, every object's world pose equals one worked out afresh from the local poses above it.
+TEST_F(ObjectsTest, KeptWorldPosesFollowEveryChangeAboveThem) {
+  std::vector<GameObject*> objs;
+  for (int i = 0; i < 12; ++i)
+    objs.push_back(world.createObject("N" + std::to_string(i), i ? &objs[size_t(i - 1) / 2]->transform() : nullptr));
+  auto fresh = [](const Transform& t) {
+    Mat4 m = composeTRS(t.localPosition(), t.localRotation(), t.localScale());
+    Quat r = t.localRotation();
+    Vec3 s = t.localScale();
+    for (const Transform* p = t.parent(); p; p = p->parent()) {
+      m = composeTRS(p->localPosition(), p->localRotation(), p->localScale()) * m;
+      r = p->localRotation() * r;
+      s = p->localScale() * s;
+    }
+    return std::tuple{Vec3(m[3]), glm::normalize(r), s};
+  };
+  std::mt19937 rng(3);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  for (int step = 0; step < 400; ++step) {
+    Transform& t = objs[rng() % objs.size()]->transform();
+    switch (rng() % 6) {
+      case 0: t.setLocalPosition({uni(-3, 3), uni(-3, 3), uni(-3, 3)}); break;
+      case 1: t.setLocalRotation(glm::normalize(Quat(uni(-1, 1), uni(-1, 1), uni(-1, 1), uni(-1, 1)))); break;
+      case 2: t.setLocalScale({uni(0.5f, 2), uni(0.5f, 2), uni(0.5f, 2)}); break;
+      case 3: t.setPosition({uni(-3, 3), uni(-3, 3), uni(-3, 3)}); break;
+      case 4: {
+        Transform& to = objs[rng() % objs.size()]->transform();
+        if (!to.isChildOf(t)) t.setParent(rng() % 3 ? &to : nullptr, rng() % 2 == 0);
+        break;
+      }
+      default: t.setSiblingIndex(0); break;
+    }
+    // Read a few, as a frame would, so that some poses are kept and some are not.
+    for (int k = 0; k < 3; ++k) (void)objs[rng() % objs.size()]->transform().position();
+    for (GameObject* o : objs) {
+      auto [p, r, s] = fresh(o->transform());
+      SCOPED_TRACE("step " + std::to_string(step) + " " + o->name());
+      ASSERT_TRUE(nearlyEqual(o->transform().position(), p, 1e-3f));
+      ASSERT_GT(std::abs(glm::dot(o->transform().rotation(), r)), 0.9999f);
+      ASSERT_TRUE(nearlyEqual(o->transform().worldScale(), s, 1e-3f));
+    }
+  }
+  // A destroyed parent's child, let go during the destroy, reads its own local pose.
+  GameObject* parent = world.createObject("P");
+  parent->transform().setPosition({5, 0, 0});
+  GameObject* child = world.createObject("C", &parent->transform());
+  child->transform().setLocalPosition({1, 0, 0});
+  EXPECT_TRUE(nearlyEqual(child->transform().position(), {6, 0, 0}));
+  child->transform().setParent(nullptr, false);
+  EXPECT_TRUE(nearlyEqual(child->transform().position(), {1, 0, 0}));
 }
 
 TEST_F(ObjectsTest, SiblingIndexOrdersChildren) {
