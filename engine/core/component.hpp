@@ -87,7 +87,10 @@ class Component : public Object {
   virtual void onTriggerEnter(Collider& /*other*/) {}
   virtual void onTriggerExit(Collider& /*other*/) {}
   virtual void onContactEnter(const Contact& /*c*/) {}
-  virtual void onContactStay(const Contact& /*c*/) {}
+  // Heard every step of a resting contact; the default marks the component as deaf to it, and
+  // it is not called again (an override that calls this one is deaf from then on too).
+  virtual void onContactStay(const Contact& /*c*/) { idleHooks_ = static_cast<unsigned char>(idleHooks_ | kStayIdle); }
+  [[nodiscard]] bool hearsContactStay() const { return !(idleHooks_ & kStayIdle); }
   virtual void onContactExit(const Contact& /*c*/) {}
 
   // Pointer on this object's collider: press, every frame while held, release (wherever).
@@ -118,7 +121,9 @@ class Component : public Object {
   bool started_ = false;
   bool enableHookActive_ = false;  // onEnable ran and onDisable has not yet
   bool startQueued_ = false;
-  unsigned char idleHooks_ = 0;  // bit p: frame hook p (fixed step, update, late) is the default
+  // bit p: frame hook p (fixed step, update, late) is the default; kStayIdle: onContactStay is
+  static constexpr unsigned char kStayIdle = 8;
+  unsigned char idleHooks_ = 0;
 };
 
 }  // namespace ef

@@ -146,6 +146,18 @@ void Physics::Impl::gather() {
 void Physics::Impl::emit(EventType type, const PairRec& r, bool sideA) {
   int self = sideA ? r.slotA : r.slotB;
   int other = sideA ? r.slotB : r.slotA;
+  if (type == EventType::CollisionStay) {
+    // Nobody on either object that would hear it: no event to build.
+    auto hears = [](const GameObject* g) {
+      if (!g) return false;
+      for (const auto& c : g->components())
+        if (c->hearsContactStay()) return true;
+      return false;
+    };
+    GameObject* selfObj = &colliders[size_t(self)].c->gameObject();
+    GameObject* bo = bodyObject(self);
+    if (!hears(selfObj) && (bo == selfObj || !hears(bo))) return;
+  }
   Event ev;
   ev.type = type;
   ev.self = colliders[size_t(self)].c;
@@ -170,8 +182,12 @@ void Physics::Impl::emit(EventType type, const PairRec& r, bool sideA) {
 
 void Physics::Impl::deliver(GameObject& obj, const Event& e) {
   size_t base = deliverBuf.size();
-  for (const auto& c : obj.components()) deliverBuf.emplace_back(c.get());
+  // A resting contact is heard every step; most components never listen to it.
+  bool stay = e.type == EventType::CollisionStay;
+  for (const auto& c : obj.components())
+    if (!stay || c->hearsContactStay()) deliverBuf.emplace_back(c.get());
   size_t end = deliverBuf.size();
+  if (end == base) return;
   Contact col;
   if (e.type == EventType::CollisionEnter || e.type == EventType::CollisionStay || e.type == EventType::CollisionExit) {
     Collider* other = e.other.get();

@@ -140,6 +140,25 @@ TEST_F(EventsTest, ChildCollidersReportToTheirObjectAndToTheBody) {
   EXPECT_EQ(low->getComponent<BoxCollider>()->attachedRigidbody(), stone->getComponent<Rigidbody>());
 }
 
+// Resting contacts are not built for objects with nobody listening; a body's object still hears
+// its silent part, and a listener added later hears the very next step.
+TEST_F(EventsTest, RestingContactsReachEveryListenerWhereverItJoins) {
+  ground();
+  GameObject* crate = make("Crate", {0, 1, 0});
+  crate->addComponent<Rigidbody>();
+  Listener* body = listen(crate);
+  GameObject* foot = make("Foot", {0, 1, 0}, Vec3(1), &crate->transform());
+  foot->addComponent<BoxCollider>();
+  steps(60);
+  int stays = body->count("stay Ground");
+  EXPECT_GT(stays, 20);
+  Listener* late = listen(foot);
+  steps(5);
+  EXPECT_EQ(late->count("stay Ground"), 5);
+  EXPECT_EQ(body->count("stay Ground"), stays + 5);
+  EXPECT_EQ(late->count("enter Ground"), 0);
+}
+
 TEST_F(EventsTest, SwitchedOffColliderEndsWithExitDestroyedOneSilently) {
   GameObject* zone = make("Zone", {0, 0, 0}, {4, 4, 4});
   zone->addComponent<BoxCollider>()->setTrigger(true);
