@@ -135,20 +135,27 @@ bool Animator::isFinished() const {
   return !s.loop && time_ >= s.length;
 }
 
+const std::pair<std::string, bool>* Animator::findBool(std::string_view name) const {
+  for (const auto& b : bools_)
+    if (b.first == name) return &b;
+  return nullptr;
+}
+
 void Animator::setBool(std::string_view name, bool value) {
-  auto it = bools_.find(name);
-  if (it != bools_.end())
-    it->second = value;
-  else
-    bools_.emplace(std::string(name), value);
+  for (auto& b : bools_)
+    if (b.first == name) {
+      b.second = value;
+      return;
+    }
+  bools_.emplace_back(std::string(name), value);
 }
 
 bool Animator::getBool(std::string_view name) const {
-  auto it = bools_.find(name);
-  return it != bools_.end() && it->second;
+  const auto* b = findBool(name);
+  return b && b->second;
 }
 
-bool Animator::hasParameter(std::string_view name) const { return bools_.find(name) != bools_.end(); }
+bool Animator::hasParameter(std::string_view name) const { return findBool(name) != nullptr; }
 
 void Animator::addTransition(AnimTransition t) {
   if (!hasParameter(t.parameter)) setBool(t.parameter, false);

@@ -212,6 +212,7 @@ class Animator : public Component {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
+  [[nodiscard]] const std::pair<std::string, bool>* findBool(std::string_view name) const;
   int boneIndex(std::string_view name);
   int lookUpBone(std::string_view name);
   Bone* writable(std::string_view name, uint8_t channel);
@@ -224,7 +225,8 @@ class Animator : public Component {
 
   std::vector<AnimState> states_;
   std::vector<AnimTransition> transitions_;
-  std::unordered_map<std::string, bool, StringHash, std::equal_to<>> bools_;
+  // A character has a handful of parameters, asked for every frame: a list beats a hash.
+  std::vector<std::pair<std::string, bool>> bools_;
   std::vector<Bone> bones_;
   std::unordered_map<std::string, int, StringHash, std::equal_to<>> boneByName_;
   // Pose functions ask for the same bones in the same order every frame: the names asked in the

@@ -7,9 +7,20 @@ namespace ef {
 
 Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
 
+// A turn about one of the unit axes: what angleAxis gives, without normalising an axis that is
+// already unit, and without the sine and cosine of a zero angle (poses are full of them). The
+// same numbers to the last bit, signed zeros included.
+static Quat axisTurn(float degrees, int axis) {
+  if (degrees == 0.0f && !std::signbit(degrees)) return Quat(1, 0, 0, 0);
+  float a = degrees * kDeg2Rad;
+  Vec3 v(0);
+  v[axis] = 1;
+  return Quat(std::cos(a * 0.5f), v * std::sin(a * 0.5f));
+}
+
 Quat eulerToQuat(const Vec3& e) {
   // z first, then x, then y (all about fixed axes): q = Ry * Rx * Rz.
-  return angleAxis(e.y, kUp) * angleAxis(e.x, kRight) * angleAxis(e.z, kForward);
+  return axisTurn(e.y, 1) * axisTurn(e.x, 0) * axisTurn(e.z, 2);
 }
 
 static float wrap360(float deg) {

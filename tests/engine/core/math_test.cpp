@@ -2,6 +2,8 @@
 // rotation (x, y, z) is z first, then x, then y about fixed axes; read back in [0, 360)).
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/core/engine.hpp"
 #include "engine/math/math.hpp"
 #include "tests/support/test_support.hpp"
@@ -38,6 +40,21 @@ INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTrip,
                                            // Past 90 degrees of x the same rotation reads back the other way round.
                                            EulerCase{{100, 0, 0}, {80, 180, 180}}),
                          [](const ::testing::TestParamInfo<EulerCase>& p) { return "case" + std::to_string(p.index); });
+
+// Euler angles turn z, then x, then y about the fixed axes: the product of the three turns, to
+// the last bit (signed zeros too), whether an angle is zero, negative zero or anything else.
+TEST(Rotation, EulerAnglesAreTheProductOfThreeAxisTurnsExactly) {
+  const float angles[] = {0.0f, -0.0f, 90.0f, -90.0f, 180.0f, 37.5f, -123.25f, 359.9f, 720.0f};
+  auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (float x : angles)
+    for (float y : angles)
+      for (float z : angles) {
+        Quat want = angleAxis(y, kUp) * angleAxis(x, kRight) * angleAxis(z, kForward);
+        Quat got = eulerToQuat({x, y, z});
+        for (int i = 0; i < 4; ++i)
+          ASSERT_TRUE(same(got[i], want[i])) << x << " " << y << " " << z << " component " << i;
+      }
+}
 
 TEST(Rotation, AxesFollowTheLeftHandedConvention) {
   // A positive x tilts forward down; a positive y turns it toward +x; a positive z rolls up
