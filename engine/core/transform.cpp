@@ -71,7 +71,9 @@ Quat Transform::rotation() const {
 
 Vec3 Transform::worldScale() const {
   if (!parent_) return localScale_;
-  if (!worldValid_) refreshWorld();
+  // Asked alone (the physics checks it on every part of a moving body), it is cheaper than
+  // the whole pose.
+  if (!worldValid_) return parent_->worldScale() * localScale_;
   return worldScale_;
 }
 

@@ -326,6 +326,7 @@ void World::destroy(GameObject* obj, float delay) {
     for (Transform* c : t->children()) stack.push_back(c);
   }
   pendingDestroyObjects_.push_back(obj);
+  ++destroyRequests_;
 }
 
 void World::destroy(Component* c, float delay) {
@@ -343,6 +344,7 @@ void World::destroy(Component* c, float delay) {
   }
   c->destroying_ = true;
   pendingDestroyComponents_.push_back(c);
+  ++destroyRequests_;
 }
 
 void World::runTimedDestroys() {
@@ -465,7 +467,10 @@ void World::destroyObjectNow(GameObject* obj) {
     g->transform_.parent_ = nullptr;
     auto pos = std::find_if(objects_.begin(), objects_.end(),
                             [g](const std::unique_ptr<GameObject>& p) { return p.get() == g; });
-    if (pos != objects_.end()) pos->reset();
+    if (pos != objects_.end()) {
+      pos->reset();
+      objectsDirty_ = true;
+    }
   }
 }
 
@@ -494,7 +499,10 @@ void World::registerComponent(Component* c) {
 }
 
 void World::compactLists() {
-  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  if (objectsDirty_) {
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    objectsDirty_ = false;
+  }
   if (componentsDirty_) {
     runnersStale_ = true;
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());

@@ -78,6 +78,8 @@ class World {
   // Changes whenever objects come or go, change parents or scenes, or are put in another
   // sibling order: what an ordering of objects by hierarchy is kept against.
   uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  // Counts destroy requests (not yet carried out): what is leaving must stop taking part at once.
+  uint64_t destroyRequests() const { return destroyRequests_; }
 
   // Objects created between beginBuild and the matching endBuild wake together at the end.
   void beginBuild();
@@ -179,7 +181,9 @@ class World {
   // to the next frame.
   bool inEndPass_ = false;
   bool componentsDirty_ = false;
+  bool objectsDirty_ = false;  // a destroyed object's slot is empty
   uint64_t hierarchyVersion_ = 0;
+  uint64_t destroyRequests_ = 0;
   // Per frame hook (fixed step, update, late update): the indices in components_ of those that
   // would run it, as of the last look. Anything that can change the answer (a component added,
   // removed, enabled, started, an object switched on or off, a hook found to be the default)

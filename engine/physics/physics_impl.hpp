@@ -197,6 +197,7 @@ struct Physics::Impl {
   uint64_t epoch = 1;        // bumped whenever a body comes or goes
   bool dirty = true;         // something registered, removed or resized since the last sync
   uint64_t syncedStamp = 0;  // Transform::latestVersion() after the last sync
+  uint64_t syncedDestroys = 0;  // World::destroyRequests() then
   bool orderDirty = true;
   std::vector<int> writeOrder;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // still referenced until the next rebuild
@@ -218,7 +219,7 @@ struct Physics::Impl {
   void removeCollider(Collider& c);
   void removeBody(Rigidbody& rb);
 
-  void sync(bool always);
+  void sync(bool beforeStep);
   void takeOut(int b);
   void bind(int i, int body);
   void unbind(int i);

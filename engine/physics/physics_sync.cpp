@@ -338,9 +338,16 @@ void Physics::Impl::applyPending(int b) {
   rb.force_ = rb.torque_ = rb.impulse_ = rb.angularImpulse_ = Vec3(0);
 }
 
-void Physics::Impl::sync(bool always) {
-  // A ray cast with nothing moved or changed since the last sync needs no work.
-  if (!always && !dirty && Transform::latestVersion() == syncedStamp) return;
+void Physics::Impl::sync(bool beforeStep) {
+  // Nothing moved or changed since the last sync (a ray cast's, earlier in this step): only the
+  // forces given since then are still to be handed over.
+  World& w = physics.world();
+  if (!dirty && Transform::latestVersion() == syncedStamp && w.destroyRequests() == syncedDestroys) {
+    if (beforeStep)
+      for (int b = 0; b < int(bodies.size()); ++b)
+        if (bodies[size_t(b)].rb && bodies[size_t(b)].live) applyPending(b);
+    return;
+  }
 
   // Bodies leaving, arriving or moved by code.
   for (int b = 0; b < int(bodies.size()); ++b) {
@@ -446,6 +453,7 @@ void Physics::Impl::sync(bool always) {
   retired.clear();
   dirty = false;
   syncedStamp = Transform::latestVersion();
+  syncedDestroys = w.destroyRequests();
 }
 
 // ---------------------------------------------------------------- write-back

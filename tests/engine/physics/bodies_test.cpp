@@ -155,6 +155,30 @@ TEST_F(BodiesTest, DeactivatedBodyLeavesAtOnceAndComesBackWhereCodePutIt) {
   EXPECT_LT(b->transform().position().y, 10.0f);
 }
 
+// A floor destroyed by a fixed-step hook is out of the very step that follows, even when nothing
+// else moved since the last sync (the ball lies still on it).
+TEST_F(BodiesTest, AFloorDestroyedBeforeTheStepHoldsNothingInThatStep) {
+  struct Remover : Component {
+    GameObject* target = nullptr;
+    void fixedStep() override {
+      if (target) world().destroy(target);
+      target = nullptr;
+    }
+  };
+  GameObject* floor = ground();
+  GameObject* b = ball("Ball", {0, 0.5f, 0});
+  steps(30);
+  ASSERT_NEAR(b->transform().position().y, 0.5f, 0.01f);
+  b->getComponent<Rigidbody>()->setUseGravity(false);
+  steps(2);  // at rest and still: nothing moves between syncs now
+  b->getComponent<Rigidbody>()->setUseGravity(true);
+  steps(1);
+  float rest = b->transform().position().y;
+  world.createObject("Remover")->addComponent<Remover>()->target = floor;
+  steps(1);
+  EXPECT_LT(b->transform().position().y, rest - 1e-4f);
+}
+
 TEST_F(BodiesTest, NestedBodiesKeepTheirOwnSimulatedPoses) {
   // A falling parent body must not drag a child body along through the hierarchy.
   GameObject* parent = ball("Parent", {0, 10, 0});
