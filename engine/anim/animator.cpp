@@ -430,11 +430,19 @@ void Animator::update(float dt) {
   }
   pose();
   if (!ikPass) return;
+  // Which components listen is worked out again only when the object's components change (a
+  // cast to the listener side is dear, and the answer is the same frame after frame).
+  if (!castValid_ || castVersion_ != gameObject().componentsVersion()) {
+    castFor_.clear();
+    for (const auto& c : gameObject().components())
+      castFor_.emplace_back(c.get(), dynamic_cast<AnimatorIKListener*>(c.get()));
+    castVersion_ = gameObject().componentsVersion();
+    castValid_ = true;
+  }
   std::vector<AnimatorIKListener*>& ls = listenerBuf_;
   ls.clear();
-  for (const auto& c : gameObject().components())
-    if (c->liveAndEnabled() && !c->destroying())
-      if (auto* l = dynamic_cast<AnimatorIKListener*>(c.get())) ls.push_back(l);
+  for (const auto& [c, l] : castFor_)
+    if (l && c->liveAndEnabled() && !c->destroying()) ls.push_back(l);
   // Listeners set goals; they may not add or remove components of this object meanwhile.
   for (size_t i = 0; i < ls.size(); ++i) ls[i]->onAnimatorIK(*this);
   solveLimbs();

@@ -236,6 +236,9 @@ class Animator : public Component {
   std::array<Goal, kIKGoalCount> goals_{};
   std::array<Limb, kIKGoalCount> limbs_;
   std::vector<AnimatorIKListener*> listenerBuf_;
+  std::vector<std::pair<const Component*, AnimatorIKListener*>> castFor_;  // per component
+  uint32_t castVersion_ = 0;  // the object's componentsVersion() castFor_ was read at
+  bool castValid_ = false;
   int current_ = -1;
   float time_ = 0;  // seconds into the current state, counting passes
   float fadeTime_ = 0;

@@ -87,6 +87,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  ++componentsVersion_;
   world_->registerComponent(raw);
   if (live_ && activeInHierarchy_) {
     raw->awoken_ = true;

@@ -100,6 +100,8 @@ class GameObject : public Object {
   }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component joins or leaves: what a cached reading of the list is kept against.
+  [[nodiscard]] uint32_t componentsVersion() const { return componentsVersion_; }
   // Deferred removal; returns false (and logs) when c is not on this object.
   bool removeComponent(Component* c);
   template <class T>
@@ -135,6 +137,7 @@ class GameObject : public Object {
   std::string tag_ = "Untagged";
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint32_t componentsVersion_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool live_ = false;

@@ -4,6 +4,7 @@
 // world_routines.cpp, scene loads in scene_manager.cpp.
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/log.hpp"
 #include "engine/core/world_entries.hpp"
@@ -406,7 +407,10 @@ void World::destroyComponentNow(Component* c) {
   }
   auto& list = owner->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
-  if (it != list.end()) list.erase(it);
+  if (it != list.end()) {
+    list.erase(it);
+    ++owner->componentsVersion_;
+  }
 }
 
 void World::destroyObjectNow(GameObject* obj) {
@@ -518,9 +522,15 @@ void World::compactLists() {
 
 // ---------------------------------------------------------------- subsystems
 
+size_t World::nextServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
 void World::addSubsystem(std::unique_ptr<Subsystem> s, std::type_index type) {
   s->world_ = this;
   services_[type] = s.get();
+  serviceSlots_.clear();  // a service put in place of another
   subsystems_.push_back(std::move(s));
 }
 

@@ -102,8 +102,7 @@ class World {
   // ---- subsystems ----
   template <class T>
   T& service() {
-    auto it = services_.find(std::type_index(typeid(T)));
-    if (it != services_.end()) return *static_cast<T*>(it->second);
+    if (T* found = findService<T>()) return *found;
     auto s = std::make_unique<T>();
     T& ref = *s;
     addSubsystem(std::move(s), std::type_index(typeid(T)));
@@ -111,8 +110,14 @@ class World {
   }
   template <class T>
   T* findService() const {
+    // Components ask for services every frame: a slot per type spares the hash.
+    size_t slot = serviceSlot<T>();
+    if (slot < serviceSlots_.size() && serviceSlots_[slot]) return static_cast<T*>(serviceSlots_[slot]);
     auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    if (it == services_.end()) return nullptr;
+    if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+    serviceSlots_[slot] = it->second;
+    return static_cast<T*>(it->second);
   }
   template <class T, class... Args>
   T& addService(Args&&... args) {
@@ -200,6 +205,13 @@ class World {
 
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   std::unordered_map<std::type_index, Subsystem*> services_;
+  mutable std::vector<Subsystem*> serviceSlots_;  // by serviceSlot<T>(), filled as asked
+  static size_t nextServiceSlot();
+  template <class T>
+  static size_t serviceSlot() {
+    static const size_t slot = nextServiceSlot();
+    return slot;
+  }
   std::function<void()> afterFrame_;
 };
 

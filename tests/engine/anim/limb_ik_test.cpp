@@ -146,6 +146,16 @@ TEST_F(LimbTest, HookRunsEachFrameAfterThePoseAndItsGoalsApplyTheSameFrame) {
   frames(2);
   EXPECT_EQ(pin->calls, 4);
   EXPECT_GT(glm::length(hand->position() - pin->point), 0.05f) << "without the pass the arm is just animated";
+
+  // Listeners that join later are heard from their first frame; removed ones no more.
+  anim->ikPass = true;
+  auto* second = rig->addComponent<HandPinner>();
+  second->point = pin->point;
+  frames(1);
+  EXPECT_EQ(second->calls, 1);
+  rig->removeComponent(pin);
+  frames(2);
+  EXPECT_EQ(second->calls, 3);
 }
 
 TEST(LimbSolver, FromToRotationTakesOneDirectionOntoAnother) {
