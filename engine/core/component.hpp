@@ -63,6 +63,8 @@ class Component : public Object {
   // Bits a module gives its own component types, so that a walk over many objects can pick them
   // out without a cast (the UI finds its graphics, groups and canvases this way every frame).
   [[nodiscard]] virtual unsigned kindBits() const { return 0; }
+  // kindBits(), read once when the component joined its object (walks ask it of every element).
+  [[nodiscard]] unsigned kinds() const { return kinds_; }
 
   // Named operations (buttons and scenario scripts reach a component through these).
   virtual const OperationTable* operations() const { return nullptr; }
@@ -124,6 +126,7 @@ class Component : public Object {
   // bit p: frame hook p (fixed step, update, late) is the default; kStayIdle: onContactStay is
   static constexpr unsigned char kStayIdle = 8;
   unsigned char idleHooks_ = 0;
+  unsigned kinds_ = 0;
 };
 
 }  // namespace ef

@@ -86,6 +86,7 @@ void GameObject::goLive() {
 void GameObject::attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->kinds_ = raw->kindBits();
   components_.push_back(std::move(c));
   ++componentsVersion_;
   world_->registerComponent(raw);

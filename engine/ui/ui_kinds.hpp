@@ -23,7 +23,7 @@ inline constexpr unsigned RectTransform = 1u << 4;
 template <class T>
 [[nodiscard]] const T* uiFirst(const GameObject& obj) {
   for (const auto& c : obj.components())
-    if (c->kindBits() & T::kKind) return static_cast<const T*>(c.get());
+    if (c->kinds() & T::kKind) return static_cast<const T*>(c.get());
   return nullptr;
 }
 

@@ -34,7 +34,7 @@ HitTraits hitTraits(const GameObject& obj) {
   HitTraits h;
   for (const auto& owned : obj.components()) {
     const Component* c = owned.get();
-    unsigned k = c->kindBits();
+    unsigned k = c->kinds();
     if (!k) continue;
     if ((k & uikind::Canvas) && !c->enabled()) h.canvasOff = true;
     if (!live(c)) continue;
@@ -46,10 +46,29 @@ HitTraits hitTraits(const GameObject& obj) {
   return h;
 }
 
+// The last element in drawing order under p, from obj down, into best.
+void hitWalk(const GameObject& obj, const HitTraits& h, const UiLayout& layout, Vec2 p, bool isRoot,
+             GameObject*& best) {
+  if (!isRoot && h.canvasOff) return;
+  if (h.passesThrough) return;
+  if (h.takesPresses) {
+    std::optional<Vec2> local = layout.fromScreen(p);
+    if (local && layout.rect.contains(*local)) best = const_cast<GameObject*>(&obj);
+  }
+  for (const Transform* child : obj.transform().children()) {
+    const GameObject& g = child->gameObject();
+    if (!g.activeInHierarchy()) continue;
+    HitTraits ch = hitTraits(g);
+    // Labels and pictures that take no presses and hold nothing need no layout here.
+    if (child->children().empty() && !ch.takesPresses) continue;
+    hitWalk(g, ch, uiChildLayout(layout, g), p, false, best);
+  }
+}
+
 PointerTarget* targetFor(GameObject* hit) {
   for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
     for (const auto& c : t->gameObject().components())
-      if ((c->kindBits() & uikind::PointerTarget) && live(c.get())) return static_cast<PointerTarget*>(c.get());
+      if ((c->kinds() & uikind::PointerTarget) && live(c.get())) return static_cast<PointerTarget*>(c.get());
   return nullptr;
 }
 
@@ -82,7 +101,7 @@ struct DrawWalk {
     if (!obj.activeInHierarchy()) return;
     if (!isRoot && hitTraits(obj).canvasOff) return;
     for (const auto& c : obj.components()) {
-      unsigned k = c->kindBits();
+      unsigned k = c->kinds();
       if ((k & uikind::CanvasGroup) && live(c.get()))
         alpha *= std::clamp(static_cast<const CanvasGroup*>(c.get())->alpha, 0.0f, 1.0f);
       if (k & uikind::PointerTarget)
@@ -90,7 +109,7 @@ struct DrawWalk {
           tints.emplace_back(b->targetGraphic.get(), b->tint());
     }
     for (const auto& c : obj.components()) {
-      if (!(c->kindBits() & uikind::Graphic)) continue;
+      if (!(c->kinds() & uikind::Graphic)) continue;
       auto* g = static_cast<const Graphic*>(c.get());
       if (!live(g)) continue;
       UiDrawItem item;
@@ -182,20 +201,7 @@ std::vector<Canvas*> UiSystem::canvases(CanvasSpace mode) const {
 }
 
 void UiSystem::walkHits(const GameObject& obj, const UiLayout& layout, Vec2 p, bool isRoot, GameObject*& best) const {
-  HitTraits h = hitTraits(obj);
-  if (!isRoot && h.canvasOff) return;
-  if (h.passesThrough) return;
-  if (h.takesPresses) {
-    std::optional<Vec2> local = layout.fromScreen(p);
-    if (local && layout.rect.contains(*local)) best = const_cast<GameObject*>(&obj);
-  }
-  for (const Transform* child : obj.transform().children()) {
-    const GameObject& g = child->gameObject();
-    if (!g.activeInHierarchy()) continue;
-    // Labels and pictures that take no presses and hold nothing need no layout here.
-    if (child->children().empty() && !hitTraits(g).takesPresses) continue;
-    walkHits(g, uiChildLayout(layout, g), p, false, best);
-  }
+  hitWalk(obj, hitTraits(obj), layout, p, isRoot, best);
 }
 
 GameObject* UiSystem::hitTest(Vec2 p) const {
