@@ -3,7 +3,8 @@
 // stepping the same bodies and shapes. Goal: a frame at most 1.3 times the bare step.
 //
 // BM_TrainingFrame/L       the whole frame of level L: fixed steps (5 in 6 frames at 60 frames
-//                          a second), components, routines, tweens, the animator, the interface
+//                          a second), components, routines, tweens, the animator, the interface;
+//                          its x_floor counter is the frame over one floor step of the same course
 // BM_TrainingStep/L        the engine's physics step alone for the same level
 // BM_TrainingStepFloor/L   Bullet alone: the level's colliders built straight on Bullet (static
 //                          pieces, kinematic obstacles as compounds, the runner's capsule,
@@ -12,6 +13,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -51,15 +54,6 @@ std::unique_ptr<World> course(int level) {
   for (int i = 0; i < 120; ++i) w->frame(kFrame);  // obstacles under way
   return w;
 }
-
-void BM_TrainingFrame(benchmark::State& state) {
-  auto w = course(int(state.range(0)));
-  for (auto _ : state) w->frame(kFrame);
-  Physics& p = Physics::of(*w);
-  state.counters["bodies"] = p.bodyCount();
-  state.counters["colliders"] = p.colliderCount();
-}
-BENCHMARK(BM_TrainingFrame)->Arg(2)->Arg(6)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 void BM_TrainingStep(benchmark::State& state) {
   auto w = course(int(state.range(0)));
@@ -176,6 +170,30 @@ struct Floor {
     }
   }
 };
+
+// The whole frame, and beside it the ratio to Bullet alone on the same course ("x_floor", the
+// goal being at most 1.3): the floor is timed here, on a world of its own, so that one run
+// prints both.
+void BM_TrainingFrame(benchmark::State& state) {
+  int level = int(state.range(0));
+  auto w = course(level);
+  auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) w->frame(kFrame);
+  double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                 double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  Physics& p = Physics::of(*w);
+  state.counters["bodies"] = p.bodyCount();
+  state.counters["colliders"] = p.colliderCount();
+  auto other = course(level);
+  auto f = std::make_unique<Floor>(*other);
+  constexpr size_t kWarm = 2000, kTimed = 40000;
+  for (size_t i = 0; i < kWarm; ++i) f->step(i);
+  auto fs = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < kTimed; ++i) f->step(kWarm + i);
+  double floor = std::chrono::duration<double>(std::chrono::steady_clock::now() - fs).count() / double(kTimed);
+  state.counters["x_floor"] = frame / floor;
+}
+BENCHMARK(BM_TrainingFrame)->Arg(2)->Arg(6)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 void BM_TrainingStepFloor(benchmark::State& state) {
   auto w = course(int(state.range(0)));
