@@ -45,7 +45,7 @@ Quat slerpShort(const Quat& a, const Quat& b, float t) {
 
 void AnimPose::rotate(std::string_view bone, const Quat& q) {
   if (auto* b = animator_.writable(bone, Animator::kRot))
-    b->object->transform().setLocalRotation(glm::normalize(b->restRot * q));
+    b->object->transform().setLocalRotation(b->restRot * q);  // normalised there
 }
 
 void AnimPose::rotate(std::string_view bone, const Vec3& eulerDegrees) { rotate(bone, eulerToQuat(eulerDegrees)); }
