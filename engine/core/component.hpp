@@ -123,7 +123,8 @@ class Component : public Object {
   bool started_ = false;
   bool enableHookActive_ = false;  // onEnable ran and onDisable has not yet
   bool startQueued_ = false;
-  // bit p: frame hook p (fixed step, update, late) is the default; kStayIdle: onContactStay is
+  // Bit p set: frame hook p (fixed step, update, late) is the default one. kStayIdle set: so is
+  // onContactStay.
   static constexpr unsigned char kStayIdle = 8;
   unsigned char idleHooks_ = 0;
   unsigned kinds_ = 0;

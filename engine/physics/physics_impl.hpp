@@ -194,9 +194,9 @@ struct Physics::Impl {
   std::vector<BodyEntry> bodies;
   std::vector<int> freeBodies;
   uint32_t nextSerial = 1;
-  uint64_t epoch = 1;        // bumped whenever a body comes or goes
-  bool dirty = true;         // something registered, removed or resized since the last sync
-  uint64_t syncedStamp = 0;  // Transform::latestVersion() after the last sync
+  uint64_t epoch = 1;           // bumped whenever a body comes or goes
+  bool dirty = true;            // something registered, removed or resized since the last sync
+  uint64_t syncedStamp = 0;     // Transform::latestVersion() after the last sync
   uint64_t syncedDestroys = 0;  // World::destroyRequests() then
   bool orderDirty = true;
   std::vector<int> writeOrder;

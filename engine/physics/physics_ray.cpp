@@ -107,8 +107,8 @@ bool rayCapsule(const btVector3& a, const btVector3& b, int axis, btScalar half,
 }
 
 // In closed form when the shape allows it; `known` is false for shapes left to Bullet.
-bool primitiveHit(const btCollisionShape& shape, const btVector3& a, const btVector3& b, btScalar limit,
-                  LocalHit& out, bool& known) {
+bool primitiveHit(const btCollisionShape& shape, const btVector3& a, const btVector3& b, btScalar limit, LocalHit& out,
+                  bool& known) {
   known = true;
   switch (shape.getShapeType()) {
     case BOX_SHAPE_PROXYTYPE:
@@ -116,8 +116,7 @@ bool primitiveHit(const btCollisionShape& shape, const btVector3& a, const btVec
     case SPHERE_SHAPE_PROXYTYPE: {
       btScalar t;
       btVector3 d = b - a;
-      if (!raySphere(a, d, btVector3(0, 0, 0), static_cast<const btSphereShape&>(shape).getRadius(), t) ||
-          t > limit)
+      if (!raySphere(a, d, btVector3(0, 0, 0), static_cast<const btSphereShape&>(shape).getRadius(), t) || t > limit)
         return false;
       out.fraction = t;
       out.normal = (a + d * t).normalized();
@@ -182,8 +181,7 @@ struct RayWalk final : btBroadphaseRayCallback {
     bool known = false;
     if (primitiveHit(shape, a, b, result.m_closestHitFraction, hit, known)) {
       btCollisionWorld::LocalShapeInfo info{-1, child};
-      btCollisionWorld::LocalRayResult r(o, child >= 0 ? &info : nullptr, pose.getBasis() * hit.normal,
-                                         hit.fraction);
+      btCollisionWorld::LocalRayResult r(o, child >= 0 ? &info : nullptr, pose.getBasis() * hit.normal, hit.fraction);
       result.addSingleResult(r, true);
     } else if (!known) {
       btTransform from(btMatrix3x3::getIdentity(), rayFrom), to(btMatrix3x3::getIdentity(), rayTo);
