@@ -200,17 +200,13 @@ std::vector<Canvas*> UiSystem::canvases(CanvasSpace mode) const {
   return out;
 }
 
-void UiSystem::walkHits(const GameObject& obj, const UiLayout& layout, Vec2 p, bool isRoot, GameObject*& best) const {
-  hitWalk(obj, hitTraits(obj), layout, p, isRoot, best);
-}
-
 GameObject* UiSystem::hitTest(Vec2 p) const {
   const std::vector<Canvas*>& order = sortedRoots(CanvasSpace::Screen);
   // From the topmost canvas down; inside one, the last hit in drawing order is on top.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     if (!(*it)->shown() || !(*it)->gameObject().activeInHierarchy()) continue;
     GameObject* best = nullptr;
-    walkHits((*it)->gameObject(), uiCanvasLayout(**it), p, true, best);
+    hitWalk((*it)->gameObject(), hitTraits((*it)->gameObject()), uiCanvasLayout(**it), p, true, best);
     if (best) return best;
   }
   return nullptr;

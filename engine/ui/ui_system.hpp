@@ -107,7 +107,6 @@ class UiSystem : public Subsystem, public UiPointerHandler {
   [[nodiscard]] bool held(const PointerTarget* t) const;
   static void drag(Press& press, Vec2 p);
   void lift(Press done, Vec2 p) const;
-  void walkHits(const GameObject& obj, const UiLayout& layout, Vec2 p, bool isRoot, GameObject*& best) const;
 
   // The root canvases of each space in drawing order (shown or not), kept while the hierarchy,
   // the canvases and their sorting orders stay as they were: the hover test asks every frame.
