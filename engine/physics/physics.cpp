@@ -5,9 +5,13 @@
 namespace ef {
 
 Physics::Impl::Impl(Physics& p) : physics(p) {
-  world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+  world = std::make_unique<DynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
   // Static colliders are updated by hand when code moves them.
   world->setForceUpdateAllAabbs(false);
+  // A moving proxy's bounds are fattened a quarter of its size along its motion, so that an
+  // obstacle turning or sliding back and forth rebuilds its place in the tree, and looks for new
+  // pairs, every few steps instead of every step.
+  broadphase.m_prediction = 0.5f;
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
 }
 

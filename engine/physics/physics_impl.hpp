@@ -90,6 +90,21 @@ class Dispatcher final : public btCollisionDispatcher {
   }
 };
 
+// Bullet's world, but the bounds it refreshes before finding pairs are only those of the bodies
+// it moves itself: the sync sets a kinematic body's pose and bounds together whenever code
+// moves it, and Bullet leaves kinematic poses alone, so a second pass over them finds them
+// current and only costs the time.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (o->isActive() && !o->isStaticOrKinematicObject()) updateSingleAabb(o);
+    }
+  }
+};
+
 // Groups and masks as usual, and never two parts of one body.
 class PairFilter final : public btOverlapFilterCallback {
  public:
