@@ -13,6 +13,7 @@ Physics::Impl::Impl(Physics& p) : physics(p) {
   // pairs, every few steps instead of every step.
   broadphase.m_prediction = 0.5f;
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  useClosedFormContacts(dispatcher);
 }
 
 Physics::Impl::~Impl() {
