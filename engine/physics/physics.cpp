@@ -4,6 +4,47 @@
 
 namespace ef {
 
+namespace physics_detail {
+
+void DynamicsWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (o->isActive() && !o->isStaticOrKinematicObject()) updateSingleAabb(o);
+  }
+}
+
+bool turnRate(const btMatrix3x3& from, const btMatrix3x3& to, btScalar dt, btVector3& rate) {
+  // The turn is to * from^T; its skew part is 2 sin(angle) along the axis, its trace
+  // 1 + 2 cos(angle).
+  auto m = [&](int i, int j) { return to[i].dot(from[j]); };
+  btVector3 skew(m(2, 1) - m(1, 2), m(0, 2) - m(2, 0), m(1, 0) - m(0, 1));
+  btScalar cosine = (m(0, 0) + m(1, 1) + m(2, 2) - 1) / 2;
+  if (cosine < 0) return false;
+  btScalar len = skew.length();
+  rate = len < SIMD_EPSILON ? btVector3(0, 0, 0) : skew * (btAtan2(len / 2, cosine) / (len * dt));
+  return true;
+}
+
+void DynamicsWorld::saveKinematicState(btScalar dt) {
+  if (dt == 0) return;
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+    if (!body || !body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+    const btTransform& from = body->getInterpolationWorldTransform();
+    const btTransform& to = body->getWorldTransform();
+    btVector3 linear = (to.getOrigin() - from.getOrigin()) / dt, angular;
+    if (!turnRate(from.getBasis(), to.getBasis(), dt, angular))
+      btTransformUtil::calculateVelocity(from, to, dt, linear, angular);
+    body->setLinearVelocity(linear);
+    body->setAngularVelocity(angular);
+    body->setInterpolationLinearVelocity(linear);
+    body->setInterpolationAngularVelocity(angular);
+    body->setInterpolationWorldTransform(to);
+  }
+}
+
+}  // namespace physics_detail
+
 Physics::Impl::Impl(Physics& p) : physics(p) {
   world = std::make_unique<DynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
   // Static colliders are updated by hand when code moves them.

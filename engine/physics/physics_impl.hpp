@@ -91,20 +91,23 @@ class Dispatcher final : public btCollisionDispatcher {
   }
 };
 
-// Bullet's world, but the bounds it refreshes before finding pairs are only those of the bodies
-// it moves itself: the sync sets a kinematic body's pose and bounds together whenever code
-// moves it, and Bullet leaves kinematic poses alone, so a second pass over them finds them
-// current and only costs the time.
+// Bullet's world with two passes of its step done more cheaply:
+// - the bounds it refreshes before finding pairs are only those of the bodies it moves itself:
+//   the sync sets a kinematic body's pose and bounds together whenever code moves it, and
+//   Bullet leaves kinematic poses alone, so a second pass over them finds them current;
+// - a kinematic body's speed over the step (what it pushes with) is read from the turn of its
+//   pose without a matrix inverse, a quaternion or an arc cosine; a turn of more than a quarter
+//   in one step is left to Bullet.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-  void updateAabbs() override {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-      btCollisionObject* o = m_collisionObjects[i];
-      if (o->isActive() && !o->isStaticOrKinematicObject()) updateSingleAabb(o);
-    }
-  }
+  void updateAabbs() override;
+  void saveKinematicState(btScalar dt) override;
 };
+
+// The angular velocity that turns `from` into `to` in dt; false for a turn of more than a
+// quarter, where the reading below is poor.
+bool turnRate(const btMatrix3x3& from, const btMatrix3x3& to, btScalar dt, btVector3& rate);
 
 // Groups and masks as usual, and never two parts of one body.
 class PairFilter final : public btOverlapFilterCallback {

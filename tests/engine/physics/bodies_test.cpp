@@ -1,6 +1,7 @@
 // Rigid bodies: shapes at rest, bodies added and removed in the middle of a game, code moves,
 // kinematic pushes, velocity, constraints and the explosion force.
 #include "engine/geometry/mesh.hpp"
+#include "engine/physics/physics_impl.hpp"
 #include "tests/engine/physics/physics_fixture.hpp"
 
 using namespace physics_test;
@@ -323,5 +324,30 @@ TEST_F(BodiesTest, ExplosionThrowsChildrenApartAndUpwardWithModifierThree) {
     Vec3 p = kids[size_t(i)]->transform().position() - centre;
     EXPECT_GT(glm::length(Vec2(p.x, p.z)), glm::length(Vec2(offsets[i].x, offsets[i].z)) + 0.05f) << i;
     EXPECT_GT(p.y, offsets[i].y + 0.1f) << i;
+  }
+}
+
+// What a kinematic body pushes with: the turn of its pose over a step read as a rate about an
+// axis, for turns up to a quarter; larger ones are left to Bullet's own reading.
+TEST(KinematicTurnTest, ReadsTheAxisAndAngleOfATurn) {
+  struct Case {
+    btVector3 axis;
+    btScalar angle;
+    bool read;
+  };
+  const Case cases[] = {
+      {{0, 1, 0}, 0.05f, true}, {{1, 2, 3}, 0.8f, true},   {{-1, 0, 0}, 1.5f, true},
+      {{0, 0, 1}, 0, true},     {{2, -1, 1}, 1.7f, false}, {{0, 1, 0}, 3.1f, false},
+  };
+  const btScalar dt = 0.02f;
+  const btMatrix3x3 from(btQuaternion(btVector3(0.3f, -0.5f, 0.8f).normalized(), 2.2f));
+  for (const Case& c : cases) {
+    btVector3 axis = c.axis.normalized();
+    btMatrix3x3 to = btMatrix3x3(btQuaternion(axis, c.angle)) * from;
+    btVector3 rate(9, 9, 9);
+    ASSERT_EQ(ef::physics_detail::turnRate(from, to, dt, rate), c.read) << c.angle;
+    if (!c.read) continue;
+    btVector3 want = axis * (c.angle / dt);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(rate[i], want[i], 1e-4f * c.angle / dt + 1e-4f) << c.angle << " " << i;
   }
 }
