@@ -24,14 +24,13 @@ void Transform::invalidateWorld() {
 }
 
 void Transform::refreshWorld() const {
-  Mat4 local = composeTRS(localPos_, localRot_, localScale_);
   if (parent_) {
     if (!parent_->worldValid_) parent_->refreshWorld();
-    worldMatrix_ = parent_->worldMatrix_ * local;
+    worldMatrix_ = composeOnto(parent_->worldMatrix_, localPos_, localRot_, localScale_);
     worldRot_ = glm::normalize(parent_->worldRot_ * localRot_);
     worldScale_ = parent_->worldScale_ * localScale_;
   } else {
-    worldMatrix_ = local;
+    worldMatrix_ = composeTRS(localPos_, localRot_, localScale_);
     worldRot_ = localRot_;
     worldScale_ = localScale_;
   }

@@ -120,6 +120,24 @@ Mat4 composeTRS(const Vec3& t, const Quat& r, const Vec3& s) {
   return m;
 }
 
+Mat4 composeOnto(const Mat4& parent, const Vec3& t, const Quat& r, const Vec3& s) {
+  Mat4 out;
+  // Summed in the order a full product sums, so that the results agree to the bit.
+  out[3] = parent[0] * t.x + parent[1] * t.y + parent[2] * t.z + parent[3];
+  if (r.w == 1 && r.x == 0 && r.y == 0 && r.z == 0) {
+    out[0] = parent[0] * s.x;
+    out[1] = parent[1] * s.y;
+    out[2] = parent[2] * s.z;
+    return out;
+  }
+  Mat4 local = glm::mat4_cast(r);
+  for (int i = 0; i < 3; ++i) {
+    Vec4 c = local[i] * s[i];
+    out[i] = parent[0] * c.x + parent[1] * c.y + parent[2] * c.z;
+  }
+  return out;
+}
+
 bool nearlyEqual(float a, float b, float eps) { return std::abs(a - b) <= eps; }
 bool nearlyEqual(const Vec3& a, const Vec3& b, float eps) {
   return nearlyEqual(a.x, b.x, eps) && nearlyEqual(a.y, b.y, eps) && nearlyEqual(a.z, b.z, eps);

@@ -52,6 +52,9 @@ Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);
 
 // Transform composition helpers.
 Mat4 composeTRS(const Vec3& t, const Quat& r, const Vec3& s);
+// parent * composeTRS(t, r, s) without the products by the zeros of the local matrix (fewer
+// still for an unturned one); the same numbers, up to the sign of a zero.
+Mat4 composeOnto(const Mat4& parent, const Vec3& t, const Quat& r, const Vec3& s);
 
 bool nearlyEqual(float a, float b, float eps = 1e-4f);
 bool nearlyEqual(const Vec3& a, const Vec3& b, float eps = 1e-4f);

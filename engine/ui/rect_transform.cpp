@@ -86,7 +86,7 @@ UiLayout uiChildLayout(const UiLayout& parent, const GameObject& child) {
   l.canvas = parent.canvas;
   l.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
   const Transform& t = child.transform();
-  l.toOutput = parent.toOutput * composeTRS(Vec3(pivotPoint, 0), t.localRotation(), t.localScale());
+  l.toOutput = composeOnto(parent.toOutput, Vec3(pivotPoint, 0), t.localRotation(), t.localScale());
   return l;
 }
 

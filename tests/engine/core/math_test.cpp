@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "engine/core/engine.hpp"
 #include "engine/math/math.hpp"
@@ -54,6 +55,25 @@ TEST(Rotation, EulerAnglesAreTheProductOfThreeAxisTurnsExactly) {
         for (int i = 0; i < 4; ++i)
           ASSERT_TRUE(same(got[i], want[i])) << x << " " << y << " " << z << " component " << i;
       }
+}
+
+// Placing a local pose onto a parent's matrix gives the full product's numbers (zeros may
+// differ in sign only), turned or not, scaled, mirrored or flattened.
+TEST(Compose, OntoAParentIsTheFullProduct) {
+  std::mt19937 rng(5);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  const Vec3 scales[] = {{1, 1, 1}, {2, 0.5f, 3}, {-1, 1, 1}, {1, 0, 1}};
+  for (int i = 0; i < 400; ++i) {
+    Quat pr = glm::normalize(Quat(uni(-1, 1), uni(-1, 1), uni(-1, 1), uni(-1, 1)));
+    Mat4 parent =
+        composeTRS({uni(-50, 50), uni(-50, 50), uni(-50, 50)}, pr, {uni(0.1f, 3), uni(0.1f, 3), uni(0.1f, 3)});
+    Quat r = i % 2 ? Quat(1, 0, 0, 0) : glm::normalize(Quat(uni(-1, 1), uni(-1, 1), uni(-1, 1), uni(-1, 1)));
+    Vec3 t(uni(-9, 9), uni(-9, 9), uni(-9, 9));
+    Vec3 s = scales[size_t(i) % 4] * uni(0.2f, 2);
+    Mat4 want = parent * composeTRS(t, r, s), got = composeOnto(parent, t, r, s);
+    for (int c = 0; c < 4; ++c)
+      for (int k = 0; k < 4; ++k) ASSERT_EQ(got[c][k], want[c][k]) << "case " << i << " [" << c << "][" << k << "]";
+  }
 }
 
 TEST(Rotation, AxesFollowTheLeftHandedConvention) {
