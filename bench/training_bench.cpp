@@ -2,9 +2,10 @@
 // crushers, whirls, sleeping turrets, the runner standing at the start), against Bullet alone
 // stepping the same bodies and shapes. Goal: a frame at most 1.3 times the bare step.
 //
-// BM_TrainingFrame/L       the whole frame of level L: fixed steps (5 in 6 frames at 60 frames
-//                          a second), components, routines, tweens, the animator, the interface;
-//                          its x_floor counter is the frame over one floor step of the same course
+// BM_TrainingFrame/L       the whole frame of level L (each of the ten): fixed steps (5 in 6
+//                          frames at 60 frames a second), components, routines, tweens, the
+//                          animator, the interface; its x_floor counter is the frame over one
+//                          floor step of the same course
 // BM_TrainingStep/L        the engine's physics step alone for the same level
 // BM_TrainingStepFloor/L   Bullet alone: the level's colliders built straight on Bullet (static
 //                          pieces, kinematic obstacles as compounds, the runner's capsule,
@@ -193,7 +194,7 @@ void BM_TrainingFrame(benchmark::State& state) {
   double floor = std::chrono::duration<double>(std::chrono::steady_clock::now() - fs).count() / double(kTimed);
   state.counters["x_floor"] = frame / floor;
 }
-BENCHMARK(BM_TrainingFrame)->Arg(2)->Arg(6)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrainingFrame)->DenseRange(1, 10)->Unit(benchmark::kMicrosecond);
 
 void BM_TrainingStepFloor(benchmark::State& state) {
   auto w = course(int(state.range(0)));

@@ -6,6 +6,32 @@ namespace ef {
 
 namespace physics_detail {
 
+Dispatcher::Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+  setNearCallback(&Dispatcher::nearCallback);
+}
+
+void Dispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!a->isStaticObject() || !b->isStaticObject()) {
+    defaultNearCallback(pair, d, info);
+    return;
+  }
+  auto& self = static_cast<Dispatcher&>(d);
+  std::pair<int, int> now(a->getUpdateRevisionInternal(), b->getUpdateRevisionInternal());
+  if (pair.m_algorithm) {
+    auto it = self.settled_.find(pair.m_algorithm);
+    if (it != self.settled_.end() && it->second == now) return;
+  }
+  defaultNearCallback(pair, d, info);
+  if (pair.m_algorithm) self.settled_[pair.m_algorithm] = now;
+}
+
+void Dispatcher::freeCollisionAlgorithm(void* ptr) {
+  settled_.erase(ptr);
+  btCollisionDispatcher::freeCollisionAlgorithm(ptr);
+}
+
 void DynamicsWorld::updateAabbs() {
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* o = m_collisionObjects[i];

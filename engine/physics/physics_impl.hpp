@@ -81,14 +81,23 @@ inline bool participates(const Component& c) {
 }
 
 // Triggers are tested against everything, even against objects that never move (Bullet would
-// skip pairs where neither side is awake, and static colliders are never awake here).
+// skip pairs where neither side is awake, and static colliders are never awake here). A pair of
+// two such objects (a static trigger over the track, a crate standing in the finish line) is
+// tested again only once code has moved or reshaped one of them: until then the first test's
+// contacts still hold.
 class Dispatcher final : public btCollisionDispatcher {
  public:
-  using btCollisionDispatcher::btCollisionDispatcher;
+  explicit Dispatcher(btCollisionConfiguration* config);
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
     if (!a->hasContactResponse() || !b->hasContactResponse()) return true;
     return btCollisionDispatcher::needsCollision(a, b);
   }
+  void freeCollisionAlgorithm(void* ptr) override;
+
+ private:
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+  // The revisions of both sides when a pair of fixed objects was last tested, by its algorithm.
+  std::unordered_map<const void*, std::pair<int, int>> settled_;
 };
 
 // Bullet's world with two passes of its step done more cheaply:

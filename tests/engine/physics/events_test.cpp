@@ -109,6 +109,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, TriggerOverlapTest,
                                            OverlapCase{"TriggerOverTrigger", false, false, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Two fixed objects are tested again whenever code moves one, even where their bounds still
+// overlap: a box turned on edge has bounds wider than itself.
+TEST_F(EventsTest, FixedPairsFollowCodeMovesWithinTheirBounds) {
+  GameObject* stone = make("Stone", {0, 0, 0});
+  stone->transform().setRotation(eulerToQuat({0, 45, 0}));
+  stone->addComponent<BoxCollider>();
+  GameObject* zone = make("Zone", {0.3f, 0, 0.3f});
+  zone->addComponent<SphereCollider>(0.2f)->setTrigger(true);
+  Listener* heard = listen(zone);
+  steps(3);
+  EXPECT_THAT(heard->events, ElementsAre("trigger-enter Stone"));
+  zone->transform().setPosition({0.6f, 0, 0.6f});  // off the box, inside its bounds
+  steps(2);
+  EXPECT_THAT(heard->events, ElementsAre("trigger-enter Stone", "trigger-exit Stone"));
+  zone->transform().setPosition({0.3f, 0, 0.3f});
+  steps(2);
+  stone->transform().setRotation(eulerToQuat({0, 90, 0}));  // still over the zone
+  steps(2);
+  EXPECT_THAT(heard->events, ElementsAre("trigger-enter Stone", "trigger-exit Stone", "trigger-enter Stone"));
+}
+
 TEST_F(EventsTest, ChildCollidersReportToTheirObjectAndToTheBody) {
   // A stone: a root body with a sphere, a shell child and two mineral children.
   GameObject* zone = make("Zone", {0, 0, 0}, {4, 1, 4});
