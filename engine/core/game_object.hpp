@@ -58,9 +58,23 @@ class GameObject : public Object {
 
   template <class T>
   T* getComponent() const {
+    // The last few answers are kept by type until a component joins or leaves: game code asks
+    // the same object for the same component every frame.
+    const void* key = &lookupKey<T>;
+    if (lookupsVersion_ != componentsVersion_) {
+      lookupCount_ = 0;
+      lookupsVersion_ = componentsVersion_;
+    }
+    for (uint32_t i = 0; i < lookupCount_ && i < kLookups; ++i)
+      if (lookups_[i].key == key) return static_cast<T*>(lookups_[i].found);
+    T* found = nullptr;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        break;
+      }
+    lookups_[lookupCount_++ % kLookups] = {key, static_cast<void*>(found)};
+    return found;
   }
 
   template <class T>
@@ -138,6 +152,16 @@ class GameObject : public Object {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   uint32_t componentsVersion_ = 0;
+  template <class T>
+  static constexpr char lookupKey = 0;  // one address per type
+  struct Lookup {
+    const void* key = nullptr;
+    void* found = nullptr;
+  };
+  static constexpr uint32_t kLookups = 4;
+  mutable Lookup lookups_[kLookups];
+  mutable uint32_t lookupCount_ = 0;
+  mutable uint32_t lookupsVersion_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool live_ = false;

@@ -18,6 +18,13 @@ struct Marker : Component {
   }
 };
 struct Other : Component {};
+struct Hearing {
+  virtual ~Hearing() = default;
+};
+struct Ear : Component, Hearing {};
+struct A : Component {};
+struct B : Component {};
+struct C : Component {};
 }  // namespace
 
 class ObjectsTest : public WorldTest {};
@@ -70,6 +77,38 @@ TEST_F(ObjectsTest, RemovedComponentGoesAtEndOfFrameWithItsHooks) {
   frames(1);
   EXPECT_EQ(obj->getComponent<Marker>(), nullptr);
   EXPECT_EQ(destroyed, 1);
+}
+
+// The object keeps its last answers by type; they follow every component that joins or leaves,
+// interfaces and misses included, and more types than it keeps answers for.
+TEST_F(ObjectsTest, ComponentLookupsFollowTheListWhateverWasAskedBefore) {
+  auto* obj = world.createObject("Obj");
+  EXPECT_EQ(obj->getComponent<Marker>(), nullptr);
+  EXPECT_EQ(obj->getComponent<Hearing>(), nullptr);
+  auto* first = obj->addComponent<Marker>();
+  auto* ear = obj->addComponent<Ear>();
+  EXPECT_EQ(obj->getComponent<Marker>(), first);
+  EXPECT_EQ(obj->getComponent<Hearing>(), static_cast<Hearing*>(ear));
+  auto* second = obj->addComponent<Marker>();
+  EXPECT_EQ(obj->getComponent<Marker>(), first);  // still the first of its type
+  auto* a = obj->addComponent<A>();
+  auto* b = obj->addComponent<B>();
+  auto* c = obj->addComponent<C>();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(obj->getComponent<A>(), a);
+    EXPECT_EQ(obj->getComponent<B>(), b);
+    EXPECT_EQ(obj->getComponent<C>(), c);
+    EXPECT_EQ(obj->getComponent<Marker>(), first);
+    EXPECT_EQ(obj->getComponent<Other>(), nullptr);
+    EXPECT_EQ(obj->getComponent<Hearing>(), static_cast<Hearing*>(ear));
+  }
+  obj->removeComponent(first);
+  obj->removeComponent(ear);
+  frames(1);
+  EXPECT_EQ(obj->getComponent<Marker>(), second);
+  EXPECT_EQ(obj->getComponent<Hearing>(), nullptr);
+  auto* other = obj->addComponent<Other>();
+  EXPECT_EQ(obj->getComponent<Other>(), other);
 }
 
 TEST_F(ObjectsTest, FindSeesOnlyActiveObjectsAndTagsCanBeRewritten) {
