@@ -340,21 +340,7 @@ void Animator::fireEvents(const AnimState& s, float from, float to) {
   }
 }
 
-void Animator::pose() {
-  askedPos_ = 0;
-  // Last frame's channels go back to rest; this frame's pose is written on top.
-  for (auto& b : bones_) {
-    b.last = b.written;
-    b.written = 0;
-    GameObject* o = b.object.get();
-    if (!o || !b.last) continue;
-    Transform& t = o->transform();
-    if (b.last & kPos) t.setLocalPosition(b.restPos);
-    if (b.last & kRot) t.setLocalRotation(b.restRot);
-    if (b.last & kScale) t.setLocalScale(b.restScale);
-  }
-  if (current_ < 0) return;
-  const AnimState& s = states_[size_t(current_)];
+void Animator::poseState(const AnimState& s) {
   float passTime = s.loop ? repeat(time_, s.length) : std::min(time_, s.length);
   for (const auto& track : s.tracks) {
     if (track.keys.empty()) continue;
@@ -376,6 +362,27 @@ void Animator::pose() {
     p.normalizedTime = passTime / s.length;
     s.pose(p);
   }
+}
+
+void Animator::pose() {
+  askedPos_ = 0;
+  for (auto& b : bones_) {
+    b.last = b.written;
+    b.written = 0;
+  }
+  if (current_ >= 0) poseState(states_[size_t(current_)]);
+  // Channels last frame wrote and this one did not go back to rest. Those written again were
+  // set outright by the pose, so they need no rest first.
+  for (auto& b : bones_) {
+    uint8_t idle = b.last & ~b.written;
+    GameObject* o = b.object.get();
+    if (!o || !idle) continue;
+    Transform& t = o->transform();
+    if (idle & kPos) t.setLocalPosition(b.restPos);
+    if (idle & kRot) t.setLocalRotation(b.restRot);
+    if (idle & kScale) t.setLocalScale(b.restScale);
+  }
+  if (current_ < 0) return;
   if (isInTransition()) {
     float w = smoothStep(0.0f, 1.0f, fadeTime_ / fadeDuration_);
     for (auto& b : bones_) {

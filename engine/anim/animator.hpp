@@ -7,8 +7,10 @@
 // pose (then optionally moves on to `next`). Bones are found by name below the object (depth
 // first), by a path "a/b", or "" for the object itself. Poses are relative to the rest pose a
 // bone has when the animator first touches it: each frame, every channel written the frame
-// before is put back to rest before the state poses again, so a state never leaves limbs where
-// an earlier one put them, and bones no state writes are never touched (code may turn them).
+// before and not written again is put back to rest after the state poses, so a state never
+// leaves limbs where an earlier one put them, and bones no state writes are never touched (code
+// may turn them). A pose function therefore writes a channel outright (reading a bone shows
+// where the last frame left it).
 //
 // The world's AnimatorSystem advances every enabled animator once a frame, after the updates,
 // routines and delayed calls and before the late updates, on game time (standing still at time
@@ -16,8 +18,8 @@
 //   1. parameter transitions, and a finished non-looping state's `next`
 //   2. time advances by dt * speed * state speed; events passed fire (a named operation on the
 //      components of the animator's object, see operations.hpp)
-//   3. rest pose for last frame's channels, then the state's pose (cross-fading from a snapshot
-//      of the pose the fade began with)
+//   3. the state's pose, then rest for the channels last frame wrote and this one did not
+//      (cross-fading from a snapshot of the pose the fade began with)
 //   4. with ikPass on: onAnimatorIK(animator) on every AnimatorIKListener component of the
 //      object, then each goal with a weight above 0 is solved by a two-bone solver on its limb
 //
@@ -221,6 +223,7 @@ class Animator : public Component {
   void checkTransitions();
   void fireEvents(const AnimState& s, float from, float to);
   void pose();
+  void poseState(const AnimState& s);  // the state's tracks and pose function
   void solveLimbs();
 
   std::vector<AnimState> states_;
