@@ -6,20 +6,34 @@
 //   Ref<GameObject> r = obj;   if (r) r->setActive(false);   r.get() -> nullptr once destroyed
 
 #include <cassert>
-#include <memory>
+#include <cstdint>
+#include <utility>
 
 namespace ef {
 
 namespace detail {
+// Outlives its object while Refs remain. Counted without atomics: objects, components and their
+// Refs live on the game's thread only (the audio worker touches none).
 struct Life {
   bool alive = true;
+  uint32_t holds = 1;  // the object's own, and one per Ref
 };
+inline Life* hold(Life* l) {
+  if (l) ++l->holds;
+  return l;
+}
+inline void release(Life* l) {
+  if (l && --l->holds == 0) delete l;
+}
 }  // namespace detail
 
 class Object {
  public:
-  Object() : life_(std::make_shared<detail::Life>()) {}
-  virtual ~Object() { life_->alive = false; }
+  Object() : life_(new detail::Life) {}
+  virtual ~Object() {
+    life_->alive = false;
+    detail::release(life_);
+  }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
@@ -28,7 +42,7 @@ class Object {
   // True from the destroy call on (the object still exists until the end of the frame).
   bool destroying() const { return destroying_; }
 
-  const std::shared_ptr<detail::Life>& life() const { return life_; }
+  detail::Life* life() const { return life_; }
 
  protected:
   void markDead() { life_->alive = false; }
@@ -38,7 +52,7 @@ class Object {
   friend class GameObject;
 
  private:
-  std::shared_ptr<detail::Life> life_;
+  detail::Life* life_;
 };
 
 template <class T>
@@ -47,14 +61,36 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* p) { reset(p); }
+  Ref(const Ref& o) : ptr_(o.ptr_), life_(detail::hold(o.life_)) {}
+  Ref(Ref&& o) noexcept : ptr_(std::exchange(o.ptr_, nullptr)), life_(std::exchange(o.life_, nullptr)) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) {
     reset(other.get());
   }
+  Ref& operator=(const Ref& o) {
+    if (this != &o) {
+      detail::Life* l = detail::hold(o.life_);
+      detail::release(life_);
+      ptr_ = o.ptr_;
+      life_ = l;
+    }
+    return *this;
+  }
+  Ref& operator=(Ref&& o) noexcept {
+    if (this != &o) {
+      detail::release(life_);
+      ptr_ = std::exchange(o.ptr_, nullptr);
+      life_ = std::exchange(o.life_, nullptr);
+    }
+    return *this;
+  }
+  ~Ref() { detail::release(life_); }
 
   void reset(T* p = nullptr) {
+    detail::Life* l = p ? detail::hold(static_cast<const Object*>(p)->life()) : nullptr;
+    detail::release(life_);
     ptr_ = p;
-    life_ = p ? static_cast<const Object*>(p)->life() : nullptr;
+    life_ = l;
   }
   [[nodiscard]] T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
   T* operator->() const {
@@ -71,7 +107,7 @@ class Ref {
 
  private:
   T* ptr_ = nullptr;
-  std::shared_ptr<detail::Life> life_;
+  detail::Life* life_ = nullptr;
 };
 
 }  // namespace ef

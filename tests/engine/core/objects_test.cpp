@@ -3,6 +3,7 @@
 
 #include <random>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 #include "tests/support/test_support.hpp"
@@ -55,6 +56,38 @@ TEST_F(ObjectsTest, DestroyIsDeferredToTheEndOfTheFrameAndRefsThenReadEmpty) {
   EXPECT_FALSE(markerRef);
   EXPECT_EQ(destroyed, 1);
   EXPECT_EQ(world.find("Child"), nullptr);
+}
+
+// However a Ref is copied, moved, assigned or reset, each reads its target until the target
+// goes and empty after; the target's record outlives it exactly as long as some Ref holds it
+// (the sanitizer build sees a leak or a double free).
+TEST_F(ObjectsTest, RefsCopiedMovedAndReassignedAllReadEmptyOnceTheTargetGoes) {
+  auto* a = world.createObject("A");
+  auto* b = world.createObject("B");
+  Ref<GameObject> r1 = a;
+  Ref<GameObject> r2 = r1;             // copy
+  Ref<GameObject> r3 = std::move(r2);  // move: r2 reads empty
+  EXPECT_EQ(r2.get(), nullptr);
+  Ref<GameObject> r4;
+  r4 = r3;  // copy-assign
+  Ref<GameObject> r5 = b;
+  r5 = std::move(r4);  // move-assign over a held target
+  EXPECT_EQ(r4.get(), nullptr);
+  auto& self = r5;
+  r5 = self;  // self-assignment keeps it
+  std::vector<Ref<GameObject>> many(50, r1);
+  Ref<Object> base = r1;  // to a base type
+  Ref<GameObject> onB = b;
+  onB.reset(a);
+  for (const Ref<GameObject>* r : {&r1, &r3, &r5, &onB}) EXPECT_EQ(r->get(), a);
+  EXPECT_EQ(base.get(), a);
+  world.destroy(a);
+  frames(1);
+  for (const Ref<GameObject>* r : {&r1, &r3, &r5, &onB}) EXPECT_EQ(r->get(), nullptr);
+  for (const auto& r : many) EXPECT_FALSE(r);
+  EXPECT_EQ(base.get(), nullptr);
+  onB.reset(b);
+  EXPECT_EQ(onB.get(), b);
 }
 
 TEST_F(ObjectsTest, DelayedDestroyWaitsGameTime) {
