@@ -18,22 +18,32 @@ void Transform::touch() {
 }
 
 void Transform::invalidateWorld() {
-  if (!worldValid_) return;
-  worldValid_ = false;
+  // A node whose turn is unknown has nothing known below it either.
+  if (!turnValid_) return;
+  worldValid_ = turnValid_ = false;
   for (Transform* c : children_) c->invalidateWorld();
+}
+
+void Transform::refreshTurn() const {
+  if (parent_) {
+    if (!parent_->turnValid_) parent_->refreshTurn();
+    worldRot_ = glm::normalize(parent_->worldRot_ * localRot_);
+    worldScale_ = parent_->worldScale_ * localScale_;
+  } else {
+    worldRot_ = localRot_;
+    worldScale_ = localScale_;
+  }
+  turnValid_ = true;
 }
 
 void Transform::refreshWorld() const {
   if (parent_) {
     if (!parent_->worldValid_) parent_->refreshWorld();
     worldMatrix_ = composeOnto(parent_->worldMatrix_, localPos_, localRot_, localScale_);
-    worldRot_ = glm::normalize(parent_->worldRot_ * localRot_);
-    worldScale_ = parent_->worldScale_ * localScale_;
   } else {
     worldMatrix_ = composeTRS(localPos_, localRot_, localScale_);
-    worldRot_ = localRot_;
-    worldScale_ = localScale_;
   }
+  if (!turnValid_) refreshTurn();
   worldValid_ = true;
 }
 uint64_t Transform::latestVersion() { return g_transformStamp; }
@@ -64,7 +74,8 @@ Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(loca
 
 Quat Transform::rotation() const {
   if (!parent_) return localRot_;
-  if (!worldValid_) refreshWorld();
+  // Asked alone (a body's pose each physics step), the turn needs no matrix.
+  if (!turnValid_) refreshTurn();
   return worldRot_;
 }
 
@@ -72,7 +83,7 @@ Vec3 Transform::worldScale() const {
   if (!parent_) return localScale_;
   // Asked alone (the physics checks it on every part of a moving body), it is cheaper than
   // the whole pose.
-  if (!worldValid_) return parent_->worldScale() * localScale_;
+  if (!turnValid_) return parent_->worldScale() * localScale_;
   return worldScale_;
 }
 

@@ -97,6 +97,7 @@ class Transform {
   // invalid transform has only invalid ones below it, so marking stops where it finds one.
   void invalidateWorld();
   void refreshWorld() const;
+  void refreshTurn() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -108,7 +109,8 @@ class Transform {
   mutable Mat4 worldMatrix_{1};
   mutable Quat worldRot_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1, 1, 1};
-  mutable bool worldValid_ = false;
+  mutable bool worldValid_ = false;  // the matrix (and so the turn and scale too)
+  mutable bool turnValid_ = false;   // the turn and scale; false below any node whose turn is unknown
 };
 
 }  // namespace ef

@@ -245,14 +245,22 @@ TEST_F(ObjectsTest, KeptWorldPosesFollowEveryChangeAboveThem) {
       }
       default: t.setSiblingIndex(0); break;
     }
-    // Read a few, as a frame would, so that some poses are kept and some are not.
+    // Read a few, as a frame would, so that some poses are kept and some are not: some whole,
+    // some only their turn (which is kept apart from the matrix).
     for (int k = 0; k < 3; ++k) (void)objs[rng() % objs.size()]->transform().position();
+    for (int k = 0; k < 3; ++k) (void)objs[rng() % objs.size()]->transform().rotation();
+    bool turnFirst = step % 2 == 1;
     for (GameObject* o : objs) {
       auto [p, r, s] = fresh(o->transform());
       SCOPED_TRACE("step " + std::to_string(step) + " " + o->name());
-      ASSERT_TRUE(nearlyEqual(o->transform().position(), p, 1e-3f));
+      if (!turnFirst) {
+        ASSERT_TRUE(nearlyEqual(o->transform().position(), p, 1e-3f));
+      }
       ASSERT_GT(std::abs(glm::dot(o->transform().rotation(), r)), 0.9999f);
       ASSERT_TRUE(nearlyEqual(o->transform().worldScale(), s, 1e-3f));
+      if (turnFirst) {
+        ASSERT_TRUE(nearlyEqual(o->transform().position(), p, 1e-3f));
+      }
     }
   }
   // A destroyed parent's child, let go during the destroy, reads its own local pose.
