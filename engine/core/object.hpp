@@ -22,8 +22,9 @@ inline Life* hold(Life* l) {
   if (l) ++l->holds;
   return l;
 }
+void freeLife(Life* l);  // out of line: the last release is rare, the others stay inlined
 inline void release(Life* l) {
-  if (l && --l->holds == 0) delete l;
+  if (l && --l->holds == 0) freeLife(l);
 }
 }  // namespace detail
 
