@@ -153,7 +153,7 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   uint32_t componentsVersion_ = 0;
   template <class T>
-  static constexpr char lookupKey = 0;  // one address per type
+  static inline char lookupKey = 0;  // one address per type (writable, so never merged)
   struct Lookup {
     const void* key = nullptr;
     void* found = nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // Inside the physics world (not for other modules): the Bullet glue, the entries that tie
 // colliders and bodies to Bullet objects, and Physics::Impl. The work is split by stage:
-// physics.cpp (registration, the public face), physics_ray.cpp (ray casts), physics_sync.cpp
-// (code -> simulation and write-back), physics_events.cpp (pairs and their events).
+// physics.cpp (the world and dispatcher glue, registration, the public face), physics_ray.cpp
+// (ray casts), physics_sync.cpp (code -> simulation and write-back), physics_events.cpp (pairs
+// and their events), capsule_box.cpp (capsule against box in closed form).
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <LinearMath/btConvexHullComputer.h>
@@ -115,7 +116,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 };
 
 // The angular velocity that turns `from` into `to` in dt; false for a turn of more than a
-// quarter, where the reading below is poor.
+// quarter, whose angle the skew part no longer reads well.
 bool turnRate(const btMatrix3x3& from, const btMatrix3x3& to, btScalar dt, btVector3& rate);
 
 // Groups and masks as usual, and never two parts of one body.
