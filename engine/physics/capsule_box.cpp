@@ -40,7 +40,7 @@ btScalar CapsuleBoxContact::closest(const btVector3& p, const btVector3& d, cons
     for (btScalar side : {-h[i], h[i]}) {
       btScalar c = (side - p[i]) / d[i];
       if (!(c > 0 && c < 1)) continue;
-      size_t k = n++;  // kept in order as they come
+      size_t k = n++;  // kept sorted as they come
       for (; k > 1 && cuts[k - 1] > c; --k) cuts[k] = cuts[k - 1];
       cuts[k] = c;
     }
@@ -123,8 +123,9 @@ void CapsuleBoxContact::processCollision(const btCollisionObjectWrapper* a, cons
   btVector3 inner = box->getHalfExtentsWithoutMargin();
   btScalar t = 0;
   btScalar d2 = closest(bottom, top - bottom, inner, t);
-  btScalar gap2 = btScalar(1e-8);
-  if (d2 <= gap2) {
+  // Within a tenth of a millimetre the way out is no longer worth reading from the two points.
+  constexpr btScalar kTouching2 = btScalar(1e-8);
+  if (d2 <= kTouching2) {
     // The segment reaches into the inner box: Bullet's general test finds the way out.
     general(a, b)->processCollision(a, b, info, out);
   } else {
