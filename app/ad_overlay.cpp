@@ -14,15 +14,15 @@ class AdOverlay : public ef::Component {
   ef::Ref<ef::GameObject> banner;
   ef::Ref<ef::Text> kind;
 
-  void lateUpdate() override {
+  void afterMotion() override {
     ef::Ads& ads = world().service<ef::Ads>();
     ef::AdKind showing = ads.showing();
     bool full =
         showing == ef::AdKind::Interstitial || showing == ef::AdKind::Rewarded || showing == ef::AdKind::AppOpen;
-    if (screen && screen->activeSelf() != full) screen->setActive(full);
+    if (screen && screen->switchedOn() != full) screen->setActive(full);
     if (full && kind)
       kind->text = showing == ef::AdKind::Rewarded ? "Watch to the end for your reward" : "Advertisement";
-    if (banner && banner->activeSelf() != ads.bannerShown()) banner->setActive(ads.bannerShown());
+    if (banner && banner->switchedOn() != ads.bannerShown()) banner->setActive(ads.bannerShown());
   }
 };
 

@@ -37,8 +37,8 @@ struct Counter : Component {
   int heard = 0;
   void onContactEnter(const Contact&) override { ++heard; }
   void onContactStay(const Contact&) override { ++heard; }
-  void onTriggerEnter(Collider&) override { ++heard; }
-  void onTriggerExit(Collider&) override { ++heard; }
+  void onTriggerBegin(Collider&) override { ++heard; }
+  void onTriggerEnd(Collider&) override { ++heard; }
 };
 
 struct Forge {

@@ -78,7 +78,7 @@ RectTransform* element(GameObject& parent, const char* name, Vec2 anchor, Vec2 p
   RectTransform* rt = uiCreateElement(parent, name);
   rt->setAnchors(anchor, anchor);
   rt->anchoredPosition = pos;
-  rt->sizeDelta = size;
+  rt->sizeOffset = size;
   return rt;
 }
 

@@ -98,7 +98,7 @@ struct Floor {
     // Colliders grouped by the body they belong to; the rest stand alone.
     std::map<Rigidbody*, std::vector<Collider*>> byBody;
     for (GameObject* g : w.allObjects()) {
-      if (!g->activeInHierarchy()) continue;
+      if (!g->activeInScene()) continue;
       for (Collider* c : g->getComponents<Collider>()) {
         if (!c->enabled()) continue;
         if (Rigidbody* rb = c->attachedRigidbody())

@@ -33,7 +33,7 @@ constexpr Color kBandBack{0.1f, 0.07f, 0.05f, 0.78f};
 const Box kTopBand{0, -315, 1000, 200, 0.5f, 1.0f};
 const Box kBottomBand{0, 300, 960, 160, 0.5f, 0.0f};
 
-bool shownNow(const ef::Ref<ef::GameObject>& obj) { return obj && obj->activeInHierarchy(); }
+bool shownNow(const ef::Ref<ef::GameObject>& obj) { return obj && obj->activeInScene(); }
 
 const char* mouldName(int mould) {
   const char* n = SwordDescription::swordName(mould);
@@ -51,7 +51,7 @@ ef::Text* bandLabel(ef::GameObject& parent, const std::string& name, const Box& 
 }
 
 void setShown(ef::GameObject* obj, bool on) {
-  if (obj && obj->activeSelf() != on) obj->setActive(on);
+  if (obj && obj->switchedOn() != on) obj->setActive(on);
 }
 
 // The coaching of the smithy. Every frame it works out where the run stands and says what the
@@ -198,7 +198,7 @@ class CoinCounter : public ef::Component {
 
   void start() override { shown_ = _PlayerPrefs::GetCoins(); }
 
-  void lateUpdate() override {
+  void afterMotion() override {
     int now = _PlayerPrefs::GetCoins();
     if (now != target_ && now > shown_) {
       from_ = shown_;

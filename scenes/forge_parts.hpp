@@ -65,7 +65,7 @@ class ForgeShake : public ef::Singleton<ForgeShake> {
 
   void kick(float metres) { amplitude_ = std::max(amplitude_, metres); }
   void update() override;
-  void lateUpdate() override;
+  void afterMotion() override;
 
  private:
   float amplitude_ = 0;

@@ -32,7 +32,7 @@ ef::GameObject* child(ef::GameObject& parent, const char* name) {
   return t ? &t->gameObject() : nullptr;
 }
 
-bool shownNow(const ef::Ref<ef::GameObject>& obj) { return obj && obj->activeInHierarchy(); }
+bool shownNow(const ef::Ref<ef::GameObject>& obj) { return obj && obj->activeInScene(); }
 
 // The bar over the station: what the player is doing at the forge and how far along it is.
 class StationProgress : public ef::Component {
@@ -206,7 +206,7 @@ class GradeBurst : public ef::Component {
   ef::Ref<ef::GameObject> card;
 
   void update() override {
-    bool up = card && card->activeInHierarchy();
+    bool up = card && card->activeInScene();
     if (up && !shown_) {
       const std::string grade = GameManager::Instance().SwordType.value_or("");
       Color c = gradeColor(grade);
@@ -232,7 +232,7 @@ void ForgeShake::update() {
   applied_ = ef::Vec3(0);
 }
 
-void ForgeShake::lateUpdate() {
+void ForgeShake::afterMotion() {
   if (!camera || amplitude_ <= 0) return;
   float dt = world().time().deltaTime();
   phase_ += dt;
@@ -315,7 +315,7 @@ void buildForgeGlow(ef::World& w, const ForgeParts& parts) {
       link->condition = [bends, i] {
         for (size_t j = 0; j < i; ++j)
           if (bends[j] && !bends[j]->straight()) return false;
-        return bends[i] && bends[i]->gameObject().activeInHierarchy() && !bends[i]->straight();
+        return bends[i] && bends[i]->gameObject().activeInScene() && !bends[i]->straight();
       };
       link->objects.emplace_back(bead);
     }
@@ -373,7 +373,7 @@ void buildForgeFeel(ef::World& w, const ForgeParts& parts) {
 void buildStationProgress(ef::World& w, const ForgeParts& parts) {
   ef::Canvas* canvas = ef::uiCreateCanvas(w, "ProgressBar", ef::CanvasSpace::World);
   ef::GameObject& bar = canvas->gameObject();
-  if (auto* rt = bar.getComponent<ef::RectTransform>()) rt->sizeDelta = {620, 200};
+  if (auto* rt = bar.getComponent<ef::RectTransform>()) rt->sizeOffset = {620, 200};
   bar.addComponent<BillboardBar>();
   ef::Text* caption = ui::label(bar, "Caption", "", {0, 50, 900, 90}, 64, Palette::cream, true);
   caption->wrap = false;
@@ -423,7 +423,7 @@ void buildForgeArrow(ef::World& w, ForgeParts& parts) {
   // Only while the player walks about without the forge in front of them.
   auto* link = w.createObject("ForgeArrowCue")->addComponent<ShowWhile>();
   ef::Ref<ef::GameObject> button(parts.forgeButton);
-  link->condition = [button] { return button && !button->activeInHierarchy(); };
+  link->condition = [button] { return button && !button->activeInScene(); };
   link->objects.emplace_back(pivot);
 }
 

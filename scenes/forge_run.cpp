@@ -134,7 +134,7 @@ struct SwordDrawing {
     auto place = [](const ef::Ref<ef::RectTransform>& rt, float cx, float cw, float ch) {
       if (!rt) return;
       rt->anchoredPosition = {cx, 0};
-      rt->sizeDelta = {cw, ch};
+      rt->sizeOffset = {cw, ch};
     };
     place(pommel, x + pom * 0.5f, pom, pom);
     x += pom * 0.8f;

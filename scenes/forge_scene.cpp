@@ -153,7 +153,7 @@ ef::Text* plaqueText(ef::World& w, ef::Transform* plaque, const std::string& tex
   c->transform().setLocalPosition({0, 0, 0.02f});
   c->transform().setLocalEulerAngles({0, 180, 0});
   c->transform().setLocalScale(ef::Vec3(0.001f));
-  if (auto* rt = c->getComponent<ef::RectTransform>()) rt->sizeDelta = size;
+  if (auto* rt = c->getComponent<ef::RectTransform>()) rt->sizeOffset = size;
   return ui::label(c->gameObject(), "Text", text, ui::fill(), letters, color, true);
 }
 

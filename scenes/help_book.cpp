@@ -174,7 +174,7 @@ void placeHalf(ef::RectTransform& rt, Side side) {
   rt.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   rt.pivot = {side == Side::Left ? 1.0f : 0.0f, 0.5f};
   rt.anchoredPosition = {0, 0};
-  rt.sizeDelta = {kPageW, kPageH};
+  rt.sizeOffset = {kPageW, kPageH};
 }
 
 ef::GameObject* buildPage(ef::GameObject& pages, int spread, Side side) {

@@ -25,7 +25,7 @@ ef::RectTransform* element(ef::GameObject& parent, const std::string& name, cons
   rt->setAnchors({b.ax, b.ay}, {b.ax, b.ay});
   rt->pivot = {0.5f, 0.5f};
   rt->anchoredPosition = {b.x, b.y};
-  rt->sizeDelta = {b.w, b.h};
+  rt->sizeOffset = {b.w, b.h};
   return rt;
 }
 

@@ -122,7 +122,7 @@ class TipForTheCard : public ef::Component {
   ef::Ref<ef::Text> tip;
 
   void onEnable() override {
-    if (tip) tip->text = forgeCard && forgeCard->activeSelf() ? kForgeTip : kTrainingTip;
+    if (tip) tip->text = forgeCard && forgeCard->switchedOn() ? kForgeTip : kTrainingTip;
   }
 };
 

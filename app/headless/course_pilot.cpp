@@ -88,7 +88,7 @@ class Foreseen {
   // Where the obstacle will stand `tau` seconds from now; false while that cannot be known.
   bool predict(float tau, Vec3& pos, Quat& rot) const {
     GameObject* o = obj_.get();
-    if (!o || !o->activeInHierarchy()) return false;
+    if (!o || !o->activeInScene()) return false;
     ef::Transform& t = o->transform();
     pos = t.position();
     rot = t.rotation();
@@ -126,7 +126,7 @@ class Foreseen {
       }
     }
     if (value < 0 || value > 5) return true;  // it stands still
-    Vec3 e = t.localEulerAngles();
+    Vec3 e = t.localEuler();
     e[value % 3] += (value < 3 ? -speed : speed) * tau;
     Quat local = ef::eulerToQuat(e);
     rot = t.parent() ? t.parent()->rotation() * local : local;
@@ -250,9 +250,7 @@ class CourseRun {
   [[nodiscard]] int outcome() const {
     GamePlayScript* gp = GamePlayScript::Static;
     if (!gp) return 0;
-    auto shown = [gp](size_t i) {
-      return i < gp->popups.size() && gp->popups[i] && gp->popups[i]->activeInHierarchy();
-    };
+    auto shown = [gp](size_t i) { return i < gp->popups.size() && gp->popups[i] && gp->popups[i]->activeInScene(); };
     if (shown(2) || shown(3)) return 1;
     if (shown(1)) return -1;
     return 0;

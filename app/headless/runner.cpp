@@ -43,7 +43,7 @@ std::vector<ef::GameObject*> objectsNamed(ef::World& w, const std::string& name)
 
 ef::GameObject* activeNamed(ef::World& w, const std::string& name) {
   for (ef::GameObject* g : objectsNamed(w, name))
-    if (g->activeInHierarchy()) return g;
+    if (g->activeInScene()) return g;
   return nullptr;
 }
 
@@ -68,7 +68,7 @@ bool belongsTo(const ef::GameObject* hit, const ef::GameObject& obj) {
 // How a player sees a button: "shown" (pressable), "disabled" (visible, not interactable) or
 // "hidden" (switched off, or on a canvas that is not shown).
 std::string buttonState(ef::Button& b) {
-  if (!b.gameObject().activeInHierarchy()) return "hidden";
+  if (!b.gameObject().activeInScene()) return "hidden";
   auto* rt = b.getComponent<ef::RectTransform>();
   ef::Canvas* canvas = rt ? rt->canvas() : nullptr;
   if (canvas && !canvas->shown()) return "hidden";
@@ -331,7 +331,7 @@ int ScriptRunner::step(const Step& s) {
 int ScriptRunner::stick(const Step& s) {
   ef::Joystick* stick = nullptr;
   for (ef::GameObject* g : world_.allObjects()) {
-    if (!g->activeInHierarchy() || g->destroying()) continue;
+    if (!g->activeInScene() || g->destroying()) continue;
     if (auto* j = g->getComponent<ef::Joystick>(); j && j->liveAndEnabled()) {
       stick = j;
       break;
@@ -474,7 +474,7 @@ int ScriptRunner::expect(const Step& s) {
       if (!gp) return unknown(s, "this scene has no gameplay controller");
       size_t n = size_t(s.number);
       if (n >= gp->popups.size() || !gp->popups[n]) return unknown(s, "no panel " + a[0]);
-      bool shown = gp->popups[n]->activeInHierarchy();
+      bool shown = gp->popups[n]->activeInScene();
       std::string got = shown ? "shown" : "hidden";
       return got == a[1] ? 0 : fail(s, "popup " + a[0] + " " + a[1], "popup " + a[0] + " " + got);
     }

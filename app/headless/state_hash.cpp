@@ -28,7 +28,7 @@ uint64_t stateHash(const ef::World& world) {
   for (ef::GameObject* g : world.allObjects()) {
     if (g->destroying()) continue;
     f.bytes(g->name().data(), g->name().size());
-    unsigned char active = g->activeInHierarchy() ? 1 : 0;
+    unsigned char active = g->activeInScene() ? 1 : 0;
     f.bytes(&active, 1);
     const ef::Transform& t = g->transform();
     ef::Vec3 p = t.position();

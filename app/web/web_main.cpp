@@ -127,7 +127,7 @@ std::string cssRect(const ef::RectTransform& rt) {
 
 ef::GameObject* activeNamed(const std::string& name) {
   for (ef::GameObject* g : front->world.allObjects())
-    if (g->name() == name && !g->destroying() && g->activeInHierarchy()) return g;
+    if (g->name() == name && !g->destroying() && g->activeInScene()) return g;
   return nullptr;
 }
 

@@ -21,7 +21,7 @@ void CharacterHealth::damage(float amount, const Vec3& hitPosition, const Vec3& 
   lastHitForce_ = force;
   if (amount > 0) health_ = std::max(0.0f, health_ - amount);
   if (force != Vec3(0)) {
-    if (Rigidbody* rb = gameObject().getComponentInParent<Rigidbody>())
+    if (Rigidbody* rb = gameObject().findComponentAbove<Rigidbody>())
       rb->addForceAtPosition(force, hitPosition, ForceMode::Impulse);
   }
   if (onDamage) onDamage(amount, hitPosition, force);

@@ -59,7 +59,7 @@ void FollowCamera::start() {
   snap();
 }
 
-void FollowCamera::lateUpdate() {
+void FollowCamera::afterMotion() {
   float dt = world().time().deltaTime();
   if (dt <= 0) return;
   if (mobileControls && mobileControls()) {

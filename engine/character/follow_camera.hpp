@@ -47,7 +47,7 @@ class FollowCamera : public Component {
   [[nodiscard]] Vec3 pivot() const;
 
   void start() override;
-  void lateUpdate() override;
+  void afterMotion() override;
 
  private:
   [[nodiscard]] float clearDistance(const Vec3& from, const Vec3& back) const;

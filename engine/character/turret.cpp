@@ -68,7 +68,7 @@ void Turret::update() {
   if (clock_ >= 0) clock_ += dt;
   GameObject* t = target.get();
   // Nobody shoots at the fallen: a dead target is no target.
-  CharacterHealth* hp = t ? t->getComponentInParent<CharacterHealth>() : nullptr;
+  CharacterHealth* hp = t ? t->findComponentAbove<CharacterHealth>() : nullptr;
   if (!t || (hp && hp->isDead())) {
     aimed_ = false;
     return;
@@ -76,7 +76,7 @@ void Turret::update() {
   Transform& h = headTransform();
   Vec3 aimAt = t->transform().position() + kUp * aimHeight;
   if (leadShots && projectileSpeed > 0) {
-    if (auto* rb = t->getComponentInParent<Rigidbody>()) {
+    if (auto* rb = t->findComponentAbove<Rigidbody>()) {
       // Two passes are close enough: the flight time to where the target will be.
       Vec3 v = rb->velocity();
       Vec3 from = muzzleTransform().position();
@@ -131,7 +131,7 @@ void TurretProjectile::fixedStep() {
       continue;
     }
     hit_ = true;
-    if (CharacterHealth* hp = hit.gameObject ? hit.gameObject->getComponentInParent<CharacterHealth>() : nullptr)
+    if (CharacterHealth* hp = hit.gameObject ? hit.gameObject->findComponentAbove<CharacterHealth>() : nullptr)
       hp->damage(damage, hit.point, dir * force);
     world().destroy(&gameObject());
     return;

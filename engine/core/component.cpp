@@ -10,7 +10,7 @@ const std::string& Component::name() const { return owner_->name(); }
 const std::string& Component::tag() const { return owner_->tag(); }
 bool Component::hasTag(std::string_view t) const { return owner_->hasTag(t); }
 
-bool Component::liveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && owner_->live(); }
+bool Component::liveAndEnabled() const { return enabled_ && owner_ && owner_->activeInScene() && owner_->live(); }
 
 void Component::noteIdleHook(unsigned hook) {
   idleHooks_ = static_cast<unsigned char>(idleHooks_ | (1u << hook));
@@ -21,7 +21,7 @@ void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   if (owner_) owner_->world().runnersStale_ = true;
-  if (!owner_ || !owner_->live() || !owner_->activeInHierarchy() || destroying()) return;
+  if (!owner_ || !owner_->live() || !owner_->activeInScene() || destroying()) return;
   if (on) {
     if (!enableHookActive_) {
       enableHookActive_ = true;

@@ -3,7 +3,7 @@
 //
 // Lifecycle, in order: wake (once, the first time its object is active in a live scene),
 // onEnable, start (once, before its first update), then each frame fixedStep (per physics
-// step), update, lateUpdate; onDisable when it or its object is switched off; onDestroy when
+// step), update, afterMotion; onDisable when it or its object is switched off; onDestroy when
 // it is removed. Physics and pointer events arrive through the other hooks.
 //
 //   gameObject(), transform(), world()
@@ -81,13 +81,13 @@ class Component : public Object {
   // world's frame walks leave it out from then on (most components override none of them).
   virtual void fixedStep() { noteIdleHook(0); }
   virtual void update() { noteIdleHook(1); }
-  virtual void lateUpdate() { noteIdleHook(2); }
+  virtual void afterMotion() { noteIdleHook(2); }
   virtual void onDisable() {}
   virtual void onDestroy() {}
 
   // Physics events after each step; `other` is the collider met.
-  virtual void onTriggerEnter(Collider& /*other*/) {}
-  virtual void onTriggerExit(Collider& /*other*/) {}
+  virtual void onTriggerBegin(Collider& /*other*/) {}
+  virtual void onTriggerEnd(Collider& /*other*/) {}
   virtual void onContactEnter(const Contact& /*c*/) {}
   // Heard every step of a resting contact; the default marks the component as deaf to it, and
   // it is not called again (an override that calls this one is deaf from then on too).

@@ -13,16 +13,16 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 GameObject::~GameObject() = default;
 
 void GameObject::setActive(bool active) {
-  if (activeSelf_ == active) return;
-  activeSelf_ = active;
+  if (switchedOn_ == active) return;
+  switchedOn_ = active;
   refreshActive();
 }
 
 void GameObject::refreshActive() {
   Transform* p = transform_.parent();
-  bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
-  if (now != activeInHierarchy_) {
-    activeInHierarchy_ = now;
+  bool now = switchedOn_ && (!p || p->gameObject().activeInScene_);
+  if (now != activeInScene_) {
+    activeInScene_ = now;
     world_->runnersStale_ = true;
     if (live_) {
       if (now)
@@ -35,8 +35,8 @@ void GameObject::refreshActive() {
   std::vector<Transform*> kids = transform_.children();
   for (Transform* k : kids) {
     GameObject& g = k->gameObject();
-    bool childNow = g.activeSelf_ && activeInHierarchy_;
-    if (childNow != g.activeInHierarchy_) g.refreshActive();
+    bool childNow = g.switchedOn_ && activeInScene_;
+    if (childNow != g.activeInScene_) g.refreshActive();
   }
 }
 
@@ -46,12 +46,12 @@ void GameObject::activate() {
   for (auto& c : components_) snap.emplace_back(c.get());
   for (auto& r : snap) {
     Component* c = r.get();
-    if (!c || c->destroying() || !activeInHierarchy_) continue;
+    if (!c || c->destroying() || !activeInScene_) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
       c->publishInstance(world_->instances(), true);
       c->wake();
-      if (!r || !activeInHierarchy_) continue;
+      if (!r || !activeInScene_) continue;
     }
     if (c->enabled_ && !c->enableHookActive_) {
       c->enableHookActive_ = true;
@@ -80,7 +80,7 @@ void GameObject::deactivate() {
 void GameObject::goLive() {
   if (live_) return;
   live_ = true;
-  if (activeInHierarchy_) activate();
+  if (activeInScene_) activate();
 }
 
 void GameObject::attach(std::unique_ptr<Component> c) {
@@ -90,13 +90,13 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   ++componentsVersion_;
   world_->registerComponent(raw);
-  if (live_ && activeInHierarchy_) {
+  if (live_ && activeInScene_) {
     raw->awoken_ = true;
     Ref<Component> r(raw);
     raw->publishInstance(world_->instances(), true);
     raw->wake();
     if (!r || raw->destroying()) return;
-    if (raw->enabled_ && activeInHierarchy_ && !raw->enableHookActive_) {
+    if (raw->enabled_ && activeInScene_ && !raw->enableHookActive_) {
       raw->enableHookActive_ = true;
       raw->onEnable();
     }

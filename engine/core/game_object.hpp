@@ -2,10 +2,10 @@
 // GameObject: a named, tagged scene object with a transform and components.
 //
 //   name()/setName, tag()/setTag/hasTag (default tag "Untagged")
-//   activeSelf(), activeInHierarchy(), setActive(b)
+//   switchedOn(), activeInScene(), setActive(b)
 //   addComponent<T>(args...)     wakes and enables at once when the object is active and live
 //   getComponent<T>()            first of type T on this object
-//   getComponentInChildren<T>()  first on this object or its active descendants
+//   findComponentBelow<T>()  first on this object or its active descendants
 //   getComponents<T>(), getComponentsInChildren<T>(includeInactive)
 //   removeComponent(c)           deferred to the end of the frame, like destroy
 //
@@ -37,8 +37,8 @@ class GameObject : public Object {
   void setTag(std::string_view t) { tag_ = t; }
   bool hasTag(std::string_view t) const { return tag_ == t; }
 
-  bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const { return activeInHierarchy_; }
+  bool switchedOn() const { return switchedOn_; }
+  bool activeInScene() const { return activeInScene_; }
   void setActive(bool active);
 
   Transform& transform() { return transform_; }
@@ -88,12 +88,12 @@ class GameObject : public Object {
   // This object first, then descendants depth first; inactive descendants are skipped unless
   // includeInactive is set.
   template <class T>
-  T* getComponentInChildren(bool includeInactive = false) const {
+  T* findComponentBelow(bool includeInactive = false) const {
     if (auto* t = getComponent<T>()) return t;
     for (Transform* ch : transform_.children()) {
       GameObject& g = ch->gameObject();
-      if (!includeInactive && !g.activeInHierarchy()) continue;
-      if (auto* t = g.getComponentInChildren<T>(includeInactive)) return t;
+      if (!includeInactive && !g.activeInScene()) continue;
+      if (auto* t = g.findComponentBelow<T>(includeInactive)) return t;
     }
     return nullptr;
   }
@@ -107,7 +107,7 @@ class GameObject : public Object {
 
   // The nearest component of type T on this object or its ancestors.
   template <class T>
-  T* getComponentInParent() const {
+  T* findComponentAbove() const {
     for (const Transform* t = &transform_; t; t = t->parent())
       if (auto* c = t->gameObject().getComponent<T>()) return c;
     return nullptr;
@@ -134,13 +134,13 @@ class GameObject : public Object {
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     for (Transform* ch : transform_.children()) {
       GameObject& g = ch->gameObject();
-      if (!includeInactive && !g.activeInHierarchy()) continue;
+      if (!includeInactive && !g.activeInScene()) continue;
       g.collectInChildren<T>(out, includeInactive);
     }
   }
 
   void attach(std::unique_ptr<Component> c);
-  // Recomputes activeInHierarchy for this subtree and runs enable/disable hooks as it changes.
+  // Recomputes activeInScene for this subtree and runs enable/disable hooks as it changes.
   void refreshActive();
   void activate();    // became active in hierarchy
   void deactivate();  // stopped being active in hierarchy
@@ -162,8 +162,8 @@ class GameObject : public Object {
   mutable Lookup lookups_[kLookups];
   mutable uint32_t lookupCount_ = 0;
   mutable uint32_t lookupsVersion_ = 0;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
+  bool switchedOn_ = true;
+  bool activeInScene_ = true;
   bool live_ = false;
   int sceneId_ = 0;
 };

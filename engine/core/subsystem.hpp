@@ -3,7 +3,7 @@
 // fixed step, input before the updates, tweens after them, drawing near the end).
 //
 // Phase order of World::frame: beginFrame, [fixedStep per physics step], input, (component
-// updates, routines), afterUpdate, (late updates), lateUpdate, draw, endOfFrame. Within a phase
+// updates, routines), afterUpdate, (late updates), afterMotion, draw, endOfFrame. Within a phase
 // subsystems run in the order they were added.
 
 namespace ef {
@@ -20,7 +20,7 @@ class Subsystem {
   virtual void fixedStep() {}
   virtual void input() {}
   virtual void afterUpdate() {}
-  virtual void lateUpdate() {}
+  virtual void afterMotion() {}
   virtual void draw() {}
   virtual void endOfFrame() {}
   // Called when the old scene's objects are about to be destroyed / the new one is live.

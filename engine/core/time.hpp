@@ -6,7 +6,7 @@
 //   realTime()          seconds of real time since the world started
 //   deltaTime()         this frame's length in game time (0 while frozen)
 //   realDeltaTime()     this frame's real length
-//   smoothDeltaTime()   running average of recent game frame lengths
+//   smoothedFrameTime()   running average of recent game frame lengths
 //   fixedDeltaTime()    length of a physics step (0.02 s)
 //   timeScale()/setTimeScale(s)
 //   frameCount()        frames run so far
@@ -21,7 +21,7 @@ class Time {
   double realTime() const { return realTime_; }
   float deltaTime() const { return deltaTime_; }
   float realDeltaTime() const { return realDeltaTime_; }
-  float smoothDeltaTime() const { return smoothDeltaTime_; }
+  float smoothedFrameTime() const { return smoothedFrameTime_; }
   float fixedDeltaTime() const { return fixedDeltaTime_; }
   // Inside a physics step this is the step's game time; otherwise the frame's.
   double fixedTime() const { return fixedTime_; }
@@ -41,7 +41,7 @@ class Time {
   double fixedAccumulator_ = 0;
   float deltaTime_ = 0;
   float realDeltaTime_ = 0;
-  float smoothDeltaTime_ = 1.0f / 60.0f;
+  float smoothedFrameTime_ = 1.0f / 60.0f;
   float fixedDeltaTime_ = 0.02f;
   float timeScale_ = 1;
   uint64_t frameCount_ = 0;

@@ -112,7 +112,7 @@ void Transform::lookAt(const Vec3& worldPoint, const Vec3& worldUp) {
 
 void Transform::rotate(const Vec3& e, Space space) {
   Quat q = eulerToQuat(e);
-  if (space == Space::Self)
+  if (space == Space::Local)
     setLocalRotation(localRot_ * q);
   else
     setRotation(q * rotation());
@@ -120,14 +120,14 @@ void Transform::rotate(const Vec3& e, Space space) {
 
 void Transform::rotateAround(const Vec3& axis, float degrees, Space space) {
   Quat q = angleAxis(degrees, axis);
-  if (space == Space::Self)
+  if (space == Space::Local)
     setLocalRotation(localRot_ * q);
   else
     setRotation(q * rotation());
 }
 
 void Transform::translate(const Vec3& v, Space space) {
-  if (space == Space::Self)
+  if (space == Space::Local)
     setPosition(position() + transformDirection(v));
   else
     setPosition(position() + v);

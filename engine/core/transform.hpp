@@ -4,7 +4,7 @@
 //
 //   localPosition/Rotation/Scale, setLocal...        relative to the parent
 //   position(), rotation(), eulerAngles(), set...     world space
-//   localEulerAngles(), setLocalEulerAngles(e)        degrees, read back in [0, 360)
+//   localEuler(), setLocalEulerAngles(e)        degrees, read back in [0, 360)
 //   forward(), right(), up()                          world axes of the object
 //   setParent(p, keepWorldPose = true)                p may be null (a root)
 //   childCount(), child(i), siblingIndex(), setSiblingIndex(i), find(name)
@@ -21,7 +21,7 @@ namespace ef {
 
 class GameObject;
 
-enum class Space { Self, World };
+enum class Space { Local, World };
 
 class Transform {
  public:
@@ -38,7 +38,7 @@ class Transform {
   void setLocalPosition(const Vec3& p);
   void setLocalRotation(const Quat& q);
   void setLocalScale(const Vec3& s);
-  Vec3 localEulerAngles() const { return quatToEuler(localRot_); }
+  Vec3 localEuler() const { return quatToEuler(localRot_); }
   void setLocalEulerAngles(const Vec3& e) { setLocalRotation(eulerToQuat(e)); }
 
   // World pose.
@@ -63,9 +63,9 @@ class Transform {
   Vec3 up() const { return rotation() * kUp; }
 
   void lookAt(const Vec3& worldPoint, const Vec3& worldUp = kUp);
-  void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
-  void rotateAround(const Vec3& axis, float degrees, Space space = Space::Self);
-  void translate(const Vec3& v, Space space = Space::Self);
+  void rotate(const Vec3& eulerDegrees, Space space = Space::Local);
+  void rotateAround(const Vec3& axis, float degrees, Space space = Space::Local);
+  void translate(const Vec3& v, Space space = Space::Local);
 
   // Hierarchy.
   Transform* parent() const { return parent_; }
@@ -77,7 +77,7 @@ class Transform {
   int siblingIndex() const;
   void setSiblingIndex(int index);
   void setAsFirstSibling() { setSiblingIndex(0); }
-  void setAsLastSibling() { setSiblingIndex(1 << 30); }
+  void bringToFront() { setSiblingIndex(1 << 30); }
   bool isChildOf(const Transform& other) const;  // true for itself too
   // Finds a direct child by name, or a descendant by a path "a/b/c".
   Transform* find(std::string_view nameOrPath) const;

@@ -50,7 +50,7 @@ void World::frame(float realDt) {
   time_.deltaTime_ = dt;
   time_.time_ += dt;
   time_.fixedTime_ = time_.time_;
-  if (dt > 0) time_.smoothDeltaTime_ += (dt - time_.smoothDeltaTime_) * 0.2f;
+  if (dt > 0) time_.smoothedFrameTime_ += (dt - time_.smoothedFrameTime_) * 0.2f;
   ++time_.frameCount_;
 
   scenes_.beginFrame();
@@ -67,7 +67,7 @@ void World::frame(float realDt) {
   runDelayedCalls();
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->afterUpdate();
   runUpdates(2);
-  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->lateUpdate();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->afterMotion();
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->draw();
   if (afterFrame_) afterFrame_();
 
@@ -99,7 +99,7 @@ void World::runFixedSteps() {
 }
 
 namespace {
-bool runsNow(const Component* c) { return c && c->started() && c->enabled() && c->gameObject().activeInHierarchy(); }
+bool runsNow(const Component* c) { return c && c->started() && c->enabled() && c->gameObject().activeInScene(); }
 }  // namespace
 
 void World::runUpdates(int phase) {
@@ -119,7 +119,7 @@ void World::runUpdates(int phase) {
     switch (phase) {
       case 0: c->fixedStep(); break;
       case 1: c->update(); break;
-      default: c->lateUpdate(); break;
+      default: c->afterMotion(); break;
     }
   };
   // Components added during the walk wait for the next one, as they always have.
@@ -247,20 +247,20 @@ void World::setRootSiblingIndex(GameObject& obj, int index) {
 
 GameObject* World::find(std::string_view name) const {
   for (auto& o : objects_)
-    if (o && o->activeInHierarchy_ && o->name_ == name) return o.get();
+    if (o && o->activeInScene_ && o->name_ == name) return o.get();
   return nullptr;
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
   for (auto& o : objects_)
-    if (o && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    if (o && o->activeInScene_ && o->tag_ == tag) return o.get();
   return nullptr;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
   for (auto& o : objects_)
-    if (o && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    if (o && o->activeInScene_ && o->tag_ == tag) out.push_back(o.get());
   return out;
 }
 

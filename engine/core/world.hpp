@@ -8,7 +8,7 @@
 //   4. component update
 //   5. routines and delayed calls (game-time and real-time waits, next-frame waits)
 //   6. subsystems' afterUpdate (tweens)
-//   7. component lateUpdate, subsystems' lateUpdate
+//   7. component afterMotion, subsystems' afterMotion
 //   8. subsystems' draw
 //   9. end of frame: end-of-frame waits, timed and deferred destroys, scene switch
 //

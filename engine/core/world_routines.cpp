@@ -11,7 +11,7 @@ namespace ef {
 RoutineId World::startRoutine(Component& owner, Routine routine) {
   Routine::Handle h = routine.release();
   if (!h) return 0;
-  if (!owner.gameObject().activeInHierarchy() || owner.destroying()) {
+  if (!owner.gameObject().activeInScene() || owner.destroying()) {
     log::warn("CORE", "startRoutine on inactive object '", owner.name(), "' ignored");
     h.destroy();
     return 0;

@@ -91,7 +91,7 @@ void Input::deliver(GameObject* obj, int hook) {
     Component* c = r.get();
     if (!c || !c->enabled() || c->destroying()) continue;
     // A press needs a live, active object; the release reaches it wherever it went meanwhile.
-    if (hook != 2 && !obj->activeInHierarchy()) continue;
+    if (hook != 2 && !obj->activeInScene()) continue;
     switch (hook) {
       case 0: c->onPointerDown(); break;
       case 1: c->onPointerDrag(); break;

@@ -18,7 +18,7 @@
 //
 // Events, after each physics step, reach every enabled component of the collider's object and,
 // when different, of the object carrying its rigid body:
-//   onTriggerEnter(Collider& other) / onTriggerExit(Collider& other)
+//   onTriggerBegin(Collider& other) / onTriggerEnd(Collider& other)
 //   onContactEnter / onContactStay (every later step) / onContactExit (const Contact&)
 // A pair whose collider is switched off or whose object is deactivated ends with an exit to the
 // side still taking part; a pair whose collider or object is destroyed ends silently.

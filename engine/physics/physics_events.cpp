@@ -205,8 +205,8 @@ void Physics::Impl::deliver(GameObject& obj, const Event& e) {
     Collider* other = e.other.get();
     if (!other) break;
     switch (e.type) {
-      case EventType::TriggerEnter: c->onTriggerEnter(*other); break;
-      case EventType::TriggerExit: c->onTriggerExit(*other); break;
+      case EventType::TriggerEnter: c->onTriggerBegin(*other); break;
+      case EventType::TriggerExit: c->onTriggerEnd(*other); break;
       case EventType::CollisionEnter: c->onContactEnter(col); break;
       case EventType::CollisionStay: c->onContactStay(col); break;
       case EventType::CollisionExit: c->onContactExit(col); break;
@@ -226,7 +226,7 @@ void Physics::Impl::dispatch() {
     if (isExit(ev.type) ? leaving(*other) : (other->slot_ < 0 || !participates(*other))) continue;
     deliver(self->gameObject(), ev);
     GameObject* bo = ev.selfBody.get();
-    if (bo && bo != &self->gameObject() && bo->activeInHierarchy() && !bo->destroying()) deliver(*bo, ev);
+    if (bo && bo != &self->gameObject() && bo->activeInScene() && !bo->destroying()) deliver(*bo, ev);
   }
   events.clear();
 }

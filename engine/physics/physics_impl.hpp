@@ -77,9 +77,7 @@ inline int depthOf(const Transform& t) {
 
 inline bool leaving(const Component& c) { return c.destroying() || c.gameObject().destroying(); }
 
-inline bool participates(const Component& c) {
-  return c.enabled() && c.gameObject().activeInHierarchy() && !leaving(c);
-}
+inline bool participates(const Component& c) { return c.enabled() && c.gameObject().activeInScene() && !leaving(c); }
 
 // Triggers are tested against everything, even against objects that never move (Bullet would
 // skip pairs where neither side is awake, and static colliders are never awake here). A pair of

@@ -76,7 +76,7 @@ void RenderWorld::add(Light* l) { addOnce(lights_, l); }
 void RenderWorld::add(ParticleSystem* p) { addOnce(particles_, p); }
 void RenderWorld::add(Outline* o) { addOnce(outlines_, o); }
 
-void RenderWorld::lateUpdate() {
+void RenderWorld::afterMotion() {
   float dt = world().time().deltaTime();
   for (ParticleSystem* p : particles_)
     if (shown(p)) p->simulate(dt);

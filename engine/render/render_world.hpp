@@ -60,7 +60,7 @@ class RenderWorld : public Subsystem {
   void add(ParticleSystem* p);
   void add(Outline* o);
 
-  void lateUpdate() override;
+  void afterMotion() override;
   void componentDestroyed(Component& c) override;
   void sceneUnloading() override;
 

@@ -264,9 +264,9 @@ Vec4 Tweens::readCurrent(uint32_t slot) {
     case Kind::LocalMove: return Vec4(t.localPosition(), 0);
     case Kind::Scale: return Vec4(t.localScale(), 0);
     case Kind::Rotate: return Vec4(t.eulerAngles(), 0);
-    case Kind::LocalRotate: return Vec4(t.localEulerAngles(), 0);
+    case Kind::LocalRotate: return Vec4(t.localEuler(), 0);
     case Kind::Spin: return Vec4(t.eulerAngles(), 0);
-    case Kind::LocalSpin: return Vec4(t.localEulerAngles(), 0);
+    case Kind::LocalSpin: return Vec4(t.localEuler(), 0);
     case Kind::Value: break;
   }
   return Vec4(0);
@@ -310,7 +310,7 @@ void Tweens::applyRaw(uint32_t slot, const Vec4& v) {
     case Kind::Spin:
     case Kind::LocalSpin: {
       bool local = r.kind == Kind::LocalSpin;
-      Vec3 e = local ? t.localEulerAngles() : t.eulerAngles();
+      Vec3 e = local ? t.localEuler() : t.eulerAngles();
       e[r.axis] = wrapDegrees(v.x);
       if (local)
         t.setLocalEulerAngles(e);

@@ -36,7 +36,7 @@ Vec2 Canvas::size() const {
   const Canvas* root = rootOf(*this);
   if (root->space == CanvasSpace::World) {
     const RectTransform* rt = root->getComponent<RectTransform>();
-    return rt ? rt->sizeDelta : Vec2(100, 100);
+    return rt ? rt->sizeOffset : Vec2(100, 100);
   }
   float s = canvasScaleFactor(world().screen());
   if (s <= 0) return {0, 0};

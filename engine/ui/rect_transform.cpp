@@ -68,18 +68,18 @@ UiLayout uiCanvasLayout(const Canvas& canvas) {
 }
 
 UiLayout uiChildLayout(const UiLayout& parent, const GameObject& child) {
-  Vec2 anchorMin(0), anchorMax(1), pivot(0.5f), anchored(0), sizeDelta(0);
+  Vec2 anchorLow(0), anchorHigh(1), pivot(0.5f), anchored(0), sizeOffset(0);
   if (const RectTransform* rt = uiFirst<RectTransform>(child)) {
-    anchorMin = rt->anchorMin;
-    anchorMax = rt->anchorMax;
+    anchorLow = rt->anchorLow;
+    anchorHigh = rt->anchorHigh;
     pivot = rt->pivot;
     anchored = rt->anchoredPosition;
-    sizeDelta = rt->sizeDelta;
+    sizeOffset = rt->sizeOffset;
   }
   Vec2 pmin = parent.rect.min(), psize = parent.rect.size();
-  Vec2 boxMin = pmin + psize * anchorMin;
-  Vec2 boxSize = psize * (anchorMax - anchorMin);
-  Vec2 size = boxSize + sizeDelta;
+  Vec2 boxMin = pmin + psize * anchorLow;
+  Vec2 boxSize = psize * (anchorHigh - anchorLow);
+  Vec2 size = boxSize + sizeOffset;
   Vec2 pivotPoint = boxMin + boxSize * pivot + anchored;
 
   UiLayout l;
@@ -107,10 +107,10 @@ UiLayout uiLayoutOf(const GameObject& obj) {
 // ---------------------------------------------------------------- RectTransform
 
 void RectTransform::stretch() {
-  anchorMin = {0, 0};
-  anchorMax = {1, 1};
+  anchorLow = {0, 0};
+  anchorHigh = {1, 1};
   anchoredPosition = {0, 0};
-  sizeDelta = {0, 0};
+  sizeOffset = {0, 0};
 }
 
 Rect RectTransform::rect() const { return uiLayoutOf(gameObject()).rect; }

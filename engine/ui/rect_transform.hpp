@@ -4,15 +4,15 @@
 // Units are canvas units: reference pixels of the 1080 x 1920 portrait layout on a screen canvas
 // (see canvas.hpp for the scale to real pixels), or the canvas's own units on a world canvas.
 // Layout, the usual anchor rule:
-//   anchor box   = parent rect min + parent size * anchorMin .. anchorMax
-//   size         = anchor box size + sizeDelta
+//   anchor box   = parent rect min + parent size * anchorLow .. anchorHigh
+//   size         = anchor box size + sizeOffset
 //   pivot point  = anchor box min + anchor box size * pivot + anchoredPosition
 //   rect         = the size placed so that `pivot` (0..1 within it) sits on the pivot point
 // The element's Transform adds its local rotation and scale about the pivot (a button can
 // pulse, a page can turn); the Transform's position plays no part in UI layout. An object
 // without a RectTransform under a canvas fills its parent's rect.
 //
-//   rt->anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta     public fields
+//   rt->anchorLow, anchorHigh, pivot, anchoredPosition, sizeOffset     public fields
 //   rt->setAnchors(min, max), rt->stretch() (fill the parent), rt->setSize(w, h)
 //   rt->rect()                local rect around the pivot, canvas units
 //   rt->canvas()              the canvas that lays this element out (nearest root canvas)
@@ -63,18 +63,18 @@ class RectTransform : public Component {
   static constexpr unsigned kKind = uikind::RectTransform;
   [[nodiscard]] unsigned kindBits() const override { return kKind; }
 
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 anchorLow{0.5f, 0.5f};
+  Vec2 anchorHigh{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchoredPosition{0, 0};
-  Vec2 sizeDelta{100, 100};
+  Vec2 sizeOffset{100, 100};
 
   void setAnchors(Vec2 min, Vec2 max) {
-    anchorMin = min;
-    anchorMax = max;
+    anchorLow = min;
+    anchorHigh = max;
   }
   void stretch();
-  void setSize(float w, float h) { sizeDelta = {w, h}; }
+  void setSize(float w, float h) { sizeOffset = {w, h}; }
 
   [[nodiscard]] Rect rect() const;
   [[nodiscard]] Canvas* canvas() const;

@@ -57,7 +57,7 @@ void hitWalk(const GameObject& obj, const HitTraits& h, const UiLayout& layout, 
   }
   for (const Transform* child : obj.transform().children()) {
     const GameObject& g = child->gameObject();
-    if (!g.activeInHierarchy()) continue;
+    if (!g.activeInScene()) continue;
     HitTraits ch = hitTraits(g);
     // Labels and pictures that take no presses and hold nothing need no layout here.
     if (child->children().empty() && !ch.takesPresses) continue;
@@ -78,7 +78,7 @@ bool isRootCanvasObject(const GameObject& obj) {
 }
 
 void deliverHover(GameObject& obj, bool enter) {
-  if (enter && !obj.activeInHierarchy()) return;
+  if (enter && !obj.activeInScene()) return;
   std::vector<Ref<Component>> comps;
   for (const auto& c : obj.components()) comps.emplace_back(c.get());
   for (auto& r : comps) {
@@ -98,7 +98,7 @@ struct DrawWalk {
   std::vector<std::pair<const Graphic*, Color>> tints;
 
   void visit(const GameObject& obj, const UiLayout& layout, float alpha, bool isRoot) {
-    if (!obj.activeInHierarchy()) return;
+    if (!obj.activeInScene()) return;
     if (!isRoot && hitTraits(obj).canvasOff) return;
     for (const auto& c : obj.components()) {
       unsigned k = c->kinds();
@@ -137,7 +137,7 @@ struct DrawWalk {
 }  // namespace
 
 bool uiElementShown(const GameObject& obj) {
-  if (!obj.activeInHierarchy()) return false;
+  if (!obj.activeInScene()) return false;
   bool inCanvas = false;
   for (const Transform* t = &obj.transform(); t; t = t->parent())
     for (const Canvas* c : t->gameObject().getComponents<Canvas>()) {
@@ -204,7 +204,7 @@ GameObject* UiSystem::hitTest(Vec2 p) const {
   const std::vector<Canvas*>& order = sortedRoots(CanvasSpace::Screen);
   // From the topmost canvas down; inside one, the last hit in drawing order is on top.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if (!(*it)->shown() || !(*it)->gameObject().activeInHierarchy()) continue;
+    if (!(*it)->shown() || !(*it)->gameObject().activeInScene()) continue;
     GameObject* best = nullptr;
     hitWalk((*it)->gameObject(), hitTraits((*it)->gameObject()), uiCanvasLayout(**it), p, true, best);
     if (best) return best;
@@ -331,7 +331,7 @@ void UiSystem::pointerAt(Vec2 p, bool present) {
 
 Button* UiSystem::findButton(std::string_view op, std::string_view arg) const {
   for (GameObject* obj : world().allObjects()) {
-    if (!obj->activeInHierarchy()) continue;
+    if (!obj->activeInScene()) continue;
     for (Button* b : obj->getComponents<Button>())
       if (live(b) && b->boundTo(op, arg) && b->isInteractable() && uiElementShown(*obj)) return b;
   }

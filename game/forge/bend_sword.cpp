@@ -46,7 +46,7 @@ void BendSword::update() {
 
 // ---------------------------------------------------------------- HitSword
 
-void HitSword::onTriggerEnter(ef::Collider& other) {
+void HitSword::onTriggerBegin(ef::Collider& other) {
   if (!other.hasTag(game::tag::BendSword)) return;
   if (part)
     part->play();

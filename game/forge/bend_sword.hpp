@@ -47,7 +47,7 @@ class HitSword : public ef::Component {
   std::shared_ptr<ef::Material> mat;
   std::vector<std::shared_ptr<ef::Material>> mats;
 
-  void onTriggerEnter(ef::Collider& other) override;
+  void onTriggerBegin(ef::Collider& other) override;
   void update() override;
 
   [[nodiscard]] bool finished() const { return once; }

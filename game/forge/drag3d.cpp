@@ -66,7 +66,7 @@ void Drag3D::onPointerUp() {
 
 void Drag3DZ::onPointerDown() {
   if (!grab(*this, dist, startPos, posX, posY, posZ)) return;
-  swing = gameObject().getComponentInChildren<HammerEffect1>();
+  swing = gameObject().findComponentBelow<HammerEffect1>();
   if (swing)
     swing->setEnabled(true);
   else

@@ -127,7 +127,7 @@ void ForgeHandler::StopForge() {
 void ForgeHandler::SellSword() {
   // Only the sword whose popup is open can be sold: a closed popup sells nothing.
   ef::GameObject* sword = currentSword.get();
-  if (!sword || sword->destroying() || !swordSpecification || !swordSpecification->activeSelf()) return;
+  if (!sword || sword->destroying() || !swordSpecification || !swordSpecification->switchedOn()) return;
   auto* desc = sword->getComponent<SwordDescription>();
   if (!desc) {
     ef::log::error(kLog, "ForgeHandler: rack sword '", sword->name(), "' has no description");

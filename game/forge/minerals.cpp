@@ -22,7 +22,7 @@ void CountMinerals::start() {
   isDaimond = isGold = isGlass = false;
 }
 
-void CountMinerals::onTriggerEnter(ef::Collider& other) {
+void CountMinerals::onTriggerBegin(ef::Collider& other) {
   ef::GameObject& mineral = other.gameObject();
   if (!mineral.hasTag(game::tag::Mineral)) return;
   ++count;

@@ -30,7 +30,7 @@ class CountMinerals : public ef::Component {
   ef::Ref<ef::Text> swordText;
 
   void start() override;
-  void onTriggerEnter(ef::Collider& other) override;
+  void onTriggerBegin(ef::Collider& other) override;
 
   [[nodiscard]] int mineralCount() const { return count; }
   const ef::FieldTable* fields() const override;

@@ -49,7 +49,7 @@ void StoneMaker::update() {
 
 // ---------------------------------------------------------------- StoneTrigger
 
-void StoneTrigger::onTriggerEnter(ef::Collider& other) {
+void StoneTrigger::onTriggerBegin(ef::Collider& other) {
   if (!other.gameObject().hasTag(game::tag::Plane) || once) return;
   once = true;
   // Without its body and its falling sphere the stone stays where it met the table.
@@ -63,7 +63,7 @@ void StoneTrigger::update() {
 
 // ---------------------------------------------------------------- StoneCrusher
 
-void StoneCrusher::onTriggerEnter(ef::Collider& other) {
+void StoneCrusher::onTriggerBegin(ef::Collider& other) {
   ef::GameObject& hit = other.gameObject();
   if (hit.hasTag(game::tag::Stone) && GameManager::Instance().isHammerPicked) {
     game::vibration().vibrate(kCrushVibrationMs);

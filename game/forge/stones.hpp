@@ -52,7 +52,7 @@ class StoneMaker : public ef::Singleton<StoneMaker> {
 // On the root of every stone: lands once on a "Plane", then waits to be emptied.
 class StoneTrigger : public ef::Component {
  public:
-  void onTriggerEnter(ef::Collider& other) override;
+  void onTriggerBegin(ef::Collider& other) override;
   void update() override;
 
   [[nodiscard]] bool landed() const { return once; }
@@ -67,7 +67,7 @@ class StoneCrusher : public ef::Component {
  public:
   ef::Prefab stoneParticles;  // burst cloned where a shell breaks
 
-  void onTriggerEnter(ef::Collider& other) override;
+  void onTriggerBegin(ef::Collider& other) override;
 
   // Frees a mineral from its stone: it falls under physics into the mineral bowl and stops
   // probing and being held upright.

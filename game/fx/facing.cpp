@@ -22,7 +22,7 @@ void BillboardBar::start() {
 
 void BillboardBar::update() {
   ef::Camera* cam = m_Camera.get();
-  if (cam && cam->gameObject().activeInHierarchy()) {
+  if (cam && cam->gameObject().activeInScene()) {
     const ef::Transform& view = cam->transform();
     transform().lookAt(transform().position() + view.forward(), view.up());
     return;
@@ -38,7 +38,7 @@ const ef::FieldTable* BillboardBar::fields() const {
 // ---------------------------------------------------------------- Look_At
 
 void Look_At::update() {
-  transform().translate(ef::Vec3(speed * world().time().smoothDeltaTime(), 0, 0), ef::Space::Self);
+  transform().translate(ef::Vec3(speed * world().time().smoothedFrameTime(), 0, 0), ef::Space::Local);
   if (!target) {
     if (!missingLogged) ef::log::error("FX", "Look_At '", name(), "' has no target");
     missingLogged = true;

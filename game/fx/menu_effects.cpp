@@ -52,7 +52,7 @@ const ef::FieldTable* BlinkEffect::fields() const {
 }
 
 void ButtonEffect::start() {
-  transform().rotate(ef::Vec3(0, 0, 5), ef::Space::Self);
+  transform().rotate(ef::Vec3(0, 0, 5), ef::Space::Local);
   ef::Vec3 e = transform().eulerAngles();
   ef::tween::rotate(transform(), ef::Vec3(e.x, e.y, -5), 45)
       .speedBased()
@@ -82,7 +82,7 @@ void ScaleBtnEffect::start() {
 
 void ScrollScript::update() {
   float dt = world().time().deltaTime();
-  transform().translate(ef::Vec3(speed.x * direction.x * dt, speed.y * direction.y * dt, 0), ef::Space::Self);
+  transform().translate(ef::Vec3(speed.x * direction.x * dt, speed.y * direction.y * dt, 0), ef::Space::Local);
 }
 
 void bgScrollling::start() {

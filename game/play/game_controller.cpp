@@ -41,7 +41,7 @@ int Game_Controller::levelToPlay() {
 void Game_Controller::wake() {
   if (GameManager::Instance().Mode != 2) return;
   if (ef::GameObject* marker = levelEntry(levelPositions, chosenLevel(), "start marker"))
-    MovePlayer(player.get(), marker->transform().localPosition(), marker->transform().localEulerAngles());
+    MovePlayer(player.get(), marker->transform().localPosition(), marker->transform().localEuler());
 }
 
 void Game_Controller::MovePlayer(ef::GameObject* obj, const ef::Vec3& pos, const ef::Vec3& rot) {

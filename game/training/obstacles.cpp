@@ -127,6 +127,6 @@ const ef::FieldTable* Mover::fields() const {
 // ---------------------------------------------------------------- Rotation
 
 void Rotation::start() {
-  transform().rotate({0, 0, kTilt}, ef::Space::Self);
+  transform().rotate({0, 0, kTilt}, ef::Space::Local);
   ef::tween::spin(transform(), ef::Axis::Y, kTurn, kPeriod).ease(ef::Ease::Linear).loops(-1, ef::LoopType::Restart);
 }

@@ -65,7 +65,7 @@ void PlayerCollision::onContactEnter(const ef::Contact& c) {
 
 void PlayerCollision::onContactStay(const ef::Contact& c) { mudStep(c); }
 
-void PlayerCollision::onTriggerEnter(ef::Collider& other) {
+void PlayerCollision::onTriggerBegin(ef::Collider& other) {
   if (!other.hasTag(game::tag::Finish) || isFinish) return;
   isFinish = true;
   startRoutine(finishSequence(&other.gameObject()));

@@ -25,7 +25,7 @@ class PlayerCollision : public ef::Component {
   void start() override;
   void onContactEnter(const ef::Contact& c) override;
   void onContactStay(const ef::Contact& c) override;
-  void onTriggerEnter(ef::Collider& other) override;
+  void onTriggerBegin(ef::Collider& other) override;
 
   [[nodiscard]] bool hurdleHandled() const { return once; }
   [[nodiscard]] bool mudHandled() const { return onetime; }

@@ -15,7 +15,7 @@
 
 namespace {
 void tagEnemies(ef::GameObject& g) {
-  if (!g.activeInHierarchy()) return;
+  if (!g.activeInScene()) return;
   if (g.hasTag(game::tag::Untagged)) g.setTag(game::tag::Enemy);
   for (ef::Transform* c : g.transform().children()) tagEnemies(c->gameObject());
 }
@@ -82,7 +82,7 @@ void WinCollider::StopTurrets() {
     if (t) t->setActive(false);
 }
 
-void WinCollider::onTriggerEnter(ef::Collider& other) {
+void WinCollider::onTriggerBegin(ef::Collider& other) {
   ef::Transform* root = &other.transform();
   while (root->parent()) root = root->parent();
   GameManager& gm = GameManager::Instance();

@@ -62,7 +62,7 @@ class WinCollider : public ef::Component {
   std::vector<ef::Ref<ef::GameObject>> turrets;
 
   void start() override { once = false; }
-  void onTriggerEnter(ef::Collider& other) override;
+  void onTriggerBegin(ef::Collider& other) override;
   void StopTurrets();
 
   [[nodiscard]] bool handled() const { return once; }

@@ -266,7 +266,7 @@ TEST_F(StoneTemplateTest, FinishTriggersHoldAnInactiveCameraAndConfetti) {
       ++finishes;
       bool camera = false, confetti = false;
       for (ef::Transform* ch : g->transform().children()) {
-        EXPECT_FALSE(ch->gameObject().activeSelf()) << ch->gameObject().name();
+        EXPECT_FALSE(ch->gameObject().switchedOn()) << ch->gameObject().name();
         camera = camera || ch->gameObject().getComponent<ef::Camera>() != nullptr;
         confetti = confetti || ch->gameObject().getComponent<ChildExlosion>() != nullptr;
       }

@@ -86,12 +86,12 @@ TEST_F(ForgeCuesTest, TheArrowLeadsAFirstRunToTheMouldsThenToTheForgeWhoseMouthP
   ASSERT_TRUE(point->hasTag("point"));
   // A first run starts away from the forge, with no mould chosen yet: the arrow shows the way to
   // the moulds.
-  EXPECT_FALSE(ForgeHandler::Static->forgeButton->activeInHierarchy());
+  EXPECT_FALSE(ForgeHandler::Static->forgeButton->activeInScene());
   EXPECT_FALSE(mouth->enabled());
-  ASSERT_TRUE(arrow->activeInHierarchy());
+  ASSERT_TRUE(arrow->activeInScene());
   EXPECT_GT(facing(arrow, display), 0.99f) << "pointing at the mould display";
   ef::GameObject* hint = findAny("WalkingHint");
-  ASSERT_TRUE(hint && hint->activeInHierarchy());
+  ASSERT_TRUE(hint && hint->activeInScene());
 
   // A mould chosen: now it points to the forge.
   auto& input = world->service<ef::Input>();
@@ -104,16 +104,16 @@ TEST_F(ForgeCuesTest, TheArrowLeadsAFirstRunToTheMouldsThenToTheForgeWhoseMouthP
 
   // At the forge the button shows, the mouth pulses and the arrow has done its work.
   walkToTheForge();
-  EXPECT_TRUE(ForgeHandler::Static->forgeButton->activeInHierarchy());
+  EXPECT_TRUE(ForgeHandler::Static->forgeButton->activeInScene());
   EXPECT_TRUE(mouth->enabled());
   EXPECT_TRUE(mouth->lit()) << "on first";
-  EXPECT_FALSE(arrow->activeInHierarchy());
+  EXPECT_FALSE(arrow->activeInScene());
 
   walkAway();
-  EXPECT_FALSE(ForgeHandler::Static->forgeButton->activeInHierarchy());
+  EXPECT_FALSE(ForgeHandler::Static->forgeButton->activeInScene());
   EXPECT_FALSE(mouth->enabled());
   EXPECT_FALSE(mouth->lit()) << "no glow left behind";
-  ASSERT_TRUE(arrow->activeInHierarchy());
+  ASSERT_TRUE(arrow->activeInScene());
   EXPECT_GT(facing(arrow, point), 0.999f);
 }
 
@@ -133,7 +133,7 @@ TEST_F(ForgeCuesTest, EachPanelIsCentredOverADimLayerThatKeepsTheButtonsBehindFr
                          ->screenCenter();
     ASSERT_EQ(play(std::string("click ") + c.open), 0) << lastError();
     ef::GameObject* panel = findAny(c.panel);
-    ASSERT_TRUE(panel && panel->activeInHierarchy());
+    ASSERT_TRUE(panel && panel->activeInScene());
     ef::GameObject& body = panel->transform().find("Body")->gameObject();
     EXPECT_LT(glm::length(body.getComponent<ef::RectTransform>()->screenCenter() - middle), 2.0f) << "centred";
     auto* dim = panel->getComponent<ef::Image>();
@@ -147,7 +147,7 @@ TEST_F(ForgeCuesTest, EachPanelIsCentredOverADimLayerThatKeepsTheButtonsBehindFr
       EXPECT_EQ(ui.pressTargetAt(p), nullptr);
     }
     ASSERT_EQ(play("click BtnCancel"), 0) << lastError();
-    EXPECT_FALSE(panel->activeInHierarchy());
+    EXPECT_FALSE(panel->activeInScene());
   }
 }
 
@@ -158,11 +158,11 @@ TEST_F(ForgeCuesTest, TheCrucibleGlowsOnceItCanBeHeldAndTheBarShowsTheMelt) {
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(play("call StartForge\nframes 2"), 0) << lastError();
   EXPECT_FALSE(cup->enabled());
-  EXPECT_FALSE(bar->activeSelf());
+  EXPECT_FALSE(bar->switchedOn());
   ASSERT_EQ(play("set state startMelting true\nframes 2"), 0) << lastError();
   EXPECT_TRUE(cup->enabled());
   EXPECT_TRUE(cup->lit());
-  EXPECT_TRUE(bar->activeSelf());
+  EXPECT_TRUE(bar->switchedOn());
   ef::Text* caption = bar->transform().find("Caption")->gameObject().getComponent<ef::Text>();
   ef::Image* fill = bar->transform().find("Fill")->gameObject().getComponent<ef::Image>();
   EXPECT_EQ(caption->text, "Melting");
@@ -186,13 +186,13 @@ TEST_F(ForgeCuesTest, OnlyTheNextBendPointToStrikeGlowsAndTheBarCountsTheBends) 
   SwordObjects::Static->EnableColliders();
   frames(2);
   ef::GameObject* bar = findAny("ProgressBar");
-  ASSERT_TRUE(bar->activeSelf());
+  ASSERT_TRUE(bar->switchedOn());
   EXPECT_EQ(bar->transform().find("Caption")->gameObject().getComponent<ef::Text>()->text, "Bends left: 4");
   ef::Image* fill = bar->transform().find("Fill")->gameObject().getComponent<ef::Image>();
   EXPECT_FLOAT_EQ(fill->fillAmount(), 0);
   ASSERT_NE(cue(0), nullptr);
-  EXPECT_TRUE(cue(0)->activeInHierarchy());
-  for (int i = 1; i < 4; ++i) EXPECT_FALSE(cue(i)->activeInHierarchy()) << i;
+  EXPECT_TRUE(cue(0)->activeInScene());
+  for (int i = 1; i < 4; ++i) EXPECT_FALSE(cue(i)->activeInScene()) << i;
   // Half-way on the first bend: an eighth of the way.
   BendSword* first = SwordObjects::Static->colliders[0]->getComponent<BendSword>();
   first->startValue *= 0.5f;
@@ -202,20 +202,20 @@ TEST_F(ForgeCuesTest, OnlyTheNextBendPointToStrikeGlowsAndTheBarCountsTheBends) 
   SwordObjects::Static->colliders[1]->getComponent<BendSword>()->startValue = 0;
   frames(2);
   EXPECT_EQ(bar->transform().find("Caption")->gameObject().getComponent<ef::Text>()->text, "Bends left: 3");
-  EXPECT_TRUE(cue(0)->activeInHierarchy());
+  EXPECT_TRUE(cue(0)->activeInScene());
   EXPECT_NEAR(fill->fillAmount(), 0.375f, 1e-3f);
   SwordObjects::Static->colliders[0]->getComponent<BendSword>()->startValue = 0;
   frames(2);
-  EXPECT_FALSE(cue(0)->activeInHierarchy());
-  EXPECT_FALSE(cue(1)->activeInHierarchy());
-  EXPECT_TRUE(cue(2)->activeInHierarchy());
+  EXPECT_FALSE(cue(0)->activeInScene());
+  EXPECT_FALSE(cue(1)->activeInScene());
+  EXPECT_TRUE(cue(2)->activeInScene());
   EXPECT_NEAR(fill->fillAmount(), 0.5f, 1e-3f);
 }
 
 TEST_F(ForgeCuesTest, AFirstRunSaysWhatToDoAtEachStepAndTheBowlCountsItsMinerals) {
   auto shown = [&](const char* name) {
     ef::GameObject* g = findAny(name);
-    return g && g->activeInHierarchy();
+    return g && g->activeInScene();
   };
   auto text = [&](const char* name) {
     ef::Transform* t = findAny(name)->transform().find("Text");
@@ -225,7 +225,7 @@ TEST_F(ForgeCuesTest, AFirstRunSaysWhatToDoAtEachStepAndTheBowlCountsItsMinerals
   ef::Text* mouldLine = entry->transform().find("MouldLine")->gameObject().getComponent<ef::Text>();
   EXPECT_EQ(mouldLine->text, "You will cast a Short Sword") << "no mould picked: the stored default";
   ASSERT_EQ(play("call StartForge\nframes 2"), 0) << lastError();
-  EXPECT_FALSE(entry->activeInHierarchy()) << "the entry panel goes with its button";
+  EXPECT_FALSE(entry->activeInScene()) << "the entry panel goes with its button";
   ASSERT_TRUE(shown("StepHint"));
   EXPECT_EQ(text("StepHint"), "Drag the hammer over the stones to break them");
   ASSERT_TRUE(shown("MineralCounter"));
@@ -259,11 +259,11 @@ TEST_F(ForgeCuesTest, AFirstRunSaysWhatToDoAtEachStepAndTheBowlCountsItsMinerals
 TEST_F(ForgeCuesTest, LaterRunsAreNotCoachedButTheRunStillSaysWhichSwordItMakes) {
   ASSERT_EQ(play("set pref Swords 1\nset pref GameStart 1\nset pref Dye 4\nstart SwordMaking\nframes 2"), 0)
       << lastError();
-  EXPECT_FALSE(findAny("WalkingHint")->activeInHierarchy());
+  EXPECT_FALSE(findAny("WalkingHint")->activeInScene());
   EXPECT_EQ(findAny("MouldLine")->getComponent<ef::Text>()->text, "You will cast a Claymore");
   ASSERT_EQ(play("call StartForge\nframes 2"), 0) << lastError();
-  EXPECT_FALSE(findAny("StepHint")->activeInHierarchy());
-  EXPECT_TRUE(findAny("MineralCounter")->activeInHierarchy()) << "the count is no coaching";
+  EXPECT_FALSE(findAny("StepHint")->activeInScene());
+  EXPECT_TRUE(findAny("MineralCounter")->activeInScene()) << "the count is no coaching";
 }
 
 TEST_F(ForgeCuesTest, ASaleCountsTheCoinsUpWhileTheControllersLabelKeepsTheBalance) {
@@ -273,10 +273,10 @@ TEST_F(ForgeCuesTest, ASaleCountsTheCoinsUpWhileTheControllersLabelKeepsTheBalan
   // The shop's sword page says what the rack's sword fetches.
   ASSERT_EQ(play("click BtnShop\nclick BtnSellItems"), 0) << lastError();
   ef::Transform* row = findAny("sellItemsPopup")->transform().find("Row0");
-  ASSERT_TRUE(row && row->gameObject().activeInHierarchy());
+  ASSERT_TRUE(row && row->gameObject().activeInScene());
   EXPECT_EQ(row->find("Name")->gameObject().getComponent<ef::Text>()->text, "Long Sword, Rare");
   EXPECT_EQ(row->find("Price")->gameObject().getComponent<ef::Text>()->text, "60 coins");
-  EXPECT_FALSE(findAny("sellItemsPopup")->transform().find("Row1")->gameObject().activeSelf());
+  EXPECT_FALSE(findAny("sellItemsPopup")->transform().find("Row1")->gameObject().switchedOn());
   ASSERT_EQ(play("click BtnCancel"), 0) << lastError();
 
   ef::Text* coins = GamePlayScript::Static->coinsText.get();
@@ -286,7 +286,7 @@ TEST_F(ForgeCuesTest, ASaleCountsTheCoinsUpWhileTheControllersLabelKeepsTheBalan
   ForgeHandler::Static->swordSpecification->setActive(true);
   ForgeHandler::Static->SellSword();
   frames(12);
-  ASSERT_TRUE(gain->activeInHierarchy());
+  ASSERT_TRUE(gain->activeInScene());
   EXPECT_EQ(gain->getComponent<ef::Text>()->text, "+60");
   EXPECT_EQ(coins->text, "100") << "the stored balance all along";
   int mid = std::stoi(running->text);
@@ -294,8 +294,8 @@ TEST_F(ForgeCuesTest, ASaleCountsTheCoinsUpWhileTheControllersLabelKeepsTheBalan
   EXPECT_LT(mid, 100);
   EXPECT_EQ(coins->color.a, 0) << "the running figure is the one seen";
   frames(60);
-  EXPECT_FALSE(gain->activeInHierarchy());
-  EXPECT_FALSE(running->gameObject().activeInHierarchy());
+  EXPECT_FALSE(gain->activeInScene());
+  EXPECT_FALSE(running->gameObject().activeInScene());
   EXPECT_EQ(coins->text, "100");
   EXPECT_GT(coins->color.a, 0.9f);
 }
@@ -327,14 +327,14 @@ TEST_F(ForgeCuesTest, APageHiddenMidTurnLiesStillWhenItComesBack) {
       << lastError();
   ef::GameObject* left = findAny("LeftPage2");
   ef::GameObject* right = findAny("RightPage2");
-  ASSERT_TRUE(left->activeInHierarchy() && right->activeInHierarchy());
+  ASSERT_TRUE(left->activeInScene() && right->activeInScene());
   // The left page turns (its leaf folds); the right page waits edge-on to unfold, and nothing
   // of the cut-short forward turn plays again.
-  EXPECT_NEAR(ef::deltaAngle(0, left->transform().localEulerAngles().y), 0, 0.5f);
+  EXPECT_NEAR(ef::deltaAngle(0, left->transform().localEuler().y), 0, 0.5f);
   EXPECT_FLOAT_EQ(right->transform().find("Leaf")->localScale().x, 0) << "the right page's leaf stays folded away";
   frames(60);
-  EXPECT_NEAR(ef::deltaAngle(0, right->transform().localEulerAngles().y), 0, 0.5f) << "both flat at the end";
-  EXPECT_NEAR(ef::deltaAngle(0, left->transform().localEulerAngles().y), 0, 0.5f);
+  EXPECT_NEAR(ef::deltaAngle(0, right->transform().localEuler().y), 0, 0.5f) << "both flat at the end";
+  EXPECT_NEAR(ef::deltaAngle(0, left->transform().localEuler().y), 0, 0.5f);
 }
 
 TEST_F(ForgeCuesTest, APressOnARackSwordIsIgnoredWhileThePointerIsOverAPanel) {
@@ -353,7 +353,7 @@ TEST_F(ForgeCuesTest, APressOnARackSwordIsIgnoredWhileThePointerIsOverAPanel) {
   frames(1);
   input.pointerRelease();
   frames(1);
-  EXPECT_FALSE(ForgeHandler::Static->swordSpecification->activeSelf()) << "the press meant the panel";
+  EXPECT_FALSE(ForgeHandler::Static->swordSpecification->switchedOn()) << "the press meant the panel";
   // Off the panel the same press opens the sword's description.
   input.pointerMoveTo({5, 5});
   frames(1);
@@ -362,7 +362,7 @@ TEST_F(ForgeCuesTest, APressOnARackSwordIsIgnoredWhileThePointerIsOverAPanel) {
   frames(1);
   input.pointerRelease();
   frames(1);
-  EXPECT_TRUE(ForgeHandler::Static->swordSpecification->activeSelf());
+  EXPECT_TRUE(ForgeHandler::Static->swordSpecification->switchedOn());
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ ef::Rect workRect(ef::World& w, const std::vector<ef::GameObject*>& objects) {
   while (!todo.empty()) {
     ef::Transform* t = todo.back();
     todo.pop_back();
-    if (!t->gameObject().activeInHierarchy()) continue;
+    if (!t->gameObject().activeInScene()) continue;
     if (auto* mr = t->gameObject().getComponent<ef::MeshRenderer>()) add(mr->worldBounds());
     if (auto* sk = t->gameObject().getComponent<ef::SkinnedMeshRenderer>()) {
       const ef::Mesh& m = sk->bakedMesh();

@@ -97,7 +97,7 @@ class FramePaths : public window_testing::RenderTest {
     RectTransform* rt = uiCreateElement(c->gameObject(), "Badge");
     rt->setAnchors({0, 0}, {0, 0});
     rt->anchoredPosition = {200, 200};
-    rt->sizeDelta = {300, 160};
+    rt->sizeOffset = {300, 160};
     badge = rt->gameObject().addComponent<Image>();
     badge->color = Color::hex(0x3f7fbf);
     badge->sprite = "rounded";

@@ -271,7 +271,7 @@ TEST_F(SceneRender, WorldCanvasBarIsDrawnInTheScene) {
   buildRoom();
   Canvas* c = uiCreateCanvas(world, "HealthBar", CanvasSpace::World);
   auto* rt = c->getComponent<RectTransform>();
-  rt->sizeDelta = {100, 16};
+  rt->sizeOffset = {100, 16};
   c->transform().setPosition({0, 1.5f, 0});
   c->transform().setLocalScale(Vec3(0.01f));
   RectTransform* fill = uiCreateElement(c->gameObject(), "Fill");

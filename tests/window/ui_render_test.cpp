@@ -38,7 +38,7 @@ class UiRender : public window_testing::RenderTest {
     RectTransform* rt = uiCreateElement(parent, std::move(name));
     rt->setAnchors({0, 0}, {0, 0});
     rt->anchoredPosition = center;
-    rt->sizeDelta = size;
+    rt->sizeOffset = size;
     return rt;
   }
   Image* image(GameObject& parent, std::string name, Vec2 center, Vec2 size, Color color, std::string sprite = {}) {
@@ -266,7 +266,7 @@ TEST_F(UiRender, ScreenLayoutFollowsTheFramebufferSize) {
   RectTransform* rt = uiCreateElement(canvas->gameObject(), "Corner");
   rt->setAnchors({1, 1}, {1, 1});
   rt->pivot = {1, 1};
-  rt->sizeDelta = {200, 200};
+  rt->sizeOffset = {200, 200};
   rt->gameObject().addComponent<Image>()->color = Color(0, 1, 0, 1);
   for (auto [w, h] : {std::pair{540, 960}, std::pair{800, 1000}, std::pair{1080, 1920}}) {
     world.screen().width = w;

@@ -149,7 +149,7 @@ TEST_F(CharacterTest, TheMobileModeIsSetFromTheFlagWhenTheInputWakes) {
     in->mobileUi = ui;
     world.endBuild();
     EXPECT_EQ(in->mobileInputMode(), flag);
-    EXPECT_EQ(ui->activeSelf(), flag) << "the on-screen stick shows only in mobile mode";
+    EXPECT_EQ(ui->switchedOn(), flag) << "the on-screen stick shows only in mobile mode";
     mobile = !flag;
     frames(2);
     EXPECT_EQ(in->mobileInputMode(), flag) << "the mode is set once, when the input wakes";

@@ -22,7 +22,7 @@ class Probe : public Component {
     if (logFixed) r_.add(label_ + ".fixed");
   }
   void update() override { r_.add(label_ + ".update"); }
-  void lateUpdate() override { r_.add(label_ + ".late"); }
+  void afterMotion() override { r_.add(label_ + ".late"); }
   void onDisable() override { r_.add(label_ + ".disable"); }
   void onDestroy() override { r_.add(label_ + ".destroy"); }
   bool logFixed = false;
@@ -69,8 +69,8 @@ TEST_F(LifecycleTest, SwitchingOffRunsDisableOnChildrenAndOnRunsEnableOnly) {
   frames(1);
   rec.clear();
   a->setActive(false);
-  EXPECT_FALSE(child->activeInHierarchy());
-  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInScene());
+  EXPECT_TRUE(child->switchedOn());
   EXPECT_EQ(rec.events, (Events{"a.disable", "c.disable"}));
   rec.clear();
   frames(1);

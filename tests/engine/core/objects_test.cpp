@@ -169,9 +169,9 @@ TEST_F(ObjectsTest, GetComponentInChildrenSkipsInactiveChildren) {
   auto* wanted = on->addComponent<Other>();
   off->setActive(false);
   EXPECT_EQ(root->getComponent<Other>(), nullptr);
-  EXPECT_EQ(root->getComponentInChildren<Other>(), wanted);
+  EXPECT_EQ(root->findComponentBelow<Other>(), wanted);
   EXPECT_EQ(root->getComponentsInChildren<Other>(true).size(), 2u);
-  EXPECT_EQ(on->getComponentInParent<Other>(), wanted);
+  EXPECT_EQ(on->findComponentAbove<Other>(), wanted);
 }
 
 TEST_F(ObjectsTest, BadInputIsLoggedAndChangesNothing) {
@@ -281,7 +281,7 @@ TEST_F(ObjectsTest, SiblingIndexOrdersChildren) {
   z->transform().setSiblingIndex(0);
   EXPECT_EQ(p->transform().child(0), &z->transform());
   EXPECT_EQ(x->transform().siblingIndex(), 1);
-  x->transform().setAsLastSibling();
+  x->transform().bringToFront();
   EXPECT_EQ(y->transform().siblingIndex(), 1);
   EXPECT_EQ(x->transform().siblingIndex(), 2);
   EXPECT_EQ(p->transform().find("Y"), &y->transform());

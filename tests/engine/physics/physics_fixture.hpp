@@ -36,11 +36,11 @@ class Listener : public Component {
   std::function<void(Listener&, Collider&)> onEnterTrigger;
   std::function<void(Listener&, const Contact&)> onEnterContact;
 
-  void onTriggerEnter(Collider& o) override {
+  void onTriggerBegin(Collider& o) override {
     events.push_back("trigger-enter " + o.gameObject().name());
     if (onEnterTrigger) onEnterTrigger(*this, o);
   }
-  void onTriggerExit(Collider& o) override { events.push_back("trigger-exit " + o.gameObject().name()); }
+  void onTriggerEnd(Collider& o) override { events.push_back("trigger-exit " + o.gameObject().name()); }
   void onContactEnter(const Contact& c) override {
     events.push_back("enter " + c.gameObject->name());
     lastContact = c;

@@ -322,18 +322,18 @@ TEST_F(TweenTest, SpinTurnsOneAxisFor27MinutesAt90DegreesPerSecondAndKeepsTheOth
   frames(3, dt);
   EXPECT_NEAR(h.duration(), 150000.0f / 90.0f, 1e-2f);
   EXPECT_GT(h.duration(), 27 * 60.0f);
-  EXPECT_TRUE(anglesNear(t.localEulerAngles().y, 270));  // -90 after one second
-  EXPECT_TRUE(anglesNear(t.localEulerAngles().x, 30, 1e-3f));
-  EXPECT_TRUE(anglesNear(t.localEulerAngles().z, 10, 1e-3f));
+  EXPECT_TRUE(anglesNear(t.localEuler().y, 270));  // -90 after one second
+  EXPECT_TRUE(anglesNear(t.localEuler().x, 30, 1e-3f));
+  EXPECT_TRUE(anglesNear(t.localEuler().z, 10, 1e-3f));
 
   frames(3 * 1000 - 3, dt);  // 1000 s: -90000 degrees
-  EXPECT_TRUE(anglesNear(t.localEulerAngles().y, 0, 0.1f));
+  EXPECT_TRUE(anglesNear(t.localEuler().y, 0, 0.1f));
   frames(3 * 600, dt);  // 1600 s: 26 min 40 s, still on its first run
-  EXPECT_TRUE(anglesNear(t.localEulerAngles().y, float(std::fmod(-90.0 * 1600 + 360 * 1000, 360.0)), 0.1f));
+  EXPECT_TRUE(anglesNear(t.localEuler().y, float(std::fmod(-90.0 * 1600 + 360 * 1000, 360.0)), 0.1f));
   frames(3 * 70, dt);  // 1670 s: restarted 3.33 s ago from 0
-  EXPECT_TRUE(anglesNear(t.localEulerAngles().y, 360.0f - 90.0f * (1670.0f - 150000.0f / 90.0f), 0.1f));
-  EXPECT_TRUE(anglesNear(t.localEulerAngles().x, 30, 1e-3f));
-  EXPECT_TRUE(anglesNear(t.localEulerAngles().z, 10, 1e-3f));
+  EXPECT_TRUE(anglesNear(t.localEuler().y, 360.0f - 90.0f * (1670.0f - 150000.0f / 90.0f), 0.1f));
+  EXPECT_TRUE(anglesNear(t.localEuler().x, 30, 1e-3f));
+  EXPECT_TRUE(anglesNear(t.localEuler().z, 10, 1e-3f));
   EXPECT_TRUE(h.active());
 }
 
@@ -360,19 +360,19 @@ TEST_F(TweenTest, HammerSwingIsARelativeLocalSpinThatPingPongsAtItsSpeed) {
       .loops(-1, LoopType::PingPong);
   // Legs of 0.18 s: down to 2 degrees, back up to 20, down again...
   frames(9);  // 0.15 s
-  EXPECT_TRUE(anglesNear(hammer.localEulerAngles().x, 5, 0.05f));
+  EXPECT_TRUE(anglesNear(hammer.localEuler().x, 5, 0.05f));
   frames(9);  // 0.30 s: 0.12 s into the way back
-  EXPECT_TRUE(anglesNear(hammer.localEulerAngles().x, 14, 0.05f));
+  EXPECT_TRUE(anglesNear(hammer.localEuler().x, 14, 0.05f));
   frames(18);  // 0.60 s: the fourth leg (back up), 0.06 s in
-  EXPECT_TRUE(anglesNear(hammer.localEulerAngles().x, 8, 0.05f));
-  EXPECT_TRUE(anglesNear(hammer.localEulerAngles().y, 270, 1e-3f));
-  EXPECT_TRUE(anglesNear(hammer.localEulerAngles().z, 0, 1e-3f));
+  EXPECT_TRUE(anglesNear(hammer.localEuler().x, 8, 0.05f));
+  EXPECT_TRUE(anglesNear(hammer.localEuler().y, 270, 1e-3f));
+  EXPECT_TRUE(anglesNear(hammer.localEuler().z, 0, 1e-3f));
 
   // Switching the swing off: stop its tweens and put the hammer back.
   EXPECT_EQ(tween::killTweensOf(hammer), 1);
   hammer.setLocalEulerAngles({20, 270, 0});
   frames(5);
-  EXPECT_TRUE(anglesNear(hammer.localEulerAngles().x, 20, 1e-3f));
+  EXPECT_TRUE(anglesNear(hammer.localEuler().x, 20, 1e-3f));
 }
 
 TEST_F(TweenTest, WorldSpinRestartsFromTheSameAngleEveryLeg) {

@@ -33,17 +33,17 @@ TEST_F(UiTest, AnchorsAndPivotsLayOutTheSameOnDifferentScreens) {
   badge->setAnchors({1, 1}, {1, 1});
   badge->pivot = {1, 1};
   badge->anchoredPosition = {-20, -30};
-  badge->sizeDelta = {200, 100};
+  badge->sizeOffset = {200, 100};
   // A bottom half panel with a 20-pixel margin all round.
   RectTransform* panel = uiCreateElement(canvas->gameObject(), "Panel");
   panel->setAnchors({0, 0}, {1, 0.5f});
-  panel->sizeDelta = {-40, -40};
+  panel->sizeOffset = {-40, -40};
   // A child of the badge at its bottom-left corner.
   RectTransform* dot = uiCreateElement(badge->gameObject(), "Dot");
   dot->setAnchors({0, 0}, {0, 0});
   dot->pivot = {0, 0};
   dot->anchoredPosition = {10, 10};
-  dot->sizeDelta = {50, 50};
+  dot->sizeOffset = {50, 50};
 
   struct Case {
     int w, h;
@@ -85,12 +85,12 @@ TEST_F(UiTest, ScaleAndRotationActAboutThePivot) {
 
 TEST_F(UiTest, WorldCanvasLaysOutInItsOwnUnitsOnItsTransform) {
   Canvas* bar = uiCreateCanvas(world, "HealthBar", CanvasSpace::World);
-  bar->getComponent<RectTransform>()->sizeDelta = {200, 40};
+  bar->getComponent<RectTransform>()->sizeOffset = {200, 40};
   bar->transform().setPosition({0, 2, 5});
   bar->transform().setLocalScale({0.01f, 0.01f, 0.01f});
   RectTransform* fill = uiCreateElement(bar->gameObject(), "Fill");
   fill->setAnchors({0, 0}, {0.5f, 1});
-  fill->sizeDelta = {0, 0};
+  fill->sizeOffset = {0, 0};
 
   EXPECT_FLOAT_EQ(bar->scaleFactor(), 1.0f);
   auto c = fill->worldCorners();

@@ -154,7 +154,7 @@ TEST_F(UiTest, LaterSiblingAndHigherSortingOrderAreOnTop) {
   button("B", kCentre + Vec2(50, 0), {300, 300}, b);
   tap(kCentre);
   EXPECT_EQ(b, 1);
-  first->transform().setAsLastSibling();
+  first->transform().bringToFront();
   tap(kCentre);
   EXPECT_EQ(a, 1);
 

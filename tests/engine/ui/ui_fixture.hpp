@@ -44,7 +44,7 @@ class UiTest : public testing_support::WorldTest {
     ef::RectTransform* rt = ef::uiCreateElement(parent, std::move(name));
     rt->setAnchors({0, 0}, {0, 0});
     rt->anchoredPosition = center;
-    rt->sizeDelta = size;
+    rt->sizeOffset = size;
     return rt;
   }
   ef::RectTransform* box(std::string name, ef::Vec2 center, ef::Vec2 size) {

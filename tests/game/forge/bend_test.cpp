@@ -89,12 +89,12 @@ TEST_F(HammerTest, OnlyBendPointsAreHitAndATaggedObjectWithoutABendOnlyRings) {
   ef::GameObject* stray = world.createObject("Stray");
   stray->transform().setPosition(ef::Vec3(0, -20, 0));
   auto* strayBox = stray->addComponent<ef::BoxCollider>();
-  hit()->onTriggerEnter(*strayBox);
+  hit()->onTriggerBegin(*strayBox);
   EXPECT_EQ(plays("SwordHit"), 0);
   EXPECT_TRUE(vibrations().empty());
 
   stray->setTag("BendSword");
-  hit()->onTriggerEnter(*strayBox);
+  hit()->onTriggerBegin(*strayBox);
   EXPECT_EQ(plays("SwordHit"), 1);
   EXPECT_EQ(vibrations(), (std::vector<int>{10}));
 }
@@ -128,14 +128,14 @@ TEST_F(HammerTest, TheFourthStraightBendFinishesTheBladeAndTheRunEndsFourSeconds
   HitSword* h = hit();
   EXPECT_EQ(h->smr->sharedMaterial(), h->mat);
   EXPECT_EQ(h->mr->sharedMaterials(), h->mats);
-  for (int d = 1; d <= 5; ++d) EXPECT_FALSE(any("AnvilHammer" + std::to_string(d))->activeSelf()) << d;
+  for (int d = 1; d <= 5; ++d) EXPECT_FALSE(any("AnvilHammer" + std::to_string(d))->switchedOn()) << d;
   EXPECT_EQ(plays("Victory"), 1);
   EXPECT_FLOAT_EQ(bend(5)->startValue, 10);
 
   gm.StraightSwordCounter = 9;  // the counter can no longer change anything
   ef::GameObject* popup = any("SwordReady");
-  while (!popup->activeSelf() && world.time().time() < finishedAt + 3) frames(1);
-  ASSERT_TRUE(popup->activeSelf());
+  while (!popup->switchedOn() && world.time().time() < finishedAt + 3) frames(1);
+  ASSERT_TRUE(popup->switchedOn());
   const double spinAt = world.time().time();
   EXPECT_NEAR(spinAt - finishedAt, 1.0, 0.02);
   ef::Transform& cam = any("ForgeCamera")->transform();

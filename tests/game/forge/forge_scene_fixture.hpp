@@ -134,7 +134,7 @@ class ForgeSceneTest : public testing_support::WorldTest {
     HitSword* h = hit();
     return h ? &h->gameObject() : nullptr;
   }
-  HitSword* hit() const { return hammer() ? hammer()->getComponentInChildren<HitSword>(true) : nullptr; }
+  HitSword* hit() const { return hammer() ? hammer()->findComponentBelow<HitSword>(true) : nullptr; }
   BendSword* bend(int i) const { return comp<BendSword>("BendPoint" + std::to_string(i)); }
 
   // A forge run from the forge button, with the cast blade handed straight to the hammering.
@@ -147,8 +147,8 @@ class ForgeSceneTest : public testing_support::WorldTest {
     ASSERT_NE(SwordObjects::Static, nullptr);
     SwordObjects::Static->EnableColliders();
     frames(1);
-    ASSERT_TRUE(hammer() && hammer()->activeInHierarchy());
-    ASSERT_TRUE(bend(1) && bend(1)->gameObject().activeInHierarchy());
+    ASSERT_TRUE(hammer() && hammer()->activeInScene());
+    ASSERT_TRUE(bend(1) && bend(1)->gameObject().activeInScene());
   }
   // One swing of the active anvil hammer's head through a bend point's place and back to rest.
   void swingAt(ef::GameObject& point) {

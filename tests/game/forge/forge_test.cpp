@@ -28,7 +28,7 @@ class RackTest : public sword_tests::ForgeSceneTest {
   }
   ef::GameObject* rack(int slot) const { return any("RackSword" + std::to_string(slot)); }
   ForgeHandler& fh() const { return *ForgeHandler::Static; }
-  bool popupOpen() const { return any("SwordDescriptionPopup")->activeSelf(); }
+  bool popupOpen() const { return any("SwordDescriptionPopup")->switchedOn(); }
 };
 
 }  // namespace
@@ -181,10 +181,10 @@ TEST_F(RackTest, WithSlotsOneToThreeFullAndTwoSoldTheNextRunGoesToSlotTwo) {
   fh().StartForge();
   GameManager& gm = GameManager::Instance();
   EXPECT_EQ(gm.currentSwordNumber, 2);
-  EXPECT_TRUE(station()->activeSelf());
-  EXPECT_FALSE(fh().forgeButton->activeSelf()) << "the forge button goes with its panel";
-  EXPECT_FALSE(any("forgeButton")->activeInHierarchy());
-  for (const char* hidden : {"joystick", "Player", "Camera"}) EXPECT_FALSE(any(hidden)->activeSelf()) << hidden;
+  EXPECT_TRUE(station()->switchedOn());
+  EXPECT_FALSE(fh().forgeButton->switchedOn()) << "the forge button goes with its panel";
+  EXPECT_FALSE(any("forgeButton")->activeInScene());
+  for (const char* hidden : {"joystick", "Player", "Camera"}) EXPECT_FALSE(any(hidden)->switchedOn()) << hidden;
   EXPECT_TRUE(StoneMaker::Static->Enabled);
   EXPECT_FLOAT_EQ(any("FadeCover")->getComponent<ef::CanvasGroup>()->alpha, 1) << "the cover turns opaque at once";
   EXPECT_EQ(plays("Click"), clicks + 2) << "closing the popup, then starting";
@@ -198,7 +198,7 @@ TEST_F(RackTest, WithSlotsOneToThreeFullAndTwoSoldTheNextRunGoesToSlotTwo) {
   seconds(0.6);
   ASSERT_NE(rack(2), nullptr);
   EXPECT_EQ(rack(2)->getComponent<SwordDescription>()->swordType, "Uncommon");
-  EXPECT_FALSE(station()->activeSelf()) << "the reloaded scene is back to walking";
+  EXPECT_FALSE(station()->switchedOn()) << "the reloaded scene is back to walking";
 }
 
 TEST_F(RackTest, AFullRackShowsTheLimitPopupAndStartsNothingUntilASale) {
@@ -219,18 +219,18 @@ TEST_F(RackTest, AFullRackShowsTheLimitPopupAndStartsNothingUntilASale) {
   fh().StartForge();
   EXPECT_EQ(plays("Limit"), 1);
   EXPECT_EQ(vibrations(), (std::vector<int>{50}));
-  EXPECT_TRUE(any("limitPopup")->activeSelf());
+  EXPECT_TRUE(any("limitPopup")->switchedOn());
   EXPECT_EQ(GameManager::Instance().currentSwordNumber, 0);
-  EXPECT_FALSE(station()->activeSelf());
-  EXPECT_TRUE(any("forgeButton")->activeSelf());
-  EXPECT_TRUE(any("Player")->activeSelf());
+  EXPECT_FALSE(station()->switchedOn());
+  EXPECT_TRUE(any("forgeButton")->switchedOn());
+  EXPECT_TRUE(any("Player")->switchedOn());
   EXPECT_FALSE(StoneMaker::Static->Enabled);
 
   press(rack(17));
   fh().SellSword();
   fh().StartForge();
   EXPECT_EQ(GameManager::Instance().currentSwordNumber, 17);
-  EXPECT_TRUE(station()->activeSelf());
+  EXPECT_TRUE(station()->switchedOn());
 }
 
 TEST_F(RackTest, ClosingFromTheDescriptionSwitchesOffEditorOnlyCanvases) {

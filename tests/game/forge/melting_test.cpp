@@ -126,7 +126,7 @@ class CrucibleTest : public ForgeTest {
     release();
     seconds(1.1);
     ASSERT_TRUE(melt->molten());
-    ASSERT_TRUE(hint2->activeSelf());
+    ASSERT_TRUE(hint2->switchedOn());
   }
 };
 
@@ -137,7 +137,7 @@ TEST_F(CrucibleTest, BeforeTheGradeAPressOnlyTurnsTheCrucibleUprightOnRelease) {
   seconds(2);
   EXPECT_TRUE(melt->held());
   EXPECT_FALSE(steam->isPlaying());
-  EXPECT_TRUE(hint1->activeSelf());
+  EXPECT_TRUE(hint1->switchedOn());
   EXPECT_EQ(plays("Melting"), 0);
   EXPECT_FALSE(mineralsGlowWith(mat));
   release();
@@ -151,7 +151,7 @@ TEST_F(CrucibleTest, MeltingRestartsWhenReleasedBeforeItsTweensAndRunsOnOnceThey
   press();
   seconds(0.5);
   EXPECT_TRUE(steam->isPlaying());
-  EXPECT_FALSE(hint1->activeSelf());
+  EXPECT_FALSE(hint1->switchedOn());
   EXPECT_EQ(plays("Melting"), 1);
   EXPECT_TRUE(mineralsGlowWith(mat));
   EXPECT_FALSE(mat->emits());
@@ -186,13 +186,13 @@ TEST_F(CrucibleTest, MeltingRestartsWhenReleasedBeforeItsTweensAndRunsOnOnceThey
   EXPECT_TRUE(near(liquid->transform().localScale(), Vec3(1)));
   EXPECT_TRUE(melt->molten());
   EXPECT_FALSE(soundOn("Melting"));
-  EXPECT_FALSE(tools->hammer->activeSelf());
-  EXPECT_FALSE(tools->table->activeSelf());
-  EXPECT_FALSE(tools->burner->activeSelf());
+  EXPECT_FALSE(tools->hammer->switchedOn());
+  EXPECT_FALSE(tools->table->switchedOn());
+  EXPECT_FALSE(tools->burner->switchedOn());
   EXPECT_TRUE(near(crucible->transform().position(), {0, 0.6f, -0.545f}));
   EXPECT_TRUE(near(cam->transform().position(), {0, 1.27f, 0.537f}));
   EXPECT_TRUE(ef::sameRotation(cam->transform().rotation(), ef::eulerToQuat({46, 180, 0}), 1e-4f));
-  EXPECT_TRUE(hint2->activeSelf());
+  EXPECT_TRUE(hint2->switchedOn());
   EXPECT_TRUE(uprightCrucible());
 }
 
@@ -205,13 +205,13 @@ TEST_F(CrucibleTest, ReleasingDuringTheTiltOrThePoursWaitPoursNothingAndASecondT
   EXPECT_FALSE(stream->isPlaying());
   EXPECT_EQ(stream->particleCount(), 0u);
   EXPECT_EQ(plays("Pour"), 0);
-  EXPECT_TRUE(hint2->activeSelf());
+  EXPECT_TRUE(hint2->switchedOn());
   EXPECT_TRUE(uprightCrucible());
 
   press();
   seconds(1.5);
   EXPECT_TRUE(stream->isPlaying());
-  EXPECT_FALSE(hint2->activeSelf());
+  EXPECT_FALSE(hint2->switchedOn());
   EXPECT_EQ(plays("Pour"), 1);
   EXPECT_TRUE(ef::sameRotation(crucible->transform().rotation(), ef::eulerToQuat({-45, 0, 0}), 1e-4f));
   release();
@@ -254,21 +254,21 @@ TEST_F(CrucibleTest, FilledMouldSendsTheSwordToTheAnvilAndLaterPressesChangeNoth
   EXPECT_FALSE(soundOn("Pour"));
   EXPECT_EQ(sword->transform().parent(), nullptr);
   EXPECT_TRUE(near(sword->transform().localScale(), Vec3(1)));
-  EXPECT_TRUE(rigged->activeSelf());
-  EXPECT_FALSE(blade->activeSelf());
+  EXPECT_TRUE(rigged->switchedOn());
+  EXPECT_FALSE(blade->switchedOn());
 
   seconds(1.0);
   EXPECT_TRUE(near(sword->transform().position(), {0, 0.59f, 0.088f}));
   seconds(0.5);
   EXPECT_TRUE(near(moulds[1]->transform().position(), {-1.4f, 0.5f, 0}));
-  EXPECT_FALSE(points[0]->activeSelf());
+  EXPECT_FALSE(points[0]->switchedOn());
   seconds(1.05);
-  EXPECT_FALSE(tools->mineralsBowl->activeSelf());
-  for (GameObject* m : moulds) EXPECT_FALSE(m->activeSelf());
+  EXPECT_FALSE(tools->mineralsBowl->switchedOn());
+  for (GameObject* m : moulds) EXPECT_FALSE(m->switchedOn());
   EXPECT_TRUE(near(cam->transform().position(), tools->midCameraPosition[1]));
   EXPECT_TRUE(ef::sameRotation(cam->transform().rotation(), ef::eulerToQuat({80, 180, 0}), 1e-4f));
   EXPECT_TRUE(near(sword->transform().position(), {0, 0.5f, 0.9f}));
-  for (GameObject* p : points) EXPECT_TRUE(p->activeSelf());
+  for (GameObject* p : points) EXPECT_TRUE(p->switchedOn());
   EXPECT_EQ(plays("Pour"), 1);
 
   release();

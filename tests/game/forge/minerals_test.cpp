@@ -148,7 +148,7 @@ TEST_F(TallyTest, GradeStopsStonesRetiresTheHeldHammerAndTurnsTheCameraHalfASeco
   EXPECT_FALSE(maker->Enabled);
   EXPECT_FALSE(b.hammer->getComponent<ef::MeshCollider>()->enabled());
   EXPECT_FALSE(GameManager::Instance().isHammerPicked);
-  EXPECT_TRUE(near(angles(b.hammer->transform().localEulerAngles()), {20, 0, 0}, 1e-3f));
+  EXPECT_TRUE(near(angles(b.hammer->transform().localEuler()), {20, 0, 0}, 1e-3f));
   EXPECT_FALSE(ef::tween::isTweening(b.hammer->transform()));
   EXPECT_FALSE(b.hammer->getComponent<Drag3D>());
   EXPECT_FALSE(b.hammer->getComponent<HammerEffect>());
@@ -166,14 +166,14 @@ TEST_F(TallyTest, GradeStopsStonesRetiresTheHeldHammerAndTurnsTheCameraHalfASeco
   EXPECT_FALSE(near(c.position(), pos0, 1e-3f));
   EXPECT_FALSE(ef::sameRotation(c.rotation(), rot0, 1e-3f));
   EXPECT_FALSE(GameManager::Instance().startMelting);
-  EXPECT_TRUE(leftover->activeSelf());
+  EXPECT_TRUE(leftover->switchedOn());
 
   seconds(0.5);
   EXPECT_TRUE(near(c.position(), {0, 1.05f, -0.45f}));
   EXPECT_TRUE(ef::sameRotation(c.rotation(), ef::eulerToQuat({54, 180, 0}), 1e-4f));
   EXPECT_TRUE(GameManager::Instance().startMelting);
-  EXPECT_FALSE(leftover->activeSelf());
-  EXPECT_TRUE(b.hint->activeSelf());
+  EXPECT_FALSE(leftover->switchedOn());
+  EXPECT_TRUE(b.hint->switchedOn());
   release();
   frames(1);
 }

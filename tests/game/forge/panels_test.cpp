@@ -33,7 +33,7 @@ class PanelTest : public sword_tests::ForgeSceneTest {
   ef::Text* text(const std::string& name) const { return label(name); }
   bool shown(const char* name) const {
     ef::GameObject* g = any(name);
-    return g && g->activeSelf();
+    return g && g->switchedOn();
   }
   int clicks() { return plays("Click"); }
 };

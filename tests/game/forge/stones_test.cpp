@@ -218,7 +218,7 @@ TEST_F(ForgeTest, UpdateRotationSnapsBackOnEveryFifthPhysicsStepOnly) {
   for (int step = 1; step <= 15; ++step) {
     m->transform().setLocalEulerAngles({10, 20, 30});
     steps(1);
-    bool reset = ef::nearlyEqual(angles(m->transform().localEulerAngles()), Vec3(0), 1e-3f);
+    bool reset = ef::nearlyEqual(angles(m->transform().localEuler()), Vec3(0), 1e-3f);
     EXPECT_EQ(reset, step % 5 == 0) << "step " << step;
   }
   EXPECT_EQ(hold->stepCount(), 15);

@@ -96,7 +96,7 @@ TEST_F(DragTest, SwingRunsFromPressToReleaseAndReleaseRestsTheHeadAtOnce) {
   float lo = 360, hi = -360;
   for (int i = 0; i < 30; ++i) {
     frames(1);
-    Vec3 e = angles(h->transform().localEulerAngles());
+    Vec3 e = angles(h->transform().localEuler());
     lo = std::min(lo, e.x);
     hi = std::max(hi, e.x);
     EXPECT_NEAR(e.y, 0, 1e-3f);
@@ -112,7 +112,7 @@ TEST_F(DragTest, SwingRunsFromPressToReleaseAndReleaseRestsTheHeadAtOnce) {
   release();
   frames(1);
   EXPECT_FALSE(GameManager::Instance().isHammerPicked);
-  EXPECT_TRUE(near(angles(h->transform().localEulerAngles()), {20, 0, 0}, 1e-3f));
+  EXPECT_TRUE(near(angles(h->transform().localEuler()), {20, 0, 0}, 1e-3f));
   EXPECT_FALSE(ef::tween::isTweening(h->transform()));
   EXPECT_FALSE(h->getComponent<HammerEffect>()->enabled());
 }
@@ -151,14 +151,14 @@ TEST_F(DragTest, AnvilHammerSlidesAlongZOnlyWithinItsBoundsAndSwingsItsHead) {
   frames(1);
   EXPECT_FLOAT_EQ(anvil->transform().position().z, -1.5f);
 
-  Vec3 e = angles(head->transform().localEulerAngles());
+  Vec3 e = angles(head->transform().localEuler());
   EXPECT_LT(e.x, 20.0f) << "the head swings while held";
   EXPECT_GT(e.x, 1.9f);
   EXPECT_NEAR(e.y, -90, 1e-2f);
   release();
   frames(1);
   EXPECT_FALSE(swing->enabled());
-  EXPECT_TRUE(near(head->transform().localEulerAngles(), {20, 270, 0}, 1e-3f));
+  EXPECT_TRUE(near(head->transform().localEuler(), {20, 270, 0}, 1e-3f));
   EXPECT_FALSE(ef::tween::isTweening(head->transform()));
 }
 
@@ -178,7 +178,7 @@ TEST_F(ForgeTest, StationShowsTheStoredMouldsToolsEachTimeItIsSwitchedOn) {
   auto shown = [](const std::vector<GameObject*>& list) {
     std::vector<int> out;
     for (size_t i = 0; i < list.size(); ++i)
-      if (list[i]->activeSelf()) out.push_back(int(i) + 1);
+      if (list[i]->switchedOn()) out.push_back(int(i) + 1);
     return out;
   };
 
@@ -212,7 +212,7 @@ TEST_F(ForgeTest, SwordPartsPublishThemselvesAndEnableEveryBendPoint) {
   frames(1);
   ASSERT_EQ(SwordObjects::Static, parts);
   ASSERT_TRUE(parts->invokeOperation("EnableColliders"));
-  for (auto& p : parts->colliders) EXPECT_TRUE(p->activeSelf());
+  for (auto& p : parts->colliders) EXPECT_TRUE(p->switchedOn());
 }
 
 TEST_F(ForgeTest, SelfRunningHammerSwingsFromItsFirstPoseAndBurstsEverySecondUntilSwitchedOff) {
@@ -265,7 +265,7 @@ TEST_F(ForgeTest, ForwardProbeShowsTheForgeOnAPlaneKeepsItOnOtherThingsAndHidesI
   auto face = [&](float yaw) {
     walker->transform().setEulerAngles({0, yaw, 0});
     frames(1);
-    return forge->activeSelf();
+    return forge->switchedOn();
   };
   EXPECT_TRUE(face(0)) << "facing the station";
   EXPECT_TRUE(face(90)) << "a wall keeps what is shown";

@@ -143,10 +143,10 @@ TEST_F(FacingTest, DisableObjectHidesItselfAfterEachShowingClearingThePopupFlag)
     gm.isOverPopup = true;
     hint->setActive(true);
     frames(27);
-    EXPECT_TRUE(hint->activeSelf()) << "showing " << showing;
+    EXPECT_TRUE(hint->switchedOn()) << "showing " << showing;
     EXPECT_TRUE(gm.isOverPopup);
     frames(6);
-    EXPECT_FALSE(hint->activeSelf()) << "showing " << showing;
+    EXPECT_FALSE(hint->switchedOn()) << "showing " << showing;
     EXPECT_FALSE(gm.isOverPopup);
   }
 }
@@ -158,9 +158,9 @@ TEST_F(FacingTest, DisableObjectHiddenEarlyGetsItsFullTimeWhenShownAgain) {
   hint->setActive(false);  // someone else closes it half-way
   hint->setActive(true);
   frames(45);
-  EXPECT_TRUE(hint->activeSelf()) << "the first showing's hide is gone with it";
+  EXPECT_TRUE(hint->switchedOn()) << "the first showing's hide is gone with it";
   frames(20);
-  EXPECT_FALSE(hint->activeSelf());
+  EXPECT_FALSE(hint->switchedOn());
 }
 
 TEST_F(FacingTest, PageComesBackToItsRestOnlyWhenSwitchedOff) {
@@ -170,12 +170,12 @@ TEST_F(FacingTest, PageComesBackToItsRestOnlyWhenSwitchedOff) {
   page->transform().setLocalEulerAngles({0, 75, 0});
   frames(1);
   page->setActive(false);
-  EXPECT_TRUE(ef::nearlyEqual(page->transform().localEulerAngles(), ef::Vec3(0, 10, 0), 1e-3f));
+  EXPECT_TRUE(ef::nearlyEqual(page->transform().localEuler(), ef::Vec3(0, 10, 0), 1e-3f));
   page->setActive(true);
   page->transform().setLocalEulerAngles({0, 40, 0});
   page->setActive(true);
   frames(1);
-  EXPECT_TRUE(ef::nearlyEqual(page->transform().localEulerAngles(), ef::Vec3(0, 40, 0), 1e-3f))
+  EXPECT_TRUE(ef::nearlyEqual(page->transform().localEuler(), ef::Vec3(0, 40, 0), 1e-3f))
       << "switching on leaves the pose alone";
 }
 

@@ -87,7 +87,7 @@ class HelpTest : public testing_support::WorldTest {
     std::vector<std::string> out;
     for (const auto* list : {&swords, &minerals, &lefts, &rights})
       for (ef::GameObject* g : *list)
-        if (g->activeSelf()) out.push_back(g->name());
+        if (g->switchedOn()) out.push_back(g->name());
     return out;
   }
   int plays(const char* name) { return world.service<ef::Audio>().playCount(name); }
@@ -212,11 +212,11 @@ class PopupPointerTest : public testing_support::WorldTest {
     ef::RectTransform* rt = ef::uiCreateElement(c->gameObject(), "Panel");
     rt->setAnchors({0, 0}, {0, 0});
     rt->anchoredPosition = {540, 960};
-    rt->sizeDelta = {600, 600};
+    rt->sizeOffset = {600, 600};
     rt->gameObject().addComponent<ef::Image>();
     // A child that takes presses too: moving onto it stays inside the panel.
     ef::RectTransform* child = ef::uiCreateElement(rt->gameObject(), "Button");
-    child->sizeDelta = {100, 100};
+    child->sizeOffset = {100, 100};
     child->gameObject().addComponent<ef::Image>();
     rt->gameObject().addComponent<EventData>();
     panel = &rt->gameObject();

@@ -143,7 +143,7 @@ TEST_F(EffectTest, BlinkShowsTheLightHalfASecondThenHidesItHalfASecond) {
   for (auto [frame, on] : samples) {
     frames(frame - at);
     at = frame;
-    EXPECT_EQ(light->activeSelf(), on) << "frame " << frame;
+    EXPECT_EQ(light->switchedOn(), on) << "frame " << frame;
   }
 }
 

@@ -19,7 +19,7 @@ TEST_F(LevelSetupTest, TrainingLevelActivatesOnlyItsLayoutAndPutsThePlayerOnItsM
   for (int level = 1; level <= 10; ++level) {
     ef::GameObject* layout = findAny("Level" + std::to_string(level));
     ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(layout->activeSelf(), level == 3) << "level " << level;
+    EXPECT_EQ(layout->switchedOn(), level == 3) << "level " << level;
   }
   ef::GameObject* marker = findAny("StartPosition3");
   ef::GameObject* player = Game_Controller::Static->player.get();
@@ -30,12 +30,12 @@ TEST_F(LevelSetupTest, TrainingLevelActivatesOnlyItsLayoutAndPutsThePlayerOnItsM
   EXPECT_NEAR(p.z, m.z, 1e-3f);
   EXPECT_NEAR(p.y, m.y, 0.06f);
   EXPECT_TRUE(
-      ef::sameRotation(player->transform().rotation(), ef::eulerToQuat(marker->transform().localEulerAngles()), 1e-3f));
+      ef::sameRotation(player->transform().rotation(), ef::eulerToQuat(marker->transform().localEuler()), 1e-3f));
 }
 
 TEST_F(LevelSetupTest, ForgeModeMovesNothingAndOpensNoLayout) {
   ASSERT_EQ(play("start Training\nframes 1"), 0) << lastError();  // Mode is 1 in a new process
-  for (int level = 1; level <= 10; ++level) EXPECT_FALSE(findAny("Level" + std::to_string(level))->activeSelf());
+  for (int level = 1; level <= 10; ++level) EXPECT_FALSE(findAny("Level" + std::to_string(level))->switchedOn());
 }
 
 TEST_F(LevelSetupTest, SkyTurnsOneDegreePerSecondOfGameTimeInTraining) {

@@ -98,8 +98,8 @@ TEST_F(HazardTest, TheFinishRunsOnceAndReportsTheWinSixPointFourSecondsAfterTheE
   flag->setActive(false);
   steps(1);
   ASSERT_TRUE(hazards->finishHandled());
-  EXPECT_TRUE(view->activeSelf() && flag->activeSelf()) << "every child switches on";
-  EXPECT_TRUE(controller->ZeroAlphaImage->activeSelf());
+  EXPECT_TRUE(view->switchedOn() && flag->switchedOn()) << "every child switches on";
+  EXPECT_TRUE(controller->ZeroAlphaImage->switchedOn());
   EXPECT_FALSE(canvas->enabled());
 
   seconds(0.42);

@@ -136,9 +136,9 @@ TEST_F(ObstacleTest, SpinsTurnOneLocalAxisAtTheirRateWhicheverComponentAsksAndOt
         r->speed = 45;
       }
       world.frame(1.0f / 60);  // starts
-      Vec3 before = o->transform().localEulerAngles();
+      Vec3 before = o->transform().localEuler();
       for (int i = 0; i < 60; ++i) world.frame(1.0f / 60);
-      Vec3 after = o->transform().localEulerAngles();
+      Vec3 after = o->transform().localEuler();
       for (int a = 0; a < 3; ++a) {
         float want = a == c.axis ? 45 * c.sign : 0;
         EXPECT_NEAR(turned(before[a], after[a]), want, 0.05f)

@@ -119,16 +119,16 @@ TEST_F(TurretTest, TheWinLineSilencesTheTurretsOnceAndWinsThreeSecondsLater) {
   GameManager::Instance().Mode = 2;
   steps(2);
   ASSERT_TRUE(win->handled());
-  EXPECT_FALSE(gun->activeSelf()) << "its turrets are switched off";
-  EXPECT_FALSE(tape->activeSelf()) << "and its first child";
+  EXPECT_FALSE(gun->switchedOn()) << "its turrets are switched off";
+  EXPECT_FALSE(tape->switchedOn()) << "and its first child";
   EXPECT_TRUE(GameManager::Instance().win) << "the win is marked at once";
   EXPECT_FALSE(canvas->enabled());
-  EXPECT_TRUE(controller->ZeroAlphaImage->activeSelf());
+  EXPECT_TRUE(controller->ZeroAlphaImage->switchedOn());
   seconds(2.9);
   EXPECT_FALSE(canvas->enabled());
   seconds(0.15);
   EXPECT_TRUE(canvas->enabled()) << "the interface returns with the report";
-  EXPECT_TRUE(controller->popups[2]->activeSelf()) << "the win panel";
+  EXPECT_TRUE(controller->popups[2]->switchedOn()) << "the win panel";
 }
 
 TEST_F(TurretTest, TheWinLineIgnoresAnythingButThePlayerAndARunnerWhoseLevelIsOver) {

@@ -64,7 +64,7 @@ TEST_F(DesktopRun, HeadlessScreenshotWritesTheCurrentFrame) {
   RectTransform* rt = uiCreateElement(c->gameObject(), "Badge");
   rt->setAnchors({0, 0}, {0, 0});
   rt->anchoredPosition = {100, 100};
-  rt->sizeDelta = {100, 100};
+  rt->sizeOffset = {100, 100};
   rt->gameObject().addComponent<Image>()->color = Color(0, 0, 1, 1);
   frames(2);
   testing_support::TempDir dir;

@@ -29,7 +29,7 @@ class UiBatchTest : public testing_support::WorldTest {
     rt->setAnchors({0, 0}, {0, 0});
     rt->pivot = {0, 0};
     rt->anchoredPosition = {r.x, r.y};
-    rt->sizeDelta = {r.width, r.height};
+    rt->sizeOffset = {r.width, r.height};
     auto* img = rt->gameObject().addComponent<Image>();
     img->color = c;
     img->sprite = sprite;
