@@ -189,10 +189,10 @@ class World {
   bool objectsDirty_ = false;  // a destroyed object's slot is empty
   uint64_t hierarchyVersion_ = 0;
   uint64_t destroyRequests_ = 0;
-  // Per frame hook (fixed step, update, late update): the indices in components_ of those that
+  // Per frame hook (fixed step, update, after motion): the indices in components_ of those that
   // would run it, as of the last look. Anything that can change the answer (a component added,
-  // removed, enabled, started, an object switched on or off, a hook found to be the default)
-  // marks them stale; a walk that sees them go stale mid-way finishes over every component.
+  // removed, enabled, started, an object switched on or off) marks them stale; a walk that sees
+  // them go stale mid-way finishes over every component.
   std::vector<uint32_t> runners_[3];
   bool runnersStale_ = true;
 
