@@ -13,6 +13,7 @@
 #include "game/forge/inventory_shop.hpp"
 #include "game/forge/minerals.hpp"
 #include "game/forge/sword_store.hpp"
+#include "game/fx/sounds.hpp"
 #include "game/names.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
@@ -409,10 +410,10 @@ void buildForgeRun(ef::World& w, ForgeParts& parts) {
   buildHelpBook(*hud.helpPanel);
   trackPopupPointer(parts, {fh->swordSpecification.get(), fh->limitPopup.get()});
 
-  soundObject(w, game::sound::SwordHit, ef::clips::hit(), 0.9f);
-  soundObject(w, game::sound::Victory, ef::clips::fanfare(), 1.0f);
-  soundObject(w, game::sound::Limit, ef::clips::limitBuzz(), 0.9f);
-  soundObject(w, game::sound::Page, ef::clips::pageTurn(), 0.9f);
+  soundObject(w, game::sound::SwordHit, game::sounds::hit(), 0.9f);
+  soundObject(w, game::sound::Victory, game::sounds::fanfare(), 1.0f);
+  soundObject(w, game::sound::Limit, game::sounds::limitBuzz(), 0.9f);
+  soundObject(w, game::sound::Page, game::sounds::pageTurn(), 0.9f);
 }
 
 }  // namespace scenes

@@ -32,6 +32,7 @@
 #include "game/forge/player_raycaster.hpp"
 #include "game/forge/stones.hpp"
 #include "game/fx/lifetime.hpp"
+#include "game/fx/sounds.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/state/player_prefs.hpp"
@@ -877,11 +878,11 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   prop::box(w, "SideAnvilTop", &parts.room->transform(), {2.1f, 0.68f, -2.0f}, {1.0f, 0.18f, 0.42f}, deco.iron);
 
   // Sound objects the forge plays by name.
-  soundObject(w, game::sound::StoneBreaker, ef::clips::stoneBreak(), 0.9f);
-  soundObject(w, game::sound::Metal, ef::clips::metalRing(), 0.7f);
-  soundObject(w, game::sound::Melting, ef::clips::sizzle(), 0.8f, true);
-  soundObject(w, game::sound::Pour, ef::clips::pour(), 0.8f, true);
-  soundObject(w, game::sound::DyeSelection, ef::clips::thud(), 0.9f);
+  soundObject(w, game::sound::StoneBreaker, game::sounds::stoneBreak(), 0.9f);
+  soundObject(w, game::sound::Metal, game::sounds::metalRing(), 0.7f);
+  soundObject(w, game::sound::Melting, game::sounds::sizzle(), 0.8f, true);
+  soundObject(w, game::sound::Pour, game::sounds::pour(), 0.8f, true);
+  soundObject(w, game::sound::DyeSelection, game::sounds::thud(), 0.9f);
 
   buildForgeRun(w, parts);
   buildForgeGlow(w, parts);

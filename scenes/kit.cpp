@@ -4,6 +4,7 @@
 #include "engine/render/light.hpp"
 #include "engine/render/render_world.hpp"
 #include "game/fx/bg_sound_controller.hpp"
+#include "game/fx/sounds.hpp"
 
 namespace scenes {
 
@@ -160,7 +161,7 @@ void backgroundMusic(ef::World& w) {
   // The keeper goes first: a later copy removes itself before its music would start.
   g->addComponent<BgSoundController>();
   auto* src = g->addComponent<ef::AudioSource>();
-  src->clip = ef::clips::musicLoop();
+  src->clip = game::sounds::musicLoop();
   src->loop = true;
   src->volume = 1;
   src->playWhenEnabled = true;

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
-#include "engine/audio/clips.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/geometry/mesh.hpp"
 #include "engine/render/color.hpp"

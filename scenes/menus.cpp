@@ -7,6 +7,7 @@
 #include "game/fx/drag.hpp"
 #include "game/fx/lifetime.hpp"
 #include "game/fx/menu_effects.hpp"
+#include "game/fx/sounds.hpp"
 #include "game/fx/ui_slide_in.hpp"
 #include "game/names.hpp"
 #include "game/screens/main_menu.hpp"
@@ -153,7 +154,7 @@ void nextCourseArrow(ef::World& w) {
 void buildMainMenu(ef::World& w) {
   backdropForge(w);
   backgroundMusic(w);
-  ef::AudioSource* click = soundObject(w, game::sound::Click, ef::clips::click(), 0.8f);
+  ef::AudioSource* click = soundObject(w, game::sound::Click, game::sounds::click(), 0.8f);
 
   ef::GameObject* controller = w.createObject("MainMenu");
   auto* menu = controller->addComponent<MainMenu>();
@@ -251,7 +252,7 @@ void buildMainMenu(ef::World& w) {
 void buildModeSelection(ef::World& w) {
   backdropForge(w);
   backgroundMusic(w);
-  ef::AudioSource* click = soundObject(w, game::sound::Click, ef::clips::click(), 0.8f);
+  ef::AudioSource* click = soundObject(w, game::sound::Click, game::sounds::click(), 0.8f);
   auto* sel = w.createObject("ModeSelection")->addComponent<ModeSelection>();
 
   ef::Canvas* canvas = screenCanvas(w);
@@ -317,7 +318,7 @@ void buildModeSelection(ef::World& w) {
 void buildLevelSelection(ef::World& w) {
   backdropCourse(w);
   backgroundMusic(w);
-  ef::AudioSource* click = soundObject(w, game::sound::Click, ef::clips::click(), 0.8f);
+  ef::AudioSource* click = soundObject(w, game::sound::Click, game::sounds::click(), 0.8f);
   auto* sel = w.createObject("LevelSelection")->addComponent<LevelSelection>();
 
   ef::Canvas* canvas = screenCanvas(w);

@@ -2,6 +2,7 @@
 #include "engine/character/character_motor.hpp"
 #include "engine/character/follow_camera.hpp"
 #include "engine/render/render_world.hpp"
+#include "game/fx/sounds.hpp"
 #include "game/names.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
@@ -117,9 +118,9 @@ void buildTraining(ef::World& w) {
   mobileControls(h);
 
   // What the course plays by name.
-  soundObject(w, game::sound::Hit, ef::clips::hit(), 0.9f);
-  soundObject(w, game::sound::Mud, ef::clips::mudSquelch(), 0.6f);
-  soundObject(w, game::sound::Victory, ef::clips::victory(), 0.9f);
+  soundObject(w, game::sound::Hit, game::sounds::hit(), 0.9f);
+  soundObject(w, game::sound::Mud, game::sounds::mudSquelch(), 0.6f);
+  soundObject(w, game::sound::Victory, game::sounds::victory(), 0.9f);
 
   auto* run = w.createObject("TrainingRun")->addComponent<TrainingRun>();
   run->runner = runner;
