@@ -107,9 +107,26 @@ void GlRenderer::Impl::destroy() {
     if (t) glDeleteTextures(1, &t);
   if (cloudsTex) glDeleteTextures(1, &cloudsTex);
   if (hillsTex) glDeleteTextures(1, &hillsTex);
+  if (sampleQuery) glDeleteQueries(1, &sampleQuery);
   freeTarget(worldTarget);
   freeTarget(worldResolve);
   freeReuse();
+}
+
+GlRenderer::Impl::Counted::Counted(Impl& impl, long long& figure) : m(impl), into(&figure) {
+#if !defined(__EMSCRIPTEN__)
+  if (m.countSamples && m.sampleQuery) glBeginQuery(GL_SAMPLES_PASSED, m.sampleQuery);
+#endif
+}
+
+GlRenderer::Impl::Counted::~Counted() {
+#if !defined(__EMSCRIPTEN__)
+  if (!m.countSamples || !m.sampleQuery) return;
+  glEndQuery(GL_SAMPLES_PASSED);
+  GLuint64 n = 0;
+  glGetQueryObjectui64v(m.sampleQuery, GL_QUERY_RESULT, &n);
+  *into += (long long)n;
+#endif
 }
 
 // ---------------------------------------------------------------- public
@@ -142,6 +159,14 @@ int GlRenderer::worldSamples() const { return impl_->worldSamples; }
 void GlRenderer::setFrameReuse(bool on) {
   impl_->reuseFrames = on;
   if (!on) impl_->freeReuse();
+}
+void GlRenderer::setSampleCounting(bool on) {
+#if defined(__EMSCRIPTEN__)
+  (void)on;  // WebGL 2 answers only whether any sample passed
+#else
+  impl_->countSamples = on;
+  if (on && !impl_->sampleQuery) glGenQueries(1, &impl_->sampleQuery);
+#endif
 }
 bool GlRenderer::softwareDriver() const { return impl_->software; }
 FontAtlas& GlRenderer::fonts() { return impl_->fonts; }

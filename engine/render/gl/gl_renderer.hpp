@@ -36,6 +36,9 @@
 //   r.renderToPixels(world, w, h, rgba)      offscreen at w x h; rows top to bottom, opaque
 //   r.saveScreenshot(world, path, w, h)      the same, written as PNG
 //   r.stats()                                of the last frame: draw calls, instances, ...
+//   r.setSampleCounting(on)                  stats().samples counts the fragments each pass
+//                                            wrote (desktop OpenGL only; each pass then waits
+//                                            for the driver: for measuring, not for play)
 //   r.setOffscreenSamples(n)                 multisampling of offscreen frames (default 4)
 //   r.setGroundQuery(q)                      where blob shadows land (ground_query.hpp); the
 //                                            front end answers from its physics. Without one
@@ -59,6 +62,18 @@ namespace ef::gl {
 
 class FontAtlas;
 
+// Fragments that passed the depth test, by the pass that drew them.
+struct SampleCounts {
+  long long meshes = 0;    // opaque meshes
+  long long outlines = 0;  // outline shells
+  long long sky = 0;
+  long long shadows = 0;  // blob shadows
+  long long blended = 0;  // transparent and additive meshes
+  long long sprites = 0;  // glows and particles
+  long long ui = 0;       // screen and world canvases
+  [[nodiscard]] long long total() const { return meshes + outlines + sky + shadows + blended + sprites + ui; }
+};
+
 struct RenderStats {
   int drawCalls = 0;
   int cameras = 0;
@@ -68,6 +83,7 @@ struct RenderStats {
   int uiQuads = 0;
   bool reused = false;          // the frame was put together from a kept still layer
   long long redrawnPixels = 0;  // of a reused frame: the pixels put together again
+  SampleCounts samples;         // with setSampleCounting(true)
 };
 
 // Whether a GL_RENDERER string names a driver that rasterizes on the processor.
@@ -97,6 +113,7 @@ class GlRenderer {
   void setWorldSamples(int samples);
   [[nodiscard]] int worldSamples() const;
   void setFrameReuse(bool on);
+  void setSampleCounting(bool on);
   [[nodiscard]] bool softwareDriver() const;
   FontAtlas& fonts();
 

@@ -260,6 +260,18 @@ struct GlRenderer::Impl {
   GLuint patterns[kTextureKinds] = {};  // the baked surface textures, made on first use
   GLuint cloudsTex = 0, hillsTex = 0;   // the sky's, made with its first frame
 
+  // Sample counting (setSampleCounting): each counted pass adds what it wrote to one figure.
+  bool countSamples = false;
+  GLuint sampleQuery = 0;
+  struct Counted {
+    Impl& m;
+    long long* into;
+    Counted(Impl& impl, long long& figure);
+    ~Counted();
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+  };
+
   bool init();
   void destroy();
   GpuMesh makeMesh(const Mesh& m);

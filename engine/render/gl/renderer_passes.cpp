@@ -370,8 +370,13 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
 
-  drawMeshes(opaque, opaqueBase, nullptr, viewProj, eye);
+  SampleCounts& n = stats.samples;
+  {
+    Counted c(*this, n.meshes);
+    drawMeshes(opaque, opaqueBase, nullptr, viewProj, eye);
+  }
   if (!hulls.empty()) {
+    Counted c(*this, n.outlines);
     hull.use();
     glUniformMatrix4fv(hull.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(hull.loc("uCamPos"), 1, glm::value_ptr(eye));
@@ -383,11 +388,23 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
     drawMeshes(hulls, hullBase, &hull, viewProj, eye);
     glCullFace(GL_BACK);
   }
-  if (skyPass) drawSky(rw, view, proj);
-  drawBlobs(viewProj);
-  drawBlended(cam, viewProj);
+  if (skyPass) {
+    Counted c(*this, n.sky);
+    drawSky(rw, view, proj);
+  }
+  {
+    Counted c(*this, n.shadows);
+    drawBlobs(viewProj);
+  }
+  {
+    Counted c(*this, n.blended);
+    drawBlended(cam, viewProj);
+  }
   buildSprites(rw, cam, viewProj, viewport[2], viewport[3]);
-  drawBuiltSprites(viewProj);
+  {
+    Counted c(*this, n.sprites);
+    drawBuiltSprites(viewProj);
+  }
   if (!uiWorld.vertices().empty()) drawUi(uiWorld, viewProj, true);
 }
 
