@@ -18,10 +18,33 @@
 
 namespace ef::gl {
 
+namespace {
+// Which renderer last bound its textures to the fixed units (several may share a context).
+uint64_t unitsOwner = 0;
+uint64_t renderers = 0;
+}  // namespace
+
 // ---------------------------------------------------------------- set-up and tear-down
+
+void GlRenderer::Impl::bindFixedTextures() {
+  if (!unitsStale && unitsOwner == id) return;
+  auto bind = [](int unit, GLuint tex) {
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, tex);
+  };
+  for (int kind = 1; kind < kTextureKinds; ++kind) bind(kPatternUnit + kind, patterns[kind]);
+  bind(kCloudsUnit, cloudsTex);
+  bind(kHillsUnit, hillsTex);
+  bind(kIconAtlasUnit, iconAtlas);
+  bind(kGlyphAtlasUnit, atlasTex);
+  glActiveTexture(GL_TEXTURE0);
+  unitsOwner = id;
+  unitsStale = false;
+}
 
 bool GlRenderer::Impl::init() {
   using namespace shaders;
+  id = ++renderers;
   if (!programs.buildFixed(error)) {
     if (error.empty()) error = "shader build failed";
     return false;
@@ -29,6 +52,7 @@ bool GlRenderer::Impl::init() {
   glGenBuffers(1, &instanceVbo);
   glGenBuffers(1, &transparentVbo);
   glGenBuffers(1, &quadEbo);
+  glGenBuffers(1, &frameUbo);
   for (int i = 0; i < 7; ++i) primitives[i] = makeMesh(primitiveMesh(Primitive(i)));
   ensureQuadIndices(1024);
 
@@ -93,7 +117,7 @@ void GlRenderer::Impl::destroy() {
   for (GpuMesh& g : primitives) freeMesh(g);
   for (auto& [k, g] : custom) freeMesh(g);
   custom.clear();
-  GLuint buffers[] = {instanceVbo, transparentVbo, quadEbo, spriteVbo, blobVbo, uiVbo};
+  GLuint buffers[] = {instanceVbo, transparentVbo, quadEbo, spriteVbo, blobVbo, uiVbo, frameUbo};
   glDeleteBuffers(GLsizei(std::size(buffers)), buffers);
   GLuint vaos[] = {emptyVao, spriteVao, blobVao, uiVao};
   glDeleteVertexArrays(GLsizei(std::size(vaos)), vaos);
@@ -194,6 +218,7 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   m.gather(world, rw);
   m.bakePatterns(rw && rw->settings().skybox);
   if (m.iconsBaked != sprites::iconsVersion()) m.bakeIcons();
+  m.bindFixedTextures();
 
   std::vector<Camera*> cams = Camera::allCameras(world);
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });

@@ -55,15 +55,20 @@ bool ProgramSet::buildFixed(std::string& error) {
     std::string define = "#define UI_KIND " + std::to_string(kind) + "\n#define RADIAL " +
                          std::to_string(radial ? 1 : 0) + "\n" + uiShapeDefines();
     check(ui[k], ui[k].build("ui " + std::to_string(k), {define.c_str(), kUiVertex}, {define.c_str(), kUiFragment}));
+    ui[k].setSampler("uAtlas", kind == 2 ? kGlyphAtlasUnit : kIconAtlasUnit);
   }
-  if (ok) check(hull, hull.build("outline", {kHullVertex}, {kHullFragment}));
+  if (ok) check(hull, hull.build("outline", {kFrameBlock, kHullVertex}, {kHullFragment}));
   std::string cloudTile = "#define CLOUD_TILE_INV " + std::to_string(1.0 / kCloudTile.period) + "\n";
   if (ok) check(sky, sky.build("sky", {kSkyVertex}, {cloudTile.c_str(), "#define SUN 0\n", kCommon, kSkyFragment}));
   if (ok)
     check(skySun,
           skySun.build("sky and sun", {kSkyVertex}, {cloudTile.c_str(), "#define SUN 1\n", kCommon, kSkyFragment}));
-  if (ok) check(blob, blob.build("blob", {kBlobVertex}, {kBlobFragment}));
-  if (ok) check(sprite, sprite.build("sprite", {kSpriteVertex}, {kSpriteFragment}));
+  for (ShaderProgram* p : {&sky, &skySun}) {
+    p->setSampler("uClouds", kCloudsUnit);
+    p->setSampler("uHills", kHillsUnit);
+  }
+  if (ok) check(blob, blob.build("blob", {kFrameBlock, kBlobVertex}, {kBlobFragment}));
+  if (ok) check(sprite, sprite.build("sprite", {kFrameBlock, kSpriteVertex}, {kSpriteFragment}));
   if (ok) check(patternBake, patternBake.build("texture bake", {kPatternBakeVertex}, {kCommon, kPatternBakeFragment}));
   return ok;
 }
@@ -94,15 +99,16 @@ std::vector<bool> ProgramSet::buildIconBake(const std::vector<sprites::Icon>& ic
 ShaderProgram& ProgramSet::variant(MeshVariant v) {
   v.kind = std::clamp(v.kind, 0, kTextureKinds - 1);
   v.points = std::clamp(v.points, 0, shaders::kMaxPointLights);
-  int key = (((v.kind * 2 + (v.shiny ? 1 : 0)) * (shaders::kMaxPointLights + 1) + v.points) * 2 + (v.fog ? 1 : 0)) * 2 +
-            (v.tonemap ? 1 : 0);
+  int key = meshKey(v);
   auto& slot = meshes_[key];
   if (!slot) slot = std::make_unique<Variant>();
   if (!slot->tried) {
     slot->tried = true;  // a variant that fails to build is reported once, then skipped
     std::string defines = meshVariantDefines(v);
-    slot->program.build("mesh " + std::to_string(key), {defines.c_str(), shaders::kCommon, shaders::kMeshVertex},
-                        {defines.c_str(), shaders::kCommon, shaders::kMeshFragment});
+    using namespace shaders;
+    slot->program.build("mesh " + std::to_string(key), {defines.c_str(), kCommon, kFrameBlock, kMeshVertex},
+                        {defines.c_str(), kCommon, kFrameBlock, kMeshFragment});
+    slot->program.setSampler("uPattern", kPatternUnit + v.kind);
   }
   return slot->program;
 }

@@ -12,6 +12,7 @@
 //   uiShapeDefines()                      SHAPE_ROUNDED ... in front of the UI bodies
 //   iconLibrary(icons, leaveOut)          icon(cell, q, px) made of the icons' shapes
 //   MeshVariant{kind, shiny, points, fog, tonemap}, kTextureKinds, kMaxPointLights
+//   meshKey(v) / meshVariant(key)         a variant as one number (draws are grouped by it)
 
 #include <memory>
 #include <string>
@@ -27,6 +28,14 @@ namespace ef::gl {
 
 inline constexpr int kTextureKinds = 11;  // none + knownTextureKinds()
 
+// Texture units. Unit 0 is for uploads and passing work; each of the others holds one texture
+// for good, and the programs' samplers are pointed at them once, when they are built.
+inline constexpr int kPatternUnit = 0;  // + the texture kind (1 to 10)
+inline constexpr int kCloudsUnit = 11;
+inline constexpr int kHillsUnit = 12;
+inline constexpr int kIconAtlasUnit = 13;
+inline constexpr int kGlyphAtlasUnit = 14;
+
 // What a mesh program computes: the texture kind (0 none), the specular highlight, how many
 // lamps, the distance fog and the highlight roll-off.
 struct MeshVariant {
@@ -36,6 +45,20 @@ struct MeshVariant {
   bool fog = false;
   bool tonemap = true;
 };
+
+[[nodiscard]] constexpr int meshKey(const MeshVariant& v) {
+  return (((v.kind * 2 + (v.shiny ? 1 : 0)) * (shaders::kMaxPointLights + 1) + v.points) * 2 + (v.fog ? 1 : 0)) * 2 +
+         (v.tonemap ? 1 : 0);
+}
+[[nodiscard]] constexpr MeshVariant meshVariant(int key) {
+  MeshVariant v;
+  v.tonemap = key % 2 != 0;
+  v.fog = (key / 2) % 2 != 0;
+  v.points = (key / 4) % (shaders::kMaxPointLights + 1);
+  v.shiny = (key / 4 / (shaders::kMaxPointLights + 1)) % 2 != 0;
+  v.kind = key / 4 / (shaders::kMaxPointLights + 1) / 2;
+  return v;
+}
 
 [[nodiscard]] std::string meshVariantDefines(const MeshVariant& v);
 [[nodiscard]] std::string uiShapeDefines();

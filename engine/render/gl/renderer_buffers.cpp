@@ -22,6 +22,31 @@ uint64_t meshHash(const Mesh& m) {
 
 }  // namespace
 
+namespace {
+
+// A vertex array over the mesh's vertices and indices, its instance stream not yet pointed.
+GLuint meshVao(const GpuMesh& g) {
+  GLuint vao = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(6 * sizeof(float)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  for (int i = 0; i < kInstanceVec4s; ++i) {
+    glEnableVertexAttribArray(GLuint(3 + i));
+    glVertexAttribDivisor(GLuint(3 + i), 1);
+  }
+  glBindVertexArray(0);
+  return vao;
+}
+
+}  // namespace
+
 GpuMesh GlRenderer::Impl::makeMesh(const Mesh& m) {
   GpuMesh g;
   std::vector<float> verts;
@@ -37,34 +62,39 @@ GpuMesh GlRenderer::Impl::makeMesh(const Mesh& m) {
   for (uint32_t i : m.indices)
     if (i < m.positions.size()) idx.push_back(i);
   idx.resize(idx.size() - idx.size() % 3);
-  glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
   glGenBuffers(1, &g.ebo);
-  glBindVertexArray(g.vao);
+  glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(6 * sizeof(float)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  g.vao = meshVao(g);
+  glBindVertexArray(g.vao);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
-  for (int i = 0; i < kInstanceVec4s; ++i) {
-    glEnableVertexAttribArray(GLuint(3 + i));
-    glVertexAttribDivisor(GLuint(3 + i), 1);
-  }
   glBindVertexArray(0);
+  g.slots.push_back({g.vao});
   g.indexCount = GLsizei(idx.size());
   return g;
 }
 
 void GlRenderer::Impl::freeMesh(GpuMesh& g) {
-  if (g.vao) glDeleteVertexArrays(1, &g.vao);
+  for (const GpuMesh::Slot& s : g.slots) glDeleteVertexArrays(1, &s.vao);
   if (g.vbo) glDeleteBuffers(1, &g.vbo);
   if (g.ebo) glDeleteBuffers(1, &g.ebo);
   g = GpuMesh{};
+}
+
+void GlRenderer::Impl::bindInstanced(GpuMesh& g, GLuint buffer, size_t first) {
+  if (g.slotsPass != meshPass) {
+    g.slotsPass = meshPass;
+    g.slotsUsed = 0;
+  }
+  if (g.slotsUsed == g.slots.size()) g.slots.push_back({meshVao(g)});
+  GpuMesh::Slot& s = g.slots[g.slotsUsed++];
+  glBindVertexArray(s.vao);
+  if (s.buffer == buffer && s.first == first) return;
+  pointInstances(buffer, first);
+  s.buffer = buffer;
+  s.first = first;
 }
 
 GpuMesh* GlRenderer::Impl::meshFor(const MeshRenderer& r) {

@@ -245,7 +245,7 @@ DirtyRegion GlRenderer::Impl::changedSince(RenderWorld* rw, Camera& cam, int fbw
   scene = fnv(uiWorld.vertices().data(), uiWorld.vertices().size() * sizeof(UiVertex), scene);
   bool drifts = false;
   for (const std::vector<MeshDraw>* list : {&opaque, &blended})
-    for (const MeshDraw& d : *list) drifts = drifts || d.kind / 16 == 10;
+    for (const MeshDraw& d : *list) drifts = drifts || d.variant.kind == 10;
   if (drifts) scene = fnvOf(time, scene);
   bool same = reuse.haveLast && reuse.scene == scene;
   reuse.scene = scene;
@@ -261,7 +261,7 @@ DirtyRegion GlRenderer::Impl::changedSince(RenderWorld* rw, Camera& cam, int fbw
       uint64_t key = fnvOf(d.part, fnvOf(d.source, 1469598103934665603ull));
       uint64_t h = fnvOf(d.mesh, 1469598103934665603ull);
       h = fnvOf(d.mesh->hash, h);
-      h = fnvOf(d.kind, h);
+      h = fnvOf(d.key, h);
       h = fnvOf(d.flipped, h);
       h = fnvOf(d.pass, h);
       h = fnv(&d.inst, sizeof d.inst, h);

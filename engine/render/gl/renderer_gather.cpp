@@ -70,12 +70,10 @@ void fillInstance(Instance& in, const Mat4& model, const Material* m) {
   }
 }
 
-// Texture kind * 2 + shiny: metal and polished surfaces get the per-pixel highlight program.
-int meshProgramIndex(const Instance& in) {
-  int kind = int(in.tex[0]);
+// Metals get the per-pixel highlight and reflections (the metal texture makes any surface one).
+bool shinyOf(const Instance& in) {
   bool lit = in.tex[3] > 0.5f;
-  bool shiny = lit && (kind == 3 || in.surface[2] >= 0.3f || in.surface[3] >= 0.45f);
-  return kind * 2 + (shiny ? 1 : 0);
+  return lit && (int(in.tex[0]) == 3 || in.surface[2] >= 0.3f);
 }
 
 // The most a texture kind multiplies the albedo by (see kPatternBakeFragment), a little over.
@@ -144,26 +142,26 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
   Camera* mainCam = Camera::main(world);
   flagsCamera = mainCam;
   Vec3 eye = mainCam ? mainCam->transform().position() : Vec3(0);
-  // What can reach a draw's pixels: a lamp whose range touches it, fog once it reaches past the
-  // fog's start, and highlights bright enough to roll off (the roll-off leaves values up to 0.8
-  // as they are).
+  // What can reach a draw's pixels: the lamps whose range touches it, fog once it reaches past
+  // the fog's start, and highlights bright enough to roll off (the roll-off leaves values up to
+  // 0.8 as they are).
   Vec3 brightest = glm::max(light.ambSky, light.ambGround) + light.lightColor;
-  auto flagsFor = [&](const MeshDraw& d, bool outlined) {
-    int flags = 0;
+  auto variantFor = [&](MeshDraw& d, bool outlined) {
+    MeshVariant v;
     bool lit = d.inst.tex[3] > 0.5f;
-    bool lamps = false;
+    v.kind = std::clamp(int(d.inst.tex[0]), 0, kTextureKinds - 1);
+    v.shiny = shinyOf(d.inst);
     for (int i = 0; lit && i < light.pointCount; ++i)
-      if (glm::length(Vec3(light.pointPos[i]) - d.center) < light.pointPos[i].w + d.radius) lamps = true;
-    if (lamps) flags |= kLampsBit;
-    if (light.fog.z > 0.5f && (!mainCam || glm::length(d.center - eye) + d.radius > light.fog.x)) flags |= kFogBit;
-    int texKind = std::clamp(int(d.inst.tex[0]), 0, kTextureKinds - 1);
+      if (glm::length(Vec3(light.pointPos[i]) - d.center) < light.pointPos[i].w + d.radius)
+        d.inst.lamps[v.points++] = float(i);
+    v.fog = light.fog.z > 0.5f && (!mainCam || glm::length(d.center - eye) + d.radius > light.fog.x);
     Vec3 albedo = Vec3(d.inst.color[0], d.inst.color[1], d.inst.color[2]);
-    albedo = albedo * albedo * kPatternMax[texKind];
-    bool shiny = d.kind % 2 != 0;
-    bool bright = lamps || shiny || outlined || d.inst.emission[3] > 0.5f || texKind == 10 ||
+    albedo = albedo * albedo * kPatternMax[v.kind];
+    bool bright = v.points > 0 || v.shiny || outlined || d.inst.emission[3] > 0.5f || v.kind == 10 ||
                   glm::compMax(albedo * brightest) > 0.8f;
-    if (lit && bright) flags |= kRollOffBit;
-    return flags;
+    v.tonemap = lit && bright;
+    d.variant = v;
+    d.key = meshKey(v);
   };
 
   auto add = [&](const Renderer* source, int part, GpuMesh* gm, const Mat4& model, const Material* mat,
@@ -179,8 +177,7 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
     d.center = center;
     d.radius = radius;
     fillInstance(d.inst, model, mat);
-    d.kind = meshProgramIndex(d.inst);
-    d.kind = d.kind * 8 + flagsFor(d, outline != nullptr);
+    variantFor(d, outline != nullptr);
     if (outline) {
       Color oc = outline->color;
       d.inst.rim[0] = oc.r;
@@ -229,7 +226,7 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
   // hidden parts of what lies behind before they are shaded.
   for (MeshDraw& d : opaque) d.depth = glm::dot(d.center - eye, d.center - eye);
   std::stable_sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
-    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.key != b.key) return a.key < b.key;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.flipped != b.flipped) return a.flipped < b.flipped;
     return a.depth < b.depth;

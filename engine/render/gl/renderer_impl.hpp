@@ -68,9 +68,28 @@ struct Instance {
   float tex[4];      // kind, offset u, offset v, lit
   float surface[4];  // scale u, scale v, metallic, smoothness
   float rim[4];      // colour, strength (meshes) or width in pixels (outline shell)
+  float lamps[4];    // the lamps that reach it (indices into the frame's lamps)
 };
-static_assert(sizeof(Instance) == 36 * sizeof(float));
-constexpr int kInstanceVec4s = 9;
+static_assert(sizeof(Instance) == 40 * sizeof(float));
+constexpr int kInstanceVec4s = 10;
+
+// The frame's uniform block (kFrameBlock, std140: every member a vec4 or a mat4).
+struct FrameBlock {
+  float viewProj[16];
+  float camPos[4];      // w: game seconds
+  float camForward[4];  // w: world size of a pixel at unit depth
+  float lightDir[4];
+  float lightColor[4];
+  float ambSky[4];
+  float ambGround[4];
+  float envTop[4];
+  float envBottom[4];
+  float pointPos[4][4];
+  float pointColor[4][4];
+  float fog[4];
+  float fogColor[4];
+};
+static_assert(sizeof(FrameBlock) == (16 + 18 * 4) * sizeof(float));
 
 struct SpriteVertex {
   float pos[3];
@@ -88,19 +107,27 @@ struct GpuMesh {
   GLsizei indexCount = 0;
   uint64_t hash = 0;
   uint64_t lastFrame = 0;
+  // One vertex array per run of instances drawn from this mesh in a camera's pass (the k-th
+  // run uses the k-th), each remembering where its instance stream points: a picture laid out
+  // as the last one sets no pointers at all.
+  struct Slot {
+    GLuint vao = 0;
+    GLuint buffer = 0;
+    size_t first = size_t(-1);
+  };
+  std::vector<Slot> slots;
+  size_t slotsUsed = 0;
+  uint64_t slotsPass = 0;
 };
 
 enum class Pass { Opaque, Transparent, Additive };
-
-// A mesh program key: (texture kind * 2 + shiny) * 8 plus what a draw's pixels need of the
-// lamps, the fog and the highlight roll-off.
-inline constexpr int kLampsBit = 1, kFogBit = 2, kRollOffBit = 4;
 
 struct MeshDraw {
   GpuMesh* mesh = nullptr;
   const void* source = nullptr;  // the renderer it comes from, and which of its parts
   int part = 0;
-  int kind = 0;      // the mesh program key (above)
+  int key = 0;  // meshKey() of the program variant its pixels need
+  MeshVariant variant;
   float radius = 0;  // of a sphere around it, from center
   bool flipped = false;
   Pass pass = Pass::Opaque;
@@ -190,6 +217,11 @@ struct GlRenderer::Impl {
   std::unordered_map<const Mesh*, GpuMesh> custom;
 
   GLuint instanceVbo = 0, transparentVbo = 0;
+  GLuint frameUbo = 0;  // the frame's uniform block (FrameBlock), filled for each camera
+  // The textures that keep a unit of their own (program_set.hpp) are bound there again only
+  // after another renderer on the context bound its own, or this one made new ones.
+  uint64_t id = 0;
+  bool unitsStale = true;
   GLuint quadEbo = 0;
   size_t quadCapacity = 0;
   GLuint emptyVao = 0;
@@ -242,6 +274,11 @@ struct GlRenderer::Impl {
   std::vector<std::pair<Vec3, Color>> glows;  // centre, colour and radius in alpha
   std::vector<float> glowRadius;
   UiBatch uiScreen, uiWorld;
+  struct UiUniforms {
+    Mat4 proj{1};
+    float atlasSize = 0;
+    bool valid = false;
+  } uiSent[kUiPrograms];  // what each UI program was last sent
   struct Lighting {
     Vec3 lightDir{0, 1, 0};
     Vec3 lightColor{0};
@@ -280,6 +317,9 @@ struct GlRenderer::Impl {
   GpuMesh* customMesh(const Mesh& m);  // uploaded on first use and whenever its content changes
   void ensureQuadIndices(size_t quads);
   void pointInstances(GLuint buffer, size_t first);
+  // Binds a vertex array of the mesh whose instance stream starts at `first` in `buffer`.
+  void bindInstanced(GpuMesh& mesh, GLuint buffer, size_t first);
+  uint64_t meshPass = 0;  // counts cameras drawn: each starts the meshes' slots over
   void draw(GLenum mode, GLsizei count, GLenum type, size_t indexOffset, GLsizei instances);
 
   void gather(World& world, RenderWorld* rw);
@@ -292,19 +332,20 @@ struct GlRenderer::Impl {
   DirtyRegion changedSince(RenderWorld* rw, Camera& cam, int fbw, int fbh);
   bool tryReuse(GLuint dest, int fbw, int fbh, RenderWorld* rw, Camera& cam);
   void freeReuse();
-  // Draws runs of one mesh (and, for meshes, one texture kind) as instanced calls; a null
-  // program means each run picks the mesh program of its texture kind.
-  void drawMeshes(const std::vector<MeshDraw>& list, size_t base, ShaderProgram* fixed, const Mat4& viewProj,
-                  const Vec3& eye);
-  bool useMeshProgram(int key, const Mat4& viewProj, const Vec3& eye);
+  // Draws runs of one mesh (and, for meshes, one program variant) as instanced calls; a null
+  // program means each run picks the mesh program of its variant.
+  void drawMeshes(const std::vector<MeshDraw>& list, size_t base, ShaderProgram* fixed);
+  bool useMeshProgram(int key);
+  void sendFrameBlock(const Camera& cam, const Mat4& viewProj, int fbh);
+  void bindFixedTextures();
   void bakePatterns(bool withSky);  // the textures this frame uses (the sky's too), baked if new
   void drawSky(RenderWorld* rw, const Mat4& view, const Mat4& proj);
-  void drawBlobs(const Mat4& viewProj);
-  void drawBlended(Camera& cam, const Mat4& viewProj);
+  void drawBlobs();
+  void drawBlended(Camera& cam);
   // Glows and particles; buildSprites also notes in movingRect where the particles are on a
   // w x h framebuffer.
   void buildSprites(RenderWorld* rw, Camera& cam, const Mat4& viewProj, int w, int h);
-  void drawBuiltSprites(const Mat4& viewProj);
+  void drawBuiltSprites();
   // Quads from `fromQuad` on (an opaque layer over the whole screen hides those before it).
   void drawUi(UiBatch& batch, const Mat4& proj, bool depthTest, size_t fromQuad = 0);
   void syncAtlas();

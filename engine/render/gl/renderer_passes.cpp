@@ -1,5 +1,7 @@
 // One camera's picture: opaque meshes, outline shells, the sky, blob shadows, blended meshes
 // back to front, glows and particles, world-space canvases.
+#include <cstring>
+
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/camera.hpp"
@@ -33,53 +35,57 @@ float highestViewElevation(const Mat4& view, const Mat4& proj) {
 
 }  // namespace
 
-bool GlRenderer::Impl::useMeshProgram(int key, const Mat4& viewProj, const Vec3& eye) {
-  MeshVariant v;
-  v.kind = std::clamp(key / 16, 0, kTextureKinds - 1);
-  v.shiny = (key / 8) % 2 != 0;
-  v.points = (key & kLampsBit) ? light.pointCount : 0;
-  v.fog = (key & kFogBit) || fogEverywhere;
-  v.tonemap = (key & kRollOffBit) != 0;
+bool GlRenderer::Impl::useMeshProgram(int key) {
+  MeshVariant v = meshVariant(key);
+  v.fog = v.fog || fogEverywhere;
   ShaderProgram* program = programs.mesh(v);
   if (!program) return false;
-  ShaderProgram& mesh = *program;
-  mesh.use();
-  if (v.kind > 0) {
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, patterns[v.kind]);
-    glActiveTexture(GL_TEXTURE0);
-    glUniform1i(mesh.loc("uPattern"), 1);
-  }
-  glUniformMatrix4fv(mesh.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(mesh.loc("uCamPos"), 1, glm::value_ptr(eye));
-  const Lighting& l = light;
-  glUniform3fv(mesh.loc("uLightDir"), 1, glm::value_ptr(l.lightDir));
-  glUniform3fv(mesh.loc("uLightColor"), 1, glm::value_ptr(l.lightColor));
-  glUniform3fv(mesh.loc("uAmbSky"), 1, glm::value_ptr(l.ambSky));
-  glUniform3fv(mesh.loc("uAmbGround"), 1, glm::value_ptr(l.ambGround));
-  glUniform3fv(mesh.loc("uEnvTop"), 1, glm::value_ptr(l.envTop));
-  glUniform3fv(mesh.loc("uEnvBottom"), 1, glm::value_ptr(l.envBottom));
-  glUniform4fv(mesh.loc("uPointPos[0]"), shaders::kMaxPointLights, glm::value_ptr(l.pointPos[0]));
-  glUniform4fv(mesh.loc("uPointColor[0]"), shaders::kMaxPointLights, glm::value_ptr(l.pointColor[0]));
-  glUniform4fv(mesh.loc("uFog"), 1, glm::value_ptr(l.fog));
-  glUniform3fv(mesh.loc("uFogColor"), 1, glm::value_ptr(l.fogColor));
-  glUniform1f(mesh.loc("uTime"), time);
+  program->use();  // the camera and lights are in the frame's block, the texture on its own unit
   return true;
 }
 
-void GlRenderer::Impl::drawMeshes(const std::vector<MeshDraw>& list, size_t base, ShaderProgram* fixed,
-                                  const Mat4& viewProj, const Vec3& eye) {
+void GlRenderer::Impl::sendFrameBlock(const Camera& cam, const Mat4& viewProj, int fbh) {
+  FrameBlock b{};
+  auto put = [](float* out, const Vec3& v, float w) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+    out[3] = w;
+  };
+  std::memcpy(b.viewProj, glm::value_ptr(viewProj), sizeof b.viewProj);
+  float tanHalf = std::tan(std::clamp(cam.fieldOfView, 0.01f, 179.0f) * 0.5f * kDeg2Rad);
+  put(b.camPos, cam.transform().position(), time);
+  put(b.camForward, cam.transform().forward(), 2.0f * tanHalf / float(std::max(1, fbh)));
+  const Lighting& l = light;
+  put(b.lightDir, l.lightDir, 0);
+  put(b.lightColor, l.lightColor, 0);
+  put(b.ambSky, l.ambSky, 0);
+  put(b.ambGround, l.ambGround, 0);
+  put(b.envTop, l.envTop, 0);
+  put(b.envBottom, l.envBottom, 0);
+  for (int i = 0; i < shaders::kMaxPointLights; ++i) {
+    std::memcpy(b.pointPos[i], glm::value_ptr(l.pointPos[i]), sizeof b.pointPos[i]);
+    std::memcpy(b.pointColor[i], glm::value_ptr(l.pointColor[i]), sizeof b.pointColor[i]);
+  }
+  std::memcpy(b.fog, glm::value_ptr(l.fog), sizeof b.fog);
+  put(b.fogColor, l.fogColor, 0);
+  glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof b, &b, GL_STREAM_DRAW);
+  glBindBufferBase(GL_UNIFORM_BUFFER, shaders::kFrameBinding, frameUbo);
+}
+
+void GlRenderer::Impl::drawMeshes(const std::vector<MeshDraw>& list, size_t base, ShaderProgram* fixed) {
   int current = -1;
   bool usable = true;
   size_t i = 0;
   while (i < list.size()) {
     size_t j = i + 1;
     while (j < list.size() && list[j].mesh == list[i].mesh && list[j].flipped == list[i].flipped &&
-           (fixed || list[j].kind == list[i].kind))
+           (fixed || list[j].key == list[i].key))
       ++j;
-    if (!fixed && list[i].kind != current) {
-      current = list[i].kind;
-      usable = useMeshProgram(current, viewProj, eye);
+    if (!fixed && list[i].key != current) {
+      current = list[i].key;
+      usable = useMeshProgram(current);
     }
     if (!usable) {
       i = j;
@@ -87,8 +93,7 @@ void GlRenderer::Impl::drawMeshes(const std::vector<MeshDraw>& list, size_t base
     }
     GpuMesh* gm = list[i].mesh;
     glFrontFace(list[i].flipped ? GL_CCW : GL_CW);
-    glBindVertexArray(gm->vao);
-    pointInstances(instanceVbo, base + i);
+    bindInstanced(*gm, instanceVbo, base + i);
     draw(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, 0, GLsizei(j - i));
     i = j;
   }
@@ -121,14 +126,7 @@ void GlRenderer::Impl::drawSky(RenderWorld* rw, const Mat4& view, const Mat4& pr
     sunInView = toSun - halfView < 60.0f * kDeg2Rad;
   }
   ShaderProgram& sky = sunInView ? skySun : skyPlain;
-  sky.use();
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, cloudsTex);
-  glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, hillsTex);
-  glActiveTexture(GL_TEXTURE0);
-  glUniform1i(sky.loc("uClouds"), 1);
-  glUniform1i(sky.loc("uHills"), 2);
+  sky.use();  // the clouds and hills wait on their own units
   glUniformMatrix4fv(sky.loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
   glUniform3fv(sky.loc("uSkyTop"), 1, glm::value_ptr(top));
   glUniform3fv(sky.loc("uHorizon"), 1, glm::value_ptr(horizon));
@@ -148,10 +146,9 @@ void GlRenderer::Impl::drawSky(RenderWorld* rw, const Mat4& view, const Mat4& pr
   glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::Impl::drawBlobs(const Mat4& viewProj) {
+void GlRenderer::Impl::drawBlobs() {
   if (blobVerts.empty()) return;
   blob.use();
-  glUniformMatrix4fv(blob.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glDepthMask(GL_FALSE);
@@ -166,7 +163,7 @@ void GlRenderer::Impl::drawBlobs(const Mat4& viewProj) {
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::drawBlended(Camera& cam, const Mat4& viewProj) {
+void GlRenderer::Impl::drawBlended(Camera& cam) {
   if (blended.empty()) return;
   Vec3 eye = cam.transform().position();
   Vec3 fwd = cam.transform().forward();
@@ -187,11 +184,11 @@ void GlRenderer::Impl::drawBlended(Camera& cam, const Mat4& viewProj) {
     // Runs of one mesh, facing and blend stay one call; the back-to-front order is kept.
     size_t j = i + 1;
     while (j < blended.size() && blended[j].mesh == blended[i].mesh && blended[j].flipped == blended[i].flipped &&
-           blended[j].pass == blended[i].pass && blended[j].kind == blended[i].kind)
+           blended[j].pass == blended[i].pass && blended[j].key == blended[i].key)
       ++j;
-    if (blended[i].kind != current) {
-      current = blended[i].kind;
-      usable = useMeshProgram(current, viewProj, eye);
+    if (blended[i].key != current) {
+      current = blended[i].key;
+      usable = useMeshProgram(current);
     }
     if (!usable) {
       i = j;
@@ -202,8 +199,7 @@ void GlRenderer::Impl::drawBlended(Camera& cam, const Mat4& viewProj) {
     else
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glFrontFace(blended[i].flipped ? GL_CCW : GL_CW);
-    glBindVertexArray(blended[i].mesh->vao);
-    pointInstances(transparentVbo, i);
+    bindInstanced(*blended[i].mesh, transparentVbo, i);
     draw(GL_TRIANGLES, blended[i].mesh->indexCount, GL_UNSIGNED_INT, 0, GLsizei(j - i));
     i = j;
   }
@@ -297,14 +293,13 @@ void GlRenderer::Impl::buildSprites(RenderWorld* rw, Camera& cam, const Mat4& vi
   stats.particles += particleCount;
 }
 
-void GlRenderer::Impl::drawBuiltSprites(const Mat4& viewProj) {
+void GlRenderer::Impl::drawBuiltSprites() {
   if (spriteVerts.empty()) return;
   ensureQuadIndices(spriteVerts.size() / 4);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spriteVerts.size() * sizeof(SpriteVertex)), spriteVerts.data(),
                GL_STREAM_DRAW);
   sprite.use();
-  glUniformMatrix4fv(sprite.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -333,9 +328,10 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
   Mat4 view = cam.viewMatrix();
   Mat4 proj = cam.projectionMatrix();
   Mat4 viewProj = proj * view;
-  Vec3 eye = cam.transform().position();
   GLint viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
+  sendFrameBlock(cam, viewProj, fbh);
+  ++meshPass;
 
   fogEverywhere = light.fog.z > 0.5f && &cam != flagsCamera;
   bool skyPass = false;
@@ -373,19 +369,13 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
   SampleCounts& n = stats.samples;
   {
     Counted c(*this, n.meshes);
-    drawMeshes(opaque, opaqueBase, nullptr, viewProj, eye);
+    drawMeshes(opaque, opaqueBase, nullptr);
   }
   if (!hulls.empty()) {
     Counted c(*this, n.outlines);
     hull.use();
-    glUniformMatrix4fv(hull.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(hull.loc("uCamPos"), 1, glm::value_ptr(eye));
-    Vec3 fwd = cam.transform().forward();
-    glUniform3fv(hull.loc("uCamForward"), 1, glm::value_ptr(fwd));
-    float tanHalf = std::tan(std::clamp(cam.fieldOfView, 0.01f, 179.0f) * 0.5f * kDeg2Rad);
-    glUniform1f(hull.loc("uPixelAtUnitDepth"), 2.0f * tanHalf / float(std::max(1, fbh)));
     glCullFace(GL_FRONT);
-    drawMeshes(hulls, hullBase, &hull, viewProj, eye);
+    drawMeshes(hulls, hullBase, &hull);
     glCullFace(GL_BACK);
   }
   if (skyPass) {
@@ -394,16 +384,16 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
   }
   {
     Counted c(*this, n.shadows);
-    drawBlobs(viewProj);
+    drawBlobs();
   }
   {
     Counted c(*this, n.blended);
-    drawBlended(cam, viewProj);
+    drawBlended(cam);
   }
   buildSprites(rw, cam, viewProj, viewport[2], viewport[3]);
   {
     Counted c(*this, n.sprites);
-    drawBuiltSprites(viewProj);
+    drawBuiltSprites();
   }
   if (!uiWorld.vertices().empty()) drawUi(uiWorld, viewProj, true);
 }

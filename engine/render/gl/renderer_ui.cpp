@@ -9,7 +9,7 @@
 namespace ef::gl {
 
 void GlRenderer::Impl::syncAtlas() {
-  glActiveTexture(GL_TEXTURE0);
+  glActiveTexture(GLenum(GL_TEXTURE0 + kGlyphAtlasUnit));  // the atlas lives on its own unit
   glBindTexture(GL_TEXTURE_2D, atlasTex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   int size = fonts.atlasSize();
@@ -27,6 +27,7 @@ void GlRenderer::Impl::syncAtlas() {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, size, y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
                     fonts.pixels().data() + size_t(y0) * size_t(size));
   }
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::Impl::bakeIcons() {
@@ -95,6 +96,7 @@ void GlRenderer::Impl::bakeIcons() {
     }
     glBindTexture(GL_TEXTURE_2D, iconAtlas);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kIconAtlasSize, kIconAtlasSize);
+    unitsStale = true;  // the new atlas goes to its unit
   } else {
     log::error("RENDER", "icon atlas target incomplete; icons will not show");
   }
@@ -131,14 +133,15 @@ void GlRenderer::Impl::drawUi(UiBatch& batch, const Mat4& proj, bool depthTest, 
     }
     if (run.program != current) {
       current = run.program;
-      ShaderProgram& p = ui[std::clamp(current, 0, kUiPrograms - 1)];
+      int k = std::clamp(current, 0, kUiPrograms - 1);
+      ShaderProgram& p = ui[k];
       p.use();
-      glUniformMatrix4fv(p.loc("uProj"), 1, GL_FALSE, glm::value_ptr(proj));
-      glUniform1i(p.loc("uAtlas"), 0);
-      bool text = current == kUiText;
-      float size = text ? float(fonts.atlasSize()) : float(shaders::kIconAtlasSize);
-      glUniform2f(p.loc("uAtlasSize"), size, size);
-      glBindTexture(GL_TEXTURE_2D, text ? atlasTex : iconAtlas);
+      // Each program keeps what it was last sent (its atlas waits on its own unit).
+      UiUniforms& sent = uiSent[k];
+      float size = current == kUiText ? float(fonts.atlasSize()) : float(shaders::kIconAtlasSize);
+      if (!sent.valid || sent.proj != proj) glUniformMatrix4fv(p.loc("uProj"), 1, GL_FALSE, glm::value_ptr(proj));
+      if (!sent.valid || sent.atlasSize != size) glUniform2f(p.loc("uAtlasSize"), size, size);
+      sent = {proj, size, true};
     }
     draw(GL_TRIANGLES, GLsizei(run.quads * 6), GL_UNSIGNED_INT, run.firstQuad * 6 * sizeof(uint32_t), 1);
   }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/render/gl/shader_sources.hpp"
 
 namespace ef::gl {
 
@@ -68,7 +69,17 @@ bool ShaderProgram::build(const std::string& name, std::initializer_list<const c
     return false;
   }
   id_ = prog;
+  // Programs that read the frame's block read it from its binding.
+  GLuint block = glGetUniformBlockIndex(prog, "Frame");
+  if (block != GL_INVALID_INDEX) glUniformBlockBinding(prog, block, shaders::kFrameBinding);
   return true;
+}
+
+void ShaderProgram::setSampler(const char* uniform, int unit) {
+  GLint l = loc(uniform);
+  if (l < 0) return;
+  use();
+  glUniform1i(l, unit);
 }
 
 GLint ShaderProgram::loc(const char* uniform) {

@@ -6,6 +6,9 @@
 //   p.ok(), p.error()        built and linked; the compiler's message otherwise
 //   p.use()                  glUseProgram
 //   p.loc("uViewProj")       uniform location (-1 when the program has none of that name)
+//   p.setSampler(name, unit) points a sampler at a texture unit (for good: the program keeps it)
+// A program that declares the frame's block (shaders::kFrameBlock) reads it from
+// shaders::kFrameBinding.
 
 #include <initializer_list>
 #include <string>
@@ -29,6 +32,7 @@ class ShaderProgram {
   [[nodiscard]] GLuint id() const { return id_; }
   void use() const { glUseProgram(id_); }
   [[nodiscard]] GLint loc(const char* uniform);
+  void setSampler(const char* uniform, int unit);
 
  private:
   GLuint id_ = 0;

@@ -5,6 +5,8 @@
 // from glslVersionHeader() at build time.
 //
 //   shaders::kCommon                       hashing, value noise, colour-space helpers
+//   shaders::kFrameBlock                   the camera and lighting every 3D program reads
+//                                          (a uniform block at kFrameBinding)
 //   shaders::kPatternBakeVertex / kPatternBakeFragment   a surface texture's repeating tile
 //   shaders::kMeshVertex / kMeshFragment   lit and unlit meshes, instanced, with the baked
 //                                          surface textures
@@ -27,6 +29,7 @@ inline constexpr int kIconCell = 128;  // texels per icon in the icon atlas
 inline constexpr int kIconColumns = 8;
 inline constexpr int kIconAtlasSize = 1024;
 inline constexpr int kMaxPointLights = 4;
+inline constexpr int kFrameBinding = 0;  // the uniform buffer binding of kFrameBlock
 
 // Each texture kind's tile (knownTextureKinds(), 1-based): metres it spans and texels across.
 struct PatternTile {
@@ -40,6 +43,7 @@ inline constexpr PatternTile kCloudTile = {16, 1024};
 inline constexpr int kHillTexels = 2048;
 
 extern const char* const kCommon;
+extern const char* const kFrameBlock;
 extern const char* const kPatternBakeVertex;
 extern const char* const kPatternBakeFragment;
 extern const char* const kMeshVertex;
