@@ -200,9 +200,14 @@ int start() {
     reportNoWebGl(why);
     return 1;
   }
-  // The sound device opens before the first scene starts its music; the browser holds it until
-  // the first touch, click or key (page_services.js resumes it then).
-  if (auto backend = ef::OpenALBackend::create()) world.service<ef::Audio>().setBackend(std::move(backend));
+  // The sound device opens once the first frame is on the screen: opening it, and making the
+  // music the first scene starts (no threads here: a clip is made when it first plays), would
+  // only hold that frame back, and the browser lets nothing be heard before the first touch,
+  // click or key anyway (page_services.js resumes the device then). Until it opens the music
+  // plays silently, and it carries on from there.
+  front->page.afterFirstFrame([] {
+    if (auto backend = ef::OpenALBackend::create()) front->world.service<ef::Audio>().setBackend(std::move(backend));
+  });
   if (!startFirstScene(world, opts, error)) {
     std::fprintf(stderr, "emberforge: %s\n", error.c_str());
     return 2;

@@ -91,6 +91,9 @@ bool WebPage::open(std::string& why) {
   attrs.antialias = software ? EM_FALSE : EM_TRUE;
   attrs.premultipliedAlpha = EM_FALSE;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+  // The drawing buffer gets its size before the context: a resize later would wait for the
+  // shaders being compiled.
+  fitCanvas();
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
   if (context <= 0) {
     why = "this browser offers no WebGL 2 context";
@@ -98,6 +101,9 @@ bool WebPage::open(std::string& why) {
   }
   context_ = int(context);
   emscripten_webgl_make_context_current(context);
+  // Where the browser has it, shaders compile on threads of its own while the page goes on; the
+  // renderer starts them all before it waits for any.
+  emscripten_webgl_enable_extension(context, "KHR_parallel_shader_compile");
   renderer_ = std::make_unique<ef::gl::GlRenderer>();
   renderer_->setGroundQuery(physicsGround());  // blob shadows land on the physics ground
   renderer_->setFrameReuse(software);
@@ -106,7 +112,6 @@ bool WebPage::open(std::string& why) {
     renderer_.reset();
     return false;
   }
-  fitCanvas();
   return true;
 }
 
@@ -178,7 +183,16 @@ void WebPage::frame(std::optional<float> fixed) {
     EM_ASM({
       if (Module.onFirstFrame) Module.onFirstFrame();
     });
+    // Not in this task: the browser shows the frame once it returns.
+    if (afterFirstFrame_) emscripten_async_call(&WebPage::runAfterFirstFrame, this, 0);
   }
+}
+
+void WebPage::runAfterFirstFrame(void* page) {
+  auto& self = pageOf(page);
+  std::function<void()> fn = std::move(self.afterFirstFrame_);
+  self.afterFirstFrame_ = nullptr;
+  if (fn) fn();
 }
 
 double WebPage::meanWorkMs() const {

@@ -8,6 +8,8 @@
 //   page.frame(1/60.f)     one frame of exactly that much game (scripts)
 //   page.back()            the browser's back button or gesture: the back key for one frame
 //   page.takeInputFromScript(on)   while a script plays, the page's own input stays out of it
+//   page.afterFirstFrame(fn)        fn runs once the first frame has gone to the screen (in a
+//                                  task of its own, after the browser took the frame)
 //   page.framesDrawn(), page.meanWorkMs()   for the page's read-only hooks
 //
 // Each frame the canvas's drawing buffer is its CSS size times the device pixel ratio, so a new
@@ -18,6 +20,7 @@
 // (another tab, the phone's home screen) frames stop, held keys and fingers are released and the
 // sound device holds, as a window that lost focus; both come back when the page shows again.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +50,7 @@ class WebPage {
   void frame(std::optional<float> fixed = std::nullopt);
   void back();
   void takeInputFromScript(bool on) { scripted_ = on; }
+  void afterFirstFrame(std::function<void()> fn) { afterFirstFrame_ = std::move(fn); }
   [[nodiscard]] bool scripted() const { return scripted_; }
   [[nodiscard]] bool hidden() const { return hidden_; }
 
@@ -62,6 +66,7 @@ class WebPage {
 
  private:
   void fitCanvas();
+  static void runAfterFirstFrame(void* page);
   [[nodiscard]] ef::Vec2 toScreen(long cssX, long cssY) const;
 
   ef::World& world_;
@@ -76,6 +81,7 @@ class WebPage {
   bool backHeld_ = false;
   bool cursorShown_ = true;  // what the canvas's cursor style says (Input::cursorVisible)  // the back button's key,
                              // let go after the next frame
+  std::function<void()> afterFirstFrame_;
   long frames_ = 0;
   int fingers_ = 0;  // on the canvas now
   double workMs_[60] = {};

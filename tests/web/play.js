@@ -153,6 +153,8 @@ async function phoneSession(site) {
 
     await checks.run("first launch by touch", async (problems) => {
       await open(client, site.url);
+      // The sound device opens just after the first frame.
+      await waitFor(client, "emberforge.audio() !== 'none'", { timeoutMs: 5000 }).catch(() => {});
       const held = await evaluate(client, "emberforge.audio()");
       if (held !== "suspended") problems.push(`before any touch the sound is "${held}", expected suspended (held by the browser)`);
       // The privacy policy's link: a new tab at the policy's address.

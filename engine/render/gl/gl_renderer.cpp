@@ -45,10 +45,11 @@ void GlRenderer::Impl::bindFixedTextures() {
 bool GlRenderer::Impl::init() {
   using namespace shaders;
   id = ++renderers;
-  if (!programs.buildFixed(error)) {
-    if (error.empty()) error = "shader build failed";
-    return false;
-  }
+  // Started, not waited for: the driver builds them while the rest is set up and the first
+  // frame is gathered, and each is waited for when first used.
+  programs.startFixed();
+  iconsStarted = sprites::iconsVersion();
+  programs.startIconBake(sprites::icons());
   glGenBuffers(1, &instanceVbo);
   glGenBuffers(1, &transparentVbo);
   glGenBuffers(1, &quadEbo);
@@ -104,7 +105,6 @@ bool GlRenderer::Impl::init() {
   software = isSoftwareRenderer(name ? name : "");
   glGenTextures(1, &atlasTex);
   (void)fonts.loadDefault();  // without the font, texts are skipped (and logged once)
-  bakeIcons();
 
   if (!glCheck("renderer set-up")) {
     error = "OpenGL errors while setting up the renderer";
@@ -216,6 +216,11 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
 
   RenderWorld* rw = world.findService<RenderWorld>();
   m.gather(world, rw);
+  // Every program this frame draws with is under way before the first is waited for.
+  for (const std::vector<MeshDraw>* list : {&m.opaque, &m.blended})
+    for (const MeshDraw& d : *list) m.programs.prepare(d.variant);
+  if (!m.hulls.empty()) m.programs.prepareOutline();
+  if (rw && rw->settings().skybox) m.programs.prepareSky();
   m.bakePatterns(rw && rw->settings().skybox);
   if (m.iconsBaked != sprites::iconsVersion()) m.bakeIcons();
   m.bindFixedTextures();
@@ -228,7 +233,7 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   }
   m.stats.cameras = int(cams.size());
   if (auto* uiSys = world.findService<UiSystem>())
-    m.uiScreen.build(uiSys->drawList(CanvasSpace::Screen), m.fonts);
+    m.uiScreen.build(uiSys->drawList(CanvasSpace::Screen), m.fonts, /*gather=*/true);
   else
     m.uiScreen.build({}, m.fonts);
   m.stats.uiQuads = int(m.uiScreen.quadCount() + m.uiWorld.quadCount());

@@ -1,11 +1,16 @@
 #pragma once
-// ProgramSet: every GL program the renderer draws with. The fixed ones are built up front; the
+// ProgramSet: every GL program the renderer draws with. The fixed ones are started up front; the
 // mesh programs come in compiled variants (texture kind, shiny, number of point lights) and
-// are built the first time a frame needs one, so start-up compiles only a handful.
+// are started once a frame needs one, so start-up compiles only a handful. Programs started
+// together build side by side (ShaderProgram::start); each is waited for when first used.
 //
-//   ProgramSet p;  p.buildFixed(error)    outline, sky, blob, sprite, UI and texture bakes
-//   p.buildIconBake(icons)                the icon atlas's bake from the icons' shapes; which
-//                                         icons it had to leave out (their shapes do not compile)
+//   ProgramSet p;  p.startFixed()         UI, blob, sprite and texture bake
+//   p.prepareOutline(), p.prepareSky()    the outline shell's and the sky's, once a frame needs them
+//   p.buildFixed(error)                   all of those, waited for and checked
+//   p.startIconBake(icons) / finishIconBake()   the icon atlas's bake from the icons' shapes;
+//                                         which icons it had to leave out (their shapes do not
+//                                         compile); buildIconBake(icons) does both
+//   p.prepare(v)                          starts the mesh variant's build if it is new
 //   p.mesh(v)                             the mesh variant (built now if new); null on failure
 //   p.buildAll(error)                     every variant at once (shader checks in tests)
 //   meshVariantDefines(v)                 the #define lines in front of the mesh bodies
@@ -66,8 +71,14 @@ struct MeshVariant {
 
 class ProgramSet {
  public:
+  void startFixed();
+  void prepareOutline();
+  void prepareSky();
   bool buildFixed(std::string& error);
+  void startIconBake(const std::vector<sprites::Icon>& icons);
+  std::vector<bool> finishIconBake();
   std::vector<bool> buildIconBake(const std::vector<sprites::Icon>& icons);
+  void prepare(const MeshVariant& v);
   [[nodiscard]] ShaderProgram* mesh(const MeshVariant& v);
   bool buildAll(std::string& error);
 
@@ -76,6 +87,9 @@ class ProgramSet {
 
  private:
   ShaderProgram& variant(MeshVariant v);
+  std::vector<ShaderProgram*> fixed();
+  std::vector<sprites::Icon> iconBakeIcons_;  // the icons of the bake started last
+  bool outlineStarted_ = false, skyStarted_ = false;
   struct Variant {
     ShaderProgram program;
     bool tried = false;

@@ -212,7 +212,8 @@ struct GlRenderer::Impl {
   ShaderProgram& patternBake = programs.patternBake;
   ShaderProgram (&ui)[kUiPrograms] = programs.ui;
   GLuint iconAtlas = 0;
-  uint64_t iconsBaked = 0;  // sprites::iconsVersion() the atlas was drawn from
+  uint64_t iconsBaked = 0;    // sprites::iconsVersion() the atlas was drawn from
+  uint64_t iconsStarted = 0;  // ... and the one the bake program was started for
   GpuMesh primitives[7];
   std::unordered_map<const Mesh*, GpuMesh> custom;
 

@@ -34,7 +34,10 @@ void GlRenderer::Impl::bakeIcons() {
   using namespace shaders;
   iconsBaked = sprites::iconsVersion();
   const std::vector<sprites::Icon>& icons = sprites::icons();
-  const std::vector<bool> leftOut = programs.buildIconBake(icons);
+  // The bake started with the renderer serves unless the icons changed since.
+  if (iconsStarted != iconsBaked) programs.startIconBake(icons);
+  iconsStarted = iconsBaked;
+  const std::vector<bool> leftOut = programs.finishIconBake();
   auto newAtlas = [] {
     GLuint tex = 0;
     glGenTextures(1, &tex);

@@ -152,6 +152,79 @@ void UiBatch::leaveOutCovered() {
   quadPrograms_ = std::move(programs);
 }
 
+void UiBatch::gatherRuns() {
+  // Runs built so far, each with the box around its quads; a quad may join the latest run of its
+  // program when it overlaps no quad of any run after that one. Looking back a few runs finds
+  // nearly every join.
+  constexpr size_t kLookBack = 12;
+  struct Run {
+    int program;
+    Box bounds;
+    std::vector<size_t> quads;
+  };
+  auto boxOf = [&](size_t q) {
+    const UiVertex* v = &vertices_[q * 4];
+    Box b{v[0].pos[0], v[0].pos[1], v[0].pos[0], v[0].pos[1]};
+    for (int i = 1; i < 4; ++i) {
+      b.x0 = std::min(b.x0, v[i].pos[0]);
+      b.y0 = std::min(b.y0, v[i].pos[1]);
+      b.x1 = std::max(b.x1, v[i].pos[0]);
+      b.y1 = std::max(b.y1, v[i].pos[1]);
+    }
+    return b;
+  };
+  // Touching edges count as overlapping: antialiased edges reach half a pixel past them.
+  auto overlap = [](const Box& a, const Box& b) {
+    return a.x0 < b.x1 + 1 && b.x0 < a.x1 + 1 && a.y0 < b.y1 + 1 && b.y0 < a.y1 + 1;
+  };
+  size_t quads = quadPrograms_.size();
+  std::vector<Box> boxes(quads);
+  for (size_t q = 0; q < quads; ++q) boxes[q] = boxOf(q);
+  std::vector<Run> runs;
+  bool moved = false;
+  for (size_t q = 0; q < quads; ++q) {
+    int program = quadPrograms_[q];
+    const Box& b = boxes[q];
+    Run* join = nullptr;
+    for (size_t k = runs.size(), seen = 0; k-- > 0 && seen < kLookBack; ++seen) {
+      Run& r = runs[k];
+      if (r.program == program) {
+        join = &r;
+        break;
+      }
+      bool blocked = false;
+      if (overlap(r.bounds, b))
+        for (size_t o : r.quads)
+          if (overlap(boxes[o], b)) {
+            blocked = true;
+            break;
+          }
+      if (blocked) break;
+    }
+    if (!join) {
+      runs.push_back({program, b, {}});
+      join = &runs.back();
+    } else {
+      moved = moved || join != &runs.back();
+      join->bounds = {std::min(join->bounds.x0, b.x0), std::min(join->bounds.y0, b.y0), std::max(join->bounds.x1, b.x1),
+                      std::max(join->bounds.y1, b.y1)};
+    }
+    join->quads.push_back(q);
+  }
+  if (!moved) return;
+  std::vector<UiVertex> out;
+  std::vector<int> programs;
+  out.reserve(vertices_.size());
+  programs.reserve(quads);
+  for (const Run& r : runs)
+    for (size_t q : r.quads) {
+      out.insert(out.end(), vertices_.begin() + long(q * 4), vertices_.begin() + long(q * 4 + 4));
+      programs.push_back(r.program);
+    }
+  vertices_ = std::move(out);
+  quadPrograms_ = std::move(programs);
+}
+
 size_t UiBatch::coverQuad(int width, int height) const {
   for (size_t q = quadPrograms_.size(); q-- > 0;) {
     const UiVertex* v = &vertices_[q * 4];
@@ -163,7 +236,7 @@ size_t UiBatch::coverQuad(int width, int height) const {
   return kNoQuad;
 }
 
-void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts) {
+void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts, bool gather) {
   vertices_.clear();
   quadPrograms_.clear();
   runs_.clear();
@@ -191,6 +264,7 @@ void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts) {
       vertices_[i].uv[1] *= inv;
     }
   leaveOutCovered();
+  if (gather) gatherRuns();
   makeRuns();
 }
 

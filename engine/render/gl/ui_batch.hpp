@@ -10,6 +10,10 @@
 // needs the distance field; a flat layer under a later opaque flat one (a popup's dim layer
 // under its panel) leaves out what that one covers.
 //
+// Few program switches: on the screen, a quad that overlaps nothing drawn since the last run of
+// its own program joins that run (a row of buttons becomes one run of shapes, one of icons and
+// one of labels); the picture is the same, since only quads that share no pixel change order.
+//
 //   UiBatch b;  b.build(items, fonts)     quads of every item, in order
 //   b.vertices(), b.quadCount()
 //   b.runs()                              consecutive quads drawn by one UI program
@@ -65,7 +69,9 @@ class UiBatch {
  public:
   static constexpr float kPressedSink = 5;  // canvas units
 
-  void build(const std::vector<UiDrawItem>& items, FontAtlas& fonts);
+  // `gather`: let quads that share no pixel join earlier runs of their program (the screen's
+  // batch; a world canvas's quads are not flat on the screen).
+  void build(const std::vector<UiDrawItem>& items, FontAtlas& fonts, bool gather = false);
   [[nodiscard]] const std::vector<UiVertex>& vertices() const { return vertices_; }
   [[nodiscard]] size_t quadCount() const { return vertices_.size() / 4; }
   [[nodiscard]] const std::vector<UiRun>& runs() const { return runs_; }
@@ -76,6 +82,7 @@ class UiBatch {
   void addText(const UiDrawItem& item, const Mat4& toOutput, Color color, FontAtlas& fonts);
   void noteQuads(size_t firstQuad, int program);
   void leaveOutCovered();
+  void gatherRuns();
   void makeRuns();
 
   std::vector<UiVertex> vertices_;
