@@ -1,5 +1,11 @@
 // Emberforge's page services, placed at the top of emberforge.js (--pre-js); the C++ front end
-// (app/web/web_main.cpp) reaches them as Module.efPage.
+// (app/web/web_main.cpp) reaches them as Module["efPage"].
+//
+// The build minifies emberforge.js (closure): every name the page (web/index.html) or a test
+// reads, and every name the module's own runtime sets or reads on Module, is written quoted here
+// (Module["efPage"], storage["state"]): a quoted name is kept as it is, a dotted one may be
+// renamed. So is every name of what goes into the browser's storage ({"data", "mtime"}): a
+// renamed one would not be found by the next build.
 //
 //   storage      the data folder (/emberforge) kept in IndexedDB: read back into the module's
 //                file system before the game starts, and written after every durable change
@@ -23,13 +29,13 @@
   var OPEN_TIMEOUT_MS = 5000;  // a browser that never answers the open still gets a game
   var MAX_SCRIPT_BYTES = 1 << 20;
 
-  var page = Module.efPage = {};
+  var page = Module["efPage"] = {};
 
   // ------------------------------------------------------------------ storage
-  var storage = page.storage = {
-    state: "opening",  // opening | kept | not-kept
-    why: "",
-    writes: 0,         // transactions committed this visit
+  var storage = page["storage"] = {
+    "state": "opening",  // opening | kept | not-kept
+    "why": "",
+    "writes": 0,         // transactions committed this visit
     db: null,
     held: {},          // relative path -> the bytes the browser's copy holds
     busy: false,
@@ -48,15 +54,15 @@
 
   // Progress cannot be kept: the console hears every new reason, the page is told once.
   function notKept(why) {
-    storage.state = "not-kept";
-    storage.why = why;
+    storage["state"] = "not-kept";
+    storage["why"] = why;
     if (why !== storage.lastLogged) {
       storage.lastLogged = why;
       console.warn("emberforge: progress will not be kept: " + why);
     }
     if (!storage.told) {
       storage.told = true;
-      if (Module.onStorageProblem) Module.onStorageProblem(why);
+      if (Module["onStorageProblem"]) Module["onStorageProblem"](why);
     }
   }
 
@@ -75,7 +81,7 @@
         var path = dir + "/" + name;
         var st = FS.stat(path);
         if (FS.isDir(st.mode)) walk(path, prefix + name + "/");
-        else if (FS.isFile(st.mode)) files[prefix + name] = { data: FS.readFile(path), mtime: st.mtime.getTime() };
+        else if (FS.isFile(st.mode)) files[prefix + name] = { "data": FS.readFile(path), "mtime": st.mtime.getTime() };
       });
     })(DATA, "");
     return files;
@@ -97,7 +103,7 @@
     }
     var store = tx.objectStore(STORE);
     Object.keys(files).forEach(function (key) {
-      if (!sameBytes(storage.held[key], files[key].data)) store.put(files[key], key);
+      if (!sameBytes(storage.held[key], files[key]["data"])) store.put(files[key], key);
     });
     Object.keys(storage.held).forEach(function (key) {
       if (!(key in files)) store.delete(key);
@@ -106,7 +112,7 @@
     tx.onabort = function () { written(files, tx.error || "the browser abandoned the write"); };
     // Nothing more comes in this transaction: commit now rather than when the page is idle, so
     // a tab closed right after a save has the least time to lose it.
-    if (typeof tx.commit === "function") tx.commit();
+    if (typeof tx["commit"] === "function") tx["commit"]();
   }
 
   function written(files, err) {
@@ -115,13 +121,13 @@
       notKept("cannot write to the browser's storage (" + describe(err) + ")");
     } else {
       var held = {};
-      Object.keys(files).forEach(function (key) { held[key] = files[key].data; });
+      Object.keys(files).forEach(function (key) { held[key] = files[key]["data"]; });
       storage.held = held;
-      storage.writes++;
-      if (storage.state !== "kept") {
-        if (storage.state === "not-kept") console.warn("emberforge: the browser's storage takes progress again");
-        storage.state = "kept";
-        storage.why = "";
+      storage["writes"]++;
+      if (storage["state"] !== "kept") {
+        if (storage["state"] === "not-kept") console.warn("emberforge: the browser's storage takes progress again");
+        storage["state"] = "kept";
+        storage["why"] = "";
         storage.lastLogged = "";
       }
     }
@@ -142,16 +148,16 @@
     var held = {};
     for (var i = 0; i < keys.length; i++) {
       var key = keys[i], v = values[i];
-      if (!safeKey(key) || !v || !(v.data instanceof Uint8Array)) {
+      if (!safeKey(key) || !v || !(v["data"] instanceof Uint8Array)) {
         console.warn("emberforge: storage: skipped an entry that is not one of ours: " + String(key));
         continue;
       }
       var path = DATA + "/" + key;
       var slash = path.lastIndexOf("/");
       FS.mkdirTree(path.substring(0, slash));
-      FS.writeFile(path, v.data);
-      if (typeof v.mtime === "number") FS.utime(path, v.mtime, v.mtime);
-      held[key] = v.data;
+      FS.writeFile(path, v["data"]);
+      if (typeof v["mtime"] === "number") FS.utime(path, v["mtime"], v["mtime"]);
+      held[key] = v["data"];
     }
     storage.held = held;
   }
@@ -205,7 +211,7 @@
       try {
         tx = db.transaction(STORE, "readonly");
         var store = tx.objectStore(STORE);
-        store.getAllKeys().onsuccess = function (e) { keys = e.target.result; };
+        store["getAllKeys"]().onsuccess = function (e) { keys = e.target.result; };
         store.getAll().onsuccess = function (e) { values = e.target.result; };
       } catch (e) {
         db.close();
@@ -217,7 +223,7 @@
         try {
           restore(keys || [], values || []);
           storage.db = db;
-          storage.state = "kept";
+          storage["state"] = "kept";
         } catch (e) {
           db.close();
           notKept("the saved progress cannot be read back (" + describe(e) + ")");
@@ -231,7 +237,7 @@
     };
   }
 
-  Module.preRun = [].concat(Module.preRun || [], [openStorage]);
+  Module["preRun"] = [].concat(Module["preRun"] || [], [openStorage]);
 
   // ------------------------------------------------------------------ sound
   function audioContexts() {
@@ -244,7 +250,7 @@
     }
     return out;
   }
-  page.audioState = function () {
+  page["audioState"] = function () {
     var ctxs = audioContexts();
     return ctxs.length ? ctxs[0].state : "none";
   };
@@ -254,14 +260,14 @@
   function keepBackEntry() {
     if (guarded) return;
     guarded = true;
-    history.pushState({ emberforge: "back" }, "");
+    history.pushState({ "emberforge": "back" }, "");
   }
   window.addEventListener("popstate", function () {
     if (!guarded) return;
     // Back to the page itself: the game's back key. A new entry follows with the next gesture,
     // so a page that gets no attention still lets the player leave.
     guarded = false;
-    if (Module._ef_web_back) Module._ef_web_back();
+    if (Module["_ef_web_back"]) Module["_ef_web_back"]();
   });
 
   // Touch end, click and key are what browsers count as the player's own gesture.
@@ -284,7 +290,7 @@
       gl = document.createElement("canvas").getContext("webgl2");
     } catch (e) {}
     var ext = gl && gl.getExtension("WEBGL_debug_renderer_info");
-    var name = ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)) : "";
+    var name = ext ? String(gl.getParameter(ext["UNMASKED_RENDERER_WEBGL"])) : "";
     var lose = gl && gl.getExtension("WEBGL_lose_context");
     if (lose) lose.loseContext();  // the probe's context goes at once, not when collected
     return /swiftshader|llvmpipe|softpipe|swrast|software|basic render/i.test(name);
@@ -294,13 +300,13 @@
   page.vibrate = function (ms) {
     // Before the first touch the browser refuses (and complains); the journal has it anyway.
     if (typeof navigator.vibrate !== "function") return;
-    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+    if (navigator["userActivation"] && !navigator["userActivation"]["hasBeenActive"]) return;
     try {
       navigator.vibrate(ms);
     } catch (e) {}
   };
 
-  page.openTab = function (address) {
+  page["openTab"] = function (address) {
     var url;
     try {
       url = new URL(address);
@@ -335,7 +341,7 @@
         return Promise.resolve(fail("bad script address " + value));
       }
       if (url.origin !== location.origin) return Promise.resolve(fail("scripts come from this site only, not " + url.origin));
-      return fetch(url.href, { cache: "no-cache" }).then(function (r) {
+      return fetch(url.href, { "cache": "no-cache" }).then(function (r) {
         if (!r.ok) return fail("cannot read the script " + url.pathname + ": HTTP " + r.status);
         return r.text().then(function (text) {
           if (text.length > MAX_SCRIPT_BYTES) return fail("the script is longer than " + MAX_SCRIPT_BYTES + " bytes");

@@ -12,7 +12,8 @@
 //
 // The page address takes ?scene=NAME (the --scene option) and ?script=... (a scenario script:
 // inline text, or the address of a .efs file on this site), with &pace=fast to play it without
-// waiting for real time. The page (web/index.html) sees:
+// waiting for real time. The page (web/index.html) sees (names quoted in the module's JavaScript,
+// which is minified):
 //   Module.onFirstFrame()                 called once, after the first frame is drawn
 //   Module.onWebGlMissing(why)            instead, when no WebGL 2 context can be made
 //   Module.onStartFailed(why)             instead, when the game cannot start (an unknown ?scene=)
@@ -58,18 +59,19 @@
 #include "engine/ui/ui_system.hpp"
 
 // ---- the page's services (page_services.js) ----
-EM_JS(void, ef_page_vibrate, (int ms), { Module.efPage.vibrate(ms); });
-EM_JS(int, ef_page_open_tab, (const char* address), { return Module.efPage.openTab(UTF8ToString(address)) ? 1 : 0; });
-EM_JS(void, ef_page_storage_changed, (), { Module.efPage.storageChanged(); });
-EM_JS(int, ef_page_has_address_script, (), { return Module.efPage.hasAddressScript() ? 1 : 0; });
-EM_JS(int, ef_page_address_pace_fast, (), { return Module.efPage.addressPaceFast() ? 1 : 0; });
+EM_JS(void, ef_page_vibrate, (int ms), { Module["efPage"].vibrate(ms); });
+EM_JS(int, ef_page_open_tab, (const char* address),
+      { return Module["efPage"]["openTab"](UTF8ToString(address)) ? 1 : 0; });
+EM_JS(void, ef_page_storage_changed, (), { Module["efPage"].storageChanged(); });
+EM_JS(int, ef_page_has_address_script, (), { return Module["efPage"].hasAddressScript() ? 1 : 0; });
+EM_JS(int, ef_page_address_pace_fast, (), { return Module["efPage"].addressPaceFast() ? 1 : 0; });
 // Resolves to 1 when the address's script text is ready, 0 when it could not be had (the
 // reason is then the text).
-EM_ASYNC_JS(int, ef_page_load_address_script, (), { return await Module.efPage.loadAddressScript(); });
-EM_JS(int, ef_page_script_bytes, (), { return lengthBytesUTF8(Module.efPage.scriptText); });
-EM_JS(void, ef_page_script_copy, (char* out, int size), { stringToUTF8(Module.efPage.scriptText, out, size); });
+EM_ASYNC_JS(int, ef_page_load_address_script, (), { return await Module["efPage"].loadAddressScript(); });
+EM_JS(int, ef_page_script_bytes, (), { return lengthBytesUTF8(Module["efPage"].scriptText); });
+EM_JS(void, ef_page_script_copy, (char* out, int size), { stringToUTF8(Module["efPage"].scriptText, out, size); });
 EM_JS(void, ef_page_script_done, (int status, const char* out, const char* err), {
-  if (Module.onScriptDone) Module.onScriptDone(status, UTF8ToString(out), UTF8ToString(err));
+  if (Module["onScriptDone"]) Module["onScriptDone"](status, UTF8ToString(out), UTF8ToString(err));
 });
 
 namespace app::web {
@@ -172,7 +174,7 @@ void reportNoWebGl(const std::string& why) {
   std::fprintf(stderr, "emberforge: %s\n", why.c_str());
   EM_ASM(
       {
-        if (Module.onWebGlMissing) Module.onWebGlMissing(UTF8ToString($0));
+        if (Module["onWebGlMissing"]) Module["onWebGlMissing"](UTF8ToString($0));
       },
       why.c_str());
 }
@@ -189,7 +191,7 @@ int start() {
     std::fprintf(stderr, "emberforge: %s\n", error.c_str());
     EM_ASM(
         {
-          if (Module.onStartFailed) Module.onStartFailed(UTF8ToString($0));
+          if (Module["onStartFailed"]) Module["onStartFailed"](UTF8ToString($0));
         },
         error.c_str());
     return 2;

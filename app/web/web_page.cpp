@@ -25,7 +25,7 @@ WebPage& pageOf(void* data) { return *static_cast<WebPage*>(data); }
 
 // Whether the browser draws WebGL on the processor (SwiftShader and the like), asked of a
 // context of its own before the page's is made: page_services.js.
-EM_JS(int, ef_page_software_gl, (), { return Module.efPage.softwareGl() ? 1 : 0; });
+EM_JS(int, ef_page_software_gl, (), { return Module["efPage"].softwareGl() ? 1 : 0; });
 
 EM_BOOL touchEvent(int type, const EmscriptenTouchEvent* e, void* data) {
   for (int i = 0; i < e->numTouches; ++i) {
@@ -181,7 +181,7 @@ void WebPage::frame(std::optional<float> fixed) {
   workMs_[frames_ % 60] = emscripten_get_now() - now * 1000.0;
   if (++frames_ == 1) {
     EM_ASM({
-      if (Module.onFirstFrame) Module.onFirstFrame();
+      if (Module["onFirstFrame"]) Module["onFirstFrame"]();
     });
     // Not in this task: the browser shows the frame once it returns.
     if (afterFirstFrame_) emscripten_async_call(&WebPage::runAfterFirstFrame, this, 0);

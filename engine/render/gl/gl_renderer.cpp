@@ -221,6 +221,12 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
     for (const MeshDraw& d : *list) m.programs.prepare(d.variant);
   if (!m.hulls.empty()) m.programs.prepareOutline();
   if (rw && rw->settings().skybox) m.programs.prepareSky();
+  // The UI is laid out (its new glyphs drawn) while they build; then what waits for them.
+  if (auto* uiSys = world.findService<UiSystem>())
+    m.uiScreen.build(uiSys->drawList(CanvasSpace::Screen), m.fonts, /*gather=*/true);
+  else
+    m.uiScreen.build({}, m.fonts);
+  m.stats.uiQuads = int(m.uiScreen.quadCount() + m.uiWorld.quadCount());
   m.bakePatterns(rw && rw->settings().skybox);
   if (m.iconsBaked != sprites::iconsVersion()) m.bakeIcons();
   m.bindFixedTextures();
@@ -232,11 +238,6 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
     if (it != cams.end()) std::rotate(it, it + 1, cams.end());
   }
   m.stats.cameras = int(cams.size());
-  if (auto* uiSys = world.findService<UiSystem>())
-    m.uiScreen.build(uiSys->drawList(CanvasSpace::Screen), m.fonts, /*gather=*/true);
-  else
-    m.uiScreen.build({}, m.fonts);
-  m.stats.uiQuads = int(m.uiScreen.quadCount() + m.uiWorld.quadCount());
   m.drawFrame(GLuint(dest), fbw, fbh, rw, cams);
 
   // Custom meshes nobody drew for a while go back to the driver.
