@@ -27,7 +27,8 @@
 // thread per frame (the driver's workers included), which a busy machine disturbs less. Then the
 // fragments each scene shades a frame, in screens (GL_SAMPLES_PASSED: fragments that passed the
 // depth test), by pass: drawn whole at full resolution (frame reuse off), and as the window draws
-// it. Needs a display as large as the largest size:
+// it; then the processor time of each pass, waited for on its own. Needs a display as large as
+// the largest size:
 //   xvfb-run -a -s "-screen 0 1080x1920x24" build/release/bench/frame_bench
 #include <sys/resource.h>
 
@@ -375,31 +376,48 @@ std::vector<std::string> split(const std::string& s) {
   return out;
 }
 
-// Fragments by pass, summed over `frames` frames of `draw`.
+// Fragments and processor time by pass, summed over `frames` frames of `draw` (each pass
+// waited for on its own).
+struct PassSums {
+  ef::gl::SampleCounts samples;
+  ef::gl::PassTimes ms;
+  long long draws = 0;
+};
 template <class Draw>
-ef::gl::SampleCounts countFragments(GLFWwindow* window, ef::gl::GlRenderer& r, int frames, Draw&& draw) {
+PassSums countPasses(GLFWwindow* window, ef::gl::GlRenderer& r, int frames, Draw&& draw) {
   glfwMakeContextCurrent(window);
   r.setSampleCounting(true);
-  ef::gl::SampleCounts sum;
+  r.setPassTiming(true);
+  PassSums sum;
   for (int i = 0; i < frames; ++i) {
     draw();
     const ef::gl::SampleCounts& n = r.stats().samples;
-    sum.meshes += n.meshes;
-    sum.outlines += n.outlines;
-    sum.sky += n.sky;
-    sum.shadows += n.shadows;
-    sum.blended += n.blended;
-    sum.sprites += n.sprites;
-    sum.ui += n.ui;
+    sum.samples.meshes += n.meshes;
+    sum.samples.outlines += n.outlines;
+    sum.samples.sky += n.sky;
+    sum.samples.shadows += n.shadows;
+    sum.samples.blended += n.blended;
+    sum.samples.sprites += n.sprites;
+    sum.samples.ui += n.ui;
+    const ef::gl::PassTimes& t = r.stats().passCpuMs;
+    sum.ms.meshes += t.meshes;
+    sum.ms.outlines += t.outlines;
+    sum.ms.sky += t.sky;
+    sum.ms.shadows += t.shadows;
+    sum.ms.blended += t.blended;
+    sum.ms.sprites += t.sprites;
+    sum.ms.ui += t.ui;
+    sum.draws += r.stats().drawCalls;
     glfwSwapBuffers(window);
   }
   r.setSampleCounting(false);
+  r.setPassTiming(false);
   return sum;
 }
 
 struct FragmentRow {
   std::string scene, size;
-  ef::gl::SampleCounts whole, window;
+  PassSums whole, window;
   double pixels = 1;
   int frames = 1;
 };
@@ -407,15 +425,27 @@ struct FragmentRow {
 void printFragments(const std::vector<FragmentRow>& rows) {
   if (rows.empty()) return;
   std::printf("\nfragments shaded a frame, in screens (drawn whole at full resolution; then as the window draws it)\n");
-  std::printf("%-18s %-10s %6s = %6s %6s %6s %6s %6s %6s %6s   | %6s\n", "scene", "size", "total", "meshes", "shells",
-              "sky", "blobs", "blend", "sprite", "ui", "window");
+  std::printf("%-18s %-10s %6s = %6s %6s %6s %6s %6s %6s %6s   | %6s %6s\n", "scene", "size", "total", "meshes",
+              "shells", "sky", "blobs", "blend", "sprite", "ui", "window", "draws");
   for (const FragmentRow& r : rows) {
     double k = 1.0 / (r.pixels * r.frames);
-    const ef::gl::SampleCounts& n = r.whole;
-    std::printf("%-18s %-10s %6.2f = %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f   | %6.2f\n", r.scene.c_str(),
+    const ef::gl::SampleCounts& n = r.whole.samples;
+    std::printf("%-18s %-10s %6.2f = %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f   | %6.2f %6.0f\n", r.scene.c_str(),
                 r.size.c_str(), double(n.total()) * k, double(n.meshes) * k, double(n.outlines) * k, double(n.sky) * k,
                 double(n.shadows) * k, double(n.blended) * k, double(n.sprites) * k, double(n.ui) * k,
-                double(r.window.total()) * k);
+                double(r.window.samples.total()) * k, double(r.whole.draws) / r.frames);
+  }
+  std::printf(
+      "\nprocessor ms a frame by pass, every thread (drawn whole at full resolution, each pass waited for\n"
+      "alone; then as the window draws it)\n");
+  std::printf("%-18s %-10s %6s = %6s %6s %6s %6s %6s %6s %6s   | %6s\n", "scene", "size", "passes", "meshes", "shells",
+              "sky", "blobs", "blend", "sprite", "ui", "window");
+  for (const FragmentRow& r : rows) {
+    double k = 1.0 / r.frames;
+    const ef::gl::PassTimes& t = r.whole.ms;
+    std::printf("%-18s %-10s %6.1f = %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f   | %6.1f\n", r.scene.c_str(),
+                r.size.c_str(), t.total() * k, t.meshes * k, t.outlines * k, t.sky * k, t.shadows * k, t.blended * k,
+                t.sprites * k, t.ui * k, r.window.ms.total() * k);
   }
 }
 
@@ -519,11 +549,11 @@ int main(int argc, char** argv) {
 
       // Fragments, in frames of their own (counting waits for the driver after every pass).
       FragmentRow row{c.name, sz, {}, {}, double(size.width) * size.height, frames};
-      row.whole = countFragments(plain.window, *plain.renderer, frames, [&] {
+      row.whole = countPasses(plain.window, *plain.renderer, frames, [&] {
         world->frame(1.0f / 60.0f);
         plain.drawWhole(*world, size);
       });
-      row.window = countFragments(game.window, game.painter->renderer(), frames, [&] {
+      row.window = countPasses(game.window, game.painter->renderer(), frames, [&] {
         world->frame(1.0f / 60.0f);
         game.draw(*world, size);
       });

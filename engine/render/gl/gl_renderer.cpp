@@ -137,7 +137,12 @@ void GlRenderer::Impl::destroy() {
   freeReuse();
 }
 
-GlRenderer::Impl::Counted::Counted(Impl& impl, long long& figure) : m(impl), into(&figure) {
+GlRenderer::Impl::Counted::Counted(Impl& impl, long long& samples, double& cpuMs)
+    : m(impl), into(&samples), ms(&cpuMs) {
+  if (m.timePasses) {
+    glFinish();  // what came before is not this pass's
+    began = std::clock();
+  }
 #if !defined(__EMSCRIPTEN__)
   if (m.countSamples && m.sampleQuery) glBeginQuery(GL_SAMPLES_PASSED, m.sampleQuery);
 #endif
@@ -145,12 +150,18 @@ GlRenderer::Impl::Counted::Counted(Impl& impl, long long& figure) : m(impl), int
 
 GlRenderer::Impl::Counted::~Counted() {
 #if !defined(__EMSCRIPTEN__)
-  if (!m.countSamples || !m.sampleQuery) return;
-  glEndQuery(GL_SAMPLES_PASSED);
-  GLuint64 n = 0;
-  glGetQueryObjectui64v(m.sampleQuery, GL_QUERY_RESULT, &n);
-  *into += (long long)n;
+  if (m.countSamples && m.sampleQuery) {
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 n = 0;
+    glGetQueryObjectui64v(m.sampleQuery, GL_QUERY_RESULT, &n);
+    *into += (long long)n;
+  }
 #endif
+  if (m.timePasses) {
+    glFinish();
+    // Every thread's time (std::clock is the process's): the driver rasterizes on its own.
+    *ms += double(std::clock() - began) * 1000.0 / CLOCKS_PER_SEC;
+  }
 }
 
 // ---------------------------------------------------------------- public
@@ -192,6 +203,7 @@ void GlRenderer::setSampleCounting(bool on) {
   if (on && !impl_->sampleQuery) glGenQueries(1, &impl_->sampleQuery);
 #endif
 }
+void GlRenderer::setPassTiming(bool on) { impl_->timePasses = on; }
 bool GlRenderer::softwareDriver() const { return impl_->software; }
 FontAtlas& GlRenderer::fonts() { return impl_->fonts; }
 

@@ -39,6 +39,10 @@
 //   r.setSampleCounting(on)                  stats().samples counts the fragments each pass
 //                                            wrote (desktop OpenGL only; each pass then waits
 //                                            for the driver: for measuring, not for play)
+//   r.setPassTiming(on)                      stats().passCpuMs: the processor time of every
+//                                            thread (the driver's too) each pass took, the
+//                                            driver finishing before and after it (measuring
+//                                            only, as above)
 //   r.setOffscreenSamples(n)                 multisampling of offscreen frames (default 4)
 //   r.setGroundQuery(q)                      where blob shadows land (ground_query.hpp); the
 //                                            front end answers from its physics. Without one
@@ -74,6 +78,12 @@ struct SampleCounts {
   [[nodiscard]] long long total() const { return meshes + outlines + sky + shadows + blended + sprites + ui; }
 };
 
+// Processor milliseconds each pass took (setPassTiming), by the same passes.
+struct PassTimes {
+  double meshes = 0, outlines = 0, sky = 0, shadows = 0, blended = 0, sprites = 0, ui = 0;
+  [[nodiscard]] double total() const { return meshes + outlines + sky + shadows + blended + sprites + ui; }
+};
+
 struct RenderStats {
   int drawCalls = 0;
   int cameras = 0;
@@ -84,6 +94,7 @@ struct RenderStats {
   bool reused = false;          // the frame was put together from a kept still layer
   long long redrawnPixels = 0;  // of a reused frame: the pixels put together again
   SampleCounts samples;         // with setSampleCounting(true)
+  PassTimes passCpuMs;          // with setPassTiming(true)
 };
 
 // Whether a GL_RENDERER string names a driver that rasterizes on the processor.
@@ -114,6 +125,7 @@ class GlRenderer {
   [[nodiscard]] int worldSamples() const;
   void setFrameReuse(bool on);
   void setSampleCounting(bool on);
+  void setPassTiming(bool on);
   [[nodiscard]] bool softwareDriver() const;
   FontAtlas& fonts();
 

@@ -221,11 +221,20 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
   }
   stats.meshInstances = int(opaque.size() + blended.size());
 
-  // Opaque draws grouped by program, mesh and facing, so each group is one instanced call; in a
-  // group the nearest come first (seen from the main camera), so the depth test turns away the
-  // hidden parts of what lies behind before they are shaded.
-  for (MeshDraw& d : opaque) d.depth = glm::dot(d.center - eye, d.center - eye);
+  // What the depth test turns away is never shaded, so what is in front goes first (seen from
+  // the main camera). Objects small in the view are grouped by program, mesh and facing (each
+  // group one instanced call), the nearest first in a group; then the large ones (floors,
+  // walls, the ground, a track: what the small ones stand on or in front of), one by one, the
+  // one whose far side is nearest first (a track before the ground it lies on).
+  for (MeshDraw& d : opaque) {
+    d.depth = glm::dot(d.center - eye, d.center - eye);
+    float distance = std::sqrt(d.depth);
+    d.large = d.radius > 0.25f * distance;
+    d.farSide = distance + d.radius;
+  }
   std::stable_sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    if (a.large != b.large) return b.large;
+    if (a.large && a.farSide != b.farSide) return a.farSide < b.farSide;
     if (a.key != b.key) return a.key < b.key;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.flipped != b.flipped) return a.flipped < b.flipped;

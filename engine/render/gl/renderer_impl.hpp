@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -132,7 +133,9 @@ struct MeshDraw {
   bool flipped = false;
   Pass pass = Pass::Opaque;
   Vec3 center{0};
-  float depth = 0;  // squared distance from the main camera
+  float depth = 0;     // squared distance from the main camera
+  bool large = false;  // large in the main camera's view (drawn after the small ones)
+  float farSide = 0;   // distance from the main camera to the far side of its sphere
   Instance inst{};
 };
 
@@ -298,13 +301,17 @@ struct GlRenderer::Impl {
   GLuint patterns[kTextureKinds] = {};  // the baked surface textures, made on first use
   GLuint cloudsTex = 0, hillsTex = 0;   // the sky's, made with its first frame
 
-  // Sample counting (setSampleCounting): each counted pass adds what it wrote to one figure.
+  // Sample counting and pass timing (setSampleCounting, setPassTiming): each pass adds what
+  // it wrote, and the processor time it took, to its own figures.
   bool countSamples = false;
+  bool timePasses = false;
   GLuint sampleQuery = 0;
   struct Counted {
     Impl& m;
     long long* into;
-    Counted(Impl& impl, long long& figure);
+    double* ms;
+    std::clock_t began = 0;
+    Counted(Impl& impl, long long& samples, double& cpuMs);
     ~Counted();
     Counted(const Counted&) = delete;
     Counted& operator=(const Counted&) = delete;

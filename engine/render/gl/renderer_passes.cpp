@@ -367,32 +367,33 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
   glFrontFace(GL_CW);
 
   SampleCounts& n = stats.samples;
+  PassTimes& t = stats.passCpuMs;
   {
-    Counted c(*this, n.meshes);
+    Counted c(*this, n.meshes, t.meshes);
     drawMeshes(opaque, opaqueBase, nullptr);
   }
   if (!hulls.empty()) {
-    Counted c(*this, n.outlines);
+    Counted c(*this, n.outlines, t.outlines);
     hull.use();
     glCullFace(GL_FRONT);
     drawMeshes(hulls, hullBase, &hull);
     glCullFace(GL_BACK);
   }
   if (skyPass) {
-    Counted c(*this, n.sky);
+    Counted c(*this, n.sky, t.sky);
     drawSky(rw, view, proj);
   }
   {
-    Counted c(*this, n.shadows);
+    Counted c(*this, n.shadows, t.shadows);
     drawBlobs();
   }
   {
-    Counted c(*this, n.blended);
+    Counted c(*this, n.blended, t.blended);
     drawBlended(cam);
   }
   buildSprites(rw, cam, viewProj, viewport[2], viewport[3]);
   {
-    Counted c(*this, n.sprites);
+    Counted c(*this, n.sprites, t.sprites);
     drawBuiltSprites();
   }
   if (!uiWorld.vertices().empty()) drawUi(uiWorld, viewProj, true);

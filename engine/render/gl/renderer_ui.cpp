@@ -113,7 +113,7 @@ void GlRenderer::Impl::bakeIcons() {
 void GlRenderer::Impl::drawUi(UiBatch& batch, const Mat4& proj, bool depthTest, size_t fromQuad) {
   const auto& verts = batch.vertices();
   if (verts.empty()) return;
-  Counted counted(*this, stats.samples.ui);
+  Counted counted(*this, stats.samples.ui, stats.passCpuMs.ui);
   syncAtlas();
   ensureQuadIndices(verts.size() / 4);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
