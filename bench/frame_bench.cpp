@@ -399,6 +399,7 @@ PassSums countPasses(GLFWwindow* window, ef::gl::GlRenderer& r, int frames, Draw
     sum.samples.blended += n.blended;
     sum.samples.sprites += n.sprites;
     sum.samples.ui += n.ui;
+    sum.samples.depthOnly += n.depthOnly;
     const ef::gl::PassTimes& t = r.stats().passCpuMs;
     sum.ms.meshes += t.meshes;
     sum.ms.outlines += t.outlines;
@@ -424,16 +425,19 @@ struct FragmentRow {
 
 void printFragments(const std::vector<FragmentRow>& rows) {
   if (rows.empty()) return;
-  std::printf("\nfragments shaded a frame, in screens (drawn whole at full resolution; then as the window draws it)\n");
-  std::printf("%-18s %-10s %6s = %6s %6s %6s %6s %6s %6s %6s   | %6s %6s\n", "scene", "size", "total", "meshes",
-              "shells", "sky", "blobs", "blend", "sprite", "ui", "window", "draws");
+  std::printf(
+      "\nfragments shaded a frame, in screens (drawn whole at full resolution; then as the window draws\n"
+      "it); depth: the screen UI's opaque quads written to the depth buffer only, not shaded\n");
+  std::printf("%-18s %-10s %6s = %6s %6s %6s %6s %6s %6s %6s   | %6s %6s %6s\n", "scene", "size", "total", "meshes",
+              "shells", "sky", "blobs", "blend", "sprite", "ui", "window", "depth", "draws");
   for (const FragmentRow& r : rows) {
     double k = 1.0 / (r.pixels * r.frames);
     const ef::gl::SampleCounts& n = r.whole.samples;
-    std::printf("%-18s %-10s %6.2f = %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f   | %6.2f %6.0f\n", r.scene.c_str(),
-                r.size.c_str(), double(n.total()) * k, double(n.meshes) * k, double(n.outlines) * k, double(n.sky) * k,
-                double(n.shadows) * k, double(n.blended) * k, double(n.sprites) * k, double(n.ui) * k,
-                double(r.window.samples.total()) * k, double(r.whole.draws) / r.frames);
+    std::printf("%-18s %-10s %6.2f = %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f   | %6.2f %6.2f %6.0f\n",
+                r.scene.c_str(), r.size.c_str(), double(n.total()) * k, double(n.meshes) * k, double(n.outlines) * k,
+                double(n.sky) * k, double(n.shadows) * k, double(n.blended) * k, double(n.sprites) * k,
+                double(n.ui) * k, double(r.window.samples.total()) * k, double(n.depthOnly) * k,
+                double(r.whole.draws) / r.frames);
   }
   std::printf(
       "\nprocessor ms a frame by pass, every thread (drawn whole at full resolution, each pass waited for\n"

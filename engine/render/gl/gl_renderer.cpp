@@ -217,6 +217,8 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   Screen saved = world.screen();
   world.screen().width = fbw;
   world.screen().height = fbh;
+  m.frameW = fbw;
+  m.frameH = fbh;
 
   GLint dest = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &dest);
@@ -235,7 +237,7 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   if (rw && rw->settings().skybox) m.programs.prepareSky();
   // The UI is laid out (its new glyphs drawn) while they build; then what waits for them.
   if (auto* uiSys = world.findService<UiSystem>())
-    m.uiScreen.build(uiSys->drawList(CanvasSpace::Screen), m.fonts, /*gather=*/true);
+    m.uiScreen.build(uiSys->drawList(CanvasSpace::Screen), m.fonts, /*screen=*/true);
   else
     m.uiScreen.build({}, m.fonts);
   m.stats.uiQuads = int(m.uiScreen.quadCount() + m.uiWorld.quadCount());

@@ -75,6 +75,9 @@ struct SampleCounts {
   long long blended = 0;  // transparent and additive meshes
   long long sprites = 0;  // glows and particles
   long long ui = 0;       // screen and world canvases
+  // Not shaded, only written to the depth buffer: the screen UI's opaque quads, so that the
+  // world under them is turned away (not in the total).
+  long long depthOnly = 0;
   [[nodiscard]] long long total() const { return meshes + outlines + sky + shadows + blended + sprites + ui; }
 };
 

@@ -296,6 +296,7 @@ struct GlRenderer::Impl {
   } light;
   size_t opaqueBase = 0, hullBase = 0;
   float time = 0;                       // game seconds, for textures that drift
+  int frameW = 1, frameH = 1;           // the framebuffer being drawn, pixels
   const Camera* flagsCamera = nullptr;  // the camera the draws' fog was judged from
   bool fogEverywhere = false;           // drawing for another camera: fog on every draw
   GLuint patterns[kTextureKinds] = {};  // the baked surface textures, made on first use
@@ -356,6 +357,9 @@ struct GlRenderer::Impl {
   void drawBuiltSprites();
   // Quads from `fromQuad` on (an opaque layer over the whole screen hides those before it).
   void drawUi(UiBatch& batch, const Mat4& proj, bool depthTest, size_t fromQuad = 0);
+  // The screen UI's opaque quads into the depth buffer, nearer than anything: the world under
+  // them is turned away by the depth test instead of shaded and painted over.
+  void drawOccluders();
   void syncAtlas();
   void bakeIcons();
   bool ensureTarget(int w, int h);

@@ -365,6 +365,7 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
+  drawOccluders();
 
   SampleCounts& n = stats.samples;
   PassTimes& t = stats.passCpuMs;

@@ -1,5 +1,6 @@
 // The UI: the glyph atlas kept in step with the font, the icon atlas drawn once, and the pass
 // that draws a UI batch (screen canvases over everything, world canvases in the scene).
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.hpp"
@@ -108,6 +109,31 @@ void GlRenderer::Impl::bakeIcons() {
   glDeleteTextures(1, &scratch);
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::Impl::drawOccluders() {
+  const std::vector<UiVertex>& verts = uiScreen.occluders();
+  if (verts.empty()) return;
+  Counted counted(*this, stats.samples.depthOnly, stats.passCpuMs.ui);
+  ensureQuadIndices(verts.size() / 4);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
+  // The screen's pixels onto depth 0 (a near plane at the quads' own z).
+  Mat4 proj = glm::ortho(0.0f, float(frameW), 0.0f, float(frameH), 0.0f, 1.0f);
+  ShaderProgram& p = ui[kUiFlat];
+  p.use();
+  UiUniforms& sent = uiSent[kUiFlat];
+  if (!sent.valid || sent.proj != proj) glUniformMatrix4fv(p.loc("uProj"), 1, GL_FALSE, glm::value_ptr(proj));
+  sent.proj = proj;
+  sent.valid = true;
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_ALWAYS);
+  glBindVertexArray(uiVao);
+  draw(GL_TRIANGLES, GLsizei(verts.size() / 4 * 6), GL_UNSIGNED_INT, 0, 1);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void GlRenderer::Impl::drawUi(UiBatch& batch, const Mat4& proj, bool depthTest, size_t fromQuad) {

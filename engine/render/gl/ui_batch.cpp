@@ -225,6 +225,30 @@ void UiBatch::gatherRuns() {
   quadPrograms_ = std::move(programs);
 }
 
+void UiBatch::findOccluders() {
+  // Only quads worth a pass over the depth buffer: a glyph-sized one saves next to nothing.
+  constexpr float kLeast = 48.0f * 48.0f;
+  occluders_.clear();
+  std::vector<std::pair<Box, size_t>> found;
+  for (size_t q = 0; q < quadPrograms_.size(); ++q) {
+    const UiVertex* v = &vertices_[q * 4];
+    Box b{};
+    if (quadPrograms_[q] == kUiFlat && v[0].color[3] == 255 && v[0].pos[2] == 0.0f && flatBox(v, b) &&
+        area(b) >= kLeast)
+      found.emplace_back(b, q);
+  }
+  // One inside another adds nothing (a panel over a panel of the same size, say).
+  for (size_t i = 0; i < found.size(); ++i) {
+    bool within = false;
+    for (size_t j = 0; j < found.size() && !within; ++j)
+      within = j != i && inside(found[i].first, found[j].first) &&
+               (!inside(found[j].first, found[i].first) || j < i);  // of two alike, the first stays
+    if (within) continue;
+    const UiVertex* v = &vertices_[found[i].second * 4];
+    occluders_.insert(occluders_.end(), v, v + 4);
+  }
+}
+
 size_t UiBatch::coverQuad(int width, int height) const {
   for (size_t q = quadPrograms_.size(); q-- > 0;) {
     const UiVertex* v = &vertices_[q * 4];
@@ -236,10 +260,11 @@ size_t UiBatch::coverQuad(int width, int height) const {
   return kNoQuad;
 }
 
-void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts, bool gather) {
+void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts, bool screen) {
   vertices_.clear();
   quadPrograms_.clear();
   runs_.clear();
+  occluders_.clear();
   textStarts_.clear();
   textEnds_.clear();
   for (const UiDrawItem& item : items) {
@@ -264,7 +289,10 @@ void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts, bool
       vertices_[i].uv[1] *= inv;
     }
   leaveOutCovered();
-  if (gather) gatherRuns();
+  if (screen) {
+    gatherRuns();
+    findOccluders();
+  }
   makeRuns();
 }
 

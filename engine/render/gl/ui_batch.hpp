@@ -19,6 +19,8 @@
 //   b.runs()                              consecutive quads drawn by one UI program
 //   b.coverQuad(w, h)                     the topmost opaque flat quad over all of a w x h
 //                                         picture (nothing under it shows), or kNoQuad
+//   b.occluders()                         the corners of the large opaque flat quads (screen
+//                                         pixels): the 3D world under them never shows
 //   spriteLook(name, radial)              the program that draws a sprite (kUiFlat, kUiShapes or
 //                                         kUiIcons, + kUiRadial for a pie fill) and the number
 //                                         its vertices carry (a PlainShape, or the icon's cell)
@@ -69,13 +71,15 @@ class UiBatch {
  public:
   static constexpr float kPressedSink = 5;  // canvas units
 
-  // `gather`: let quads that share no pixel join earlier runs of their program (the screen's
-  // batch; a world canvas's quads are not flat on the screen).
-  void build(const std::vector<UiDrawItem>& items, FontAtlas& fonts, bool gather = false);
+  // `screen`: the screen's batch, whose quads lie flat on the picture: quads that share no
+  // pixel join earlier runs of their program, and the occluders are found (a world canvas's
+  // quads are neither).
+  void build(const std::vector<UiDrawItem>& items, FontAtlas& fonts, bool screen = false);
   [[nodiscard]] const std::vector<UiVertex>& vertices() const { return vertices_; }
   [[nodiscard]] size_t quadCount() const { return vertices_.size() / 4; }
   [[nodiscard]] const std::vector<UiRun>& runs() const { return runs_; }
   [[nodiscard]] size_t coverQuad(int width, int height) const;
+  [[nodiscard]] const std::vector<UiVertex>& occluders() const { return occluders_; }
 
  private:
   void addImage(const UiDrawItem& item, const Mat4& toOutput, Color color);
@@ -83,11 +87,13 @@ class UiBatch {
   void noteQuads(size_t firstQuad, int program);
   void leaveOutCovered();
   void gatherRuns();
+  void findOccluders();
   void makeRuns();
 
   std::vector<UiVertex> vertices_;
   std::vector<int> quadPrograms_;  // one per quad
   std::vector<UiRun> runs_;
+  std::vector<UiVertex> occluders_;
   std::vector<size_t> textStarts_;  // first vertex of each text, for the atlas uv pass
   std::vector<size_t> textEnds_;
 };
