@@ -85,7 +85,7 @@ async function launch({ width = 540, height = 960, timeoutMs = 20000, extraArgs 
     // A helper may still be writing into the profile for a moment.
     fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   };
-  return { client, close };
+  return { client, close, port };
 }
 
 // Evaluates an expression in the page and returns its value (by value).

@@ -267,6 +267,47 @@ TEST_F(SceneRender, MainCameraDrawsLastWhateverItsDepth) {
   EXPECT_GT(c.r, 200);
 }
 
+TEST_F(SceneRender, AFullScreenDimDarkensTheWorldAndTheUiUnderItAlike) {
+  // A popup's dim layer is folded into the colours of what lies under it: the picture must be
+  // what blending the layer over it gives, the world (lit meshes, the sky, a glow) and the UI
+  // under it alike, and nothing over it.
+  buildRoom();
+  box->material()->enableKeyword(Material::kEmission);
+  box->material()->setEmissionColor(Color::hex(0xff8a30));
+  Canvas* canvas = uiCreateCanvas(world, "Canvas");
+  auto element = [&](const char* name, Vec2 at, Vec2 size, Color c) {
+    RectTransform* rt = uiCreateElement(canvas->gameObject(), name);
+    rt->setAnchors({0, 0}, {0, 0});
+    rt->anchoredPosition = at;
+    rt->sizeOffset = size;
+    auto* img = rt->gameObject().addComponent<Image>();
+    img->color = c;
+    img->sprite = "rounded";
+    return img;
+  };
+  element("Under", {540, 300}, {400, 200}, Color::hex(0x3c78d8));
+  RenderedImage before = render(kW, kH);
+  Image* dim = element("Dim", {540, 960}, {1080, 1920}, Color(0.1f, 0.05f, 0.0f, 0.6f));
+  dim->sprite = "";
+  element("Over", {540, 1600}, {400, 200}, Color::hex(0x3cd878));
+  RenderedImage after = render(kW, kH);
+  auto expected = [](int v, float c) { return int(std::lround(float(v) * 0.4f + c * 0.6f * 255.0f)); };
+  int worst = 0;
+  for (int y = 0; y < kH; y += 7)
+    for (int x = 0; x < kW; x += 7) {
+      if (y > kH * 3 / 4) continue;  // where the later element lies
+      Rgb b = before.at(x, y), a = after.at(x, y);
+      // Where light added to a full pixel clipped it, the folded layer keeps a little of what
+      // was clipped: only there may it be brighter.
+      if (std::max({b.r, b.g, b.b}) >= 250) continue;
+      worst = std::max({worst, std::abs(a.r - expected(b.r, 0.1f)), std::abs(a.g - expected(b.g, 0.05f)),
+                        std::abs(a.b - expected(b.b, 0.0f))});
+    }
+  EXPECT_LE(worst, 3) << "the dim's blend, within rounding";
+  Rgb over = after.meanIn(around({270, 800}, 20));
+  EXPECT_NEAR(over.g, 0xd8, 6) << "what lies over the layer keeps its own colour";
+}
+
 TEST_F(SceneRender, WorldCanvasBarIsDrawnInTheScene) {
   buildRoom();
   Canvas* c = uiCreateCanvas(world, "HealthBar", CanvasSpace::World);

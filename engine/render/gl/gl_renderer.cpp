@@ -98,6 +98,8 @@ bool GlRenderer::Impl::init() {
   glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), offsetPtr(offsetof(UiVertex, shape)));
   glEnableVertexAttribArray(5);
   glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), offsetPtr(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(6);
+  glVertexAttribPointer(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), offsetPtr(offsetof(UiVertex, veil)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
   glBindVertexArray(0);
 
@@ -237,9 +239,10 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   if (rw && rw->settings().skybox) m.programs.prepareSky();
   // The UI is laid out (its new glyphs drawn) while they build; then what waits for them.
   if (auto* uiSys = world.findService<UiSystem>())
-    m.uiScreen.build(uiSys->drawList(CanvasSpace::Screen), m.fonts, /*screen=*/true);
+    m.uiScreen.build(uiSys->drawList(CanvasSpace::Screen), m.fonts, /*screen=*/true, fbw, fbh);
   else
     m.uiScreen.build({}, m.fonts);
+  if (m.uiScreen.worldVeil() != Vec4(0, 0, 0, 1)) m.uiWorld.applyVeil(m.uiScreen.worldVeil());
   m.stats.uiQuads = int(m.uiScreen.quadCount() + m.uiWorld.quadCount());
   m.bakePatterns(rw && rw->settings().skybox);
   if (m.iconsBaked != sprites::iconsVersion()) m.bakeIcons();

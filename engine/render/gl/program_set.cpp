@@ -52,15 +52,16 @@ void ProgramSet::startFixed() {
     ui[k].start("ui " + std::to_string(k), {define.c_str(), kUiVertex}, {define.c_str(), kUiFragment});
     ui[k].setSampler("uAtlas", kind == 2 ? kGlyphAtlasUnit : kIconAtlasUnit);
   }
-  blob.start("blob", {kFrameBlock, kBlobVertex}, {kBlobFragment});
-  sprite.start("sprite", {kFrameBlock, kSpriteVertex}, {kSpriteFragment});
+  blob.start("blob", {kFrameBlock, kBlobVertex}, {kFrameBlock, kBlobFragment});
+  sprite.start("sprite", {kFrameBlock, kSpriteVertex}, {kFrameBlock, kSpriteFragment});
   patternBake.start("texture bake", {kPatternBakeVertex}, {kCommon, kPatternBakeFragment});
+  scale.start("scale", {kScaleVertex}, {kScaleFragment});  // uPicture: unit 0
 }
 
 void ProgramSet::prepareOutline() {
   if (outlineStarted_) return;
   outlineStarted_ = true;
-  hull.start("outline", {shaders::kFrameBlock, shaders::kHullVertex}, {shaders::kHullFragment});
+  hull.start("outline", {shaders::kFrameBlock, shaders::kHullVertex}, {shaders::kFrameBlock, shaders::kHullFragment});
 }
 
 void ProgramSet::prepareSky() {
@@ -68,8 +69,8 @@ void ProgramSet::prepareSky() {
   if (skyStarted_) return;
   skyStarted_ = true;
   std::string cloudTile = "#define CLOUD_TILE_INV " + std::to_string(1.0 / kCloudTile.period) + "\n";
-  sky.start("sky", {kSkyVertex}, {cloudTile.c_str(), "#define SUN 0\n", kCommon, kSkyFragment});
-  skySun.start("sky and sun", {kSkyVertex}, {cloudTile.c_str(), "#define SUN 1\n", kCommon, kSkyFragment});
+  sky.start("sky", {kSkyVertex}, {cloudTile.c_str(), "#define SUN 0\n", kCommon, kFrameBlock, kSkyFragment});
+  skySun.start("sky and sun", {kSkyVertex}, {cloudTile.c_str(), "#define SUN 1\n", kCommon, kFrameBlock, kSkyFragment});
   for (ShaderProgram* p : {&sky, &skySun}) {
     p->setSampler("uClouds", kCloudsUnit);
     p->setSampler("uHills", kHillsUnit);
@@ -89,7 +90,7 @@ bool ProgramSet::buildFixed(std::string& error) {
 }
 
 std::vector<ShaderProgram*> ProgramSet::fixed() {
-  std::vector<ShaderProgram*> out = {&hull, &sky, &skySun, &blob, &sprite, &patternBake};
+  std::vector<ShaderProgram*> out = {&hull, &sky, &skySun, &blob, &sprite, &patternBake, &scale};
   for (ShaderProgram& p : ui) out.push_back(&p);
   return out;
 }

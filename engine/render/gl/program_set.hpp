@@ -83,6 +83,7 @@ class ProgramSet {
   bool buildAll(std::string& error);
 
   ShaderProgram hull, sky, skySun, blob, sprite, iconBake, patternBake;  // skySun: with the sun's disc and glow
+  ShaderProgram scale;                                                   // the 3D picture scaled up
   ShaderProgram ui[kUiPrograms];
 
  private:

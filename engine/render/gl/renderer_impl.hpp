@@ -89,8 +89,9 @@ struct FrameBlock {
   float pointColor[4][4];
   float fog[4];
   float fogColor[4];
+  float veil[4];  // the screen UI's full-screen layers: rgb, keep
 };
-static_assert(sizeof(FrameBlock) == (16 + 18 * 4) * sizeof(float));
+static_assert(sizeof(FrameBlock) == (16 + 19 * 4) * sizeof(float));
 
 struct SpriteVertex {
   float pos[3];
@@ -340,11 +341,13 @@ struct GlRenderer::Impl {
   // camera, the lights or the sky changed); records this frame for the next.
   DirtyRegion changedSince(RenderWorld* rw, Camera& cam, int fbw, int fbh);
   bool tryReuse(GLuint dest, int fbw, int fbh, RenderWorld* rw, Camera& cam);
+  // The 3D picture drawn at a lower resolution, filtered up over the bound framebuffer.
+  void drawScaled(const Target& picture);
   void freeReuse();
   // Draws runs of one mesh (and, for meshes, one program variant) as instanced calls; a null
   // program means each run picks the mesh program of its variant.
   void drawMeshes(const std::vector<MeshDraw>& list, size_t base, ShaderProgram* fixed);
-  bool useMeshProgram(int key);
+  ShaderProgram* useMeshProgram(int key);  // null when the variant cannot be built
   void sendFrameBlock(const Camera& cam, const Mat4& viewProj, int fbh);
   void bindFixedTextures();
   void bakePatterns(bool withSky);  // the textures this frame uses (the sky's too), baked if new

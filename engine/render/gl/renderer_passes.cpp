@@ -35,13 +35,12 @@ float highestViewElevation(const Mat4& view, const Mat4& proj) {
 
 }  // namespace
 
-bool GlRenderer::Impl::useMeshProgram(int key) {
+ShaderProgram* GlRenderer::Impl::useMeshProgram(int key) {
   MeshVariant v = meshVariant(key);
   v.fog = v.fog || fogEverywhere;
   ShaderProgram* program = programs.mesh(v);
-  if (!program) return false;
-  program->use();  // the camera and lights are in the frame's block, the texture on its own unit
-  return true;
+  if (program) program->use();  // the camera and lights are in the frame's block, the texture on its unit
+  return program;
 }
 
 void GlRenderer::Impl::sendFrameBlock(const Camera& cam, const Mat4& viewProj, int fbh) {
@@ -69,6 +68,7 @@ void GlRenderer::Impl::sendFrameBlock(const Camera& cam, const Mat4& viewProj, i
   }
   std::memcpy(b.fog, glm::value_ptr(l.fog), sizeof b.fog);
   put(b.fogColor, l.fogColor, 0);
+  std::memcpy(b.veil, glm::value_ptr(uiScreen.worldVeil()), sizeof b.veil);
   glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
   glBufferData(GL_UNIFORM_BUFFER, sizeof b, &b, GL_STREAM_DRAW);
   glBindBufferBase(GL_UNIFORM_BUFFER, shaders::kFrameBinding, frameUbo);
@@ -85,7 +85,7 @@ void GlRenderer::Impl::drawMeshes(const std::vector<MeshDraw>& list, size_t base
       ++j;
     if (!fixed && list[i].key != current) {
       current = list[i].key;
-      usable = useMeshProgram(current);
+      usable = useMeshProgram(current) != nullptr;
     }
     if (!usable) {
       i = j;
@@ -178,7 +178,7 @@ void GlRenderer::Impl::drawBlended(Camera& cam) {
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   int current = -1;
-  bool usable = true;
+  ShaderProgram* program = nullptr;
   size_t i = 0;
   while (i < blended.size()) {
     // Runs of one mesh, facing and blend stay one call; the back-to-front order is kept.
@@ -188,19 +188,23 @@ void GlRenderer::Impl::drawBlended(Camera& cam) {
       ++j;
     if (blended[i].key != current) {
       current = blended[i].key;
-      usable = useMeshProgram(current);
+      program = useMeshProgram(current);
     }
-    if (!usable) {
+    if (!program) {
       i = j;
       continue;
     }
-    if (blended[i].pass == Pass::Additive)
+    bool additive = blended[i].pass == Pass::Additive;
+    if (additive)
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    // Light added to what is there only dims with it (the veil's colour is in it already).
+    if (additive) glUniform1f(program->loc("uVeilAdd"), 1.0f);
     glFrontFace(blended[i].flipped ? GL_CCW : GL_CW);
     bindInstanced(*blended[i].mesh, transparentVbo, i);
     draw(GL_TRIANGLES, blended[i].mesh->indexCount, GL_UNSIGNED_INT, 0, GLsizei(j - i));
+    if (additive) glUniform1f(program->loc("uVeilAdd"), 0.0f);
     i = j;
   }
   glFrontFace(GL_CW);
@@ -309,6 +313,7 @@ void GlRenderer::Impl::drawBuiltSprites() {
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glUniform1f(sprite.loc("uVeilAdd"), r.additive ? 1.0f : 0.0f);
     draw(GL_TRIANGLES, GLsizei(r.quads * 6), GL_UNSIGNED_INT, r.firstQuad * 6 * sizeof(uint32_t), 1);
   }
   glEnable(GL_CULL_FACE);

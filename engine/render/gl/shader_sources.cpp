@@ -192,7 +192,13 @@ layout(std140) uniform Frame {
   vec4 uPointColor[4];  // linear rgb times intensity
   vec4 uFog;            // start, 1 / (end - start), on (1) / off (0)
   vec4 uFogColor;       // linear
+  // The screen UI's full-screen translucent layers (a popup's dim), folded into the world's
+  // own pixels: out = colour * a + rgb (display values); a drawn-additively pixel only scales.
+  vec4 uVeil;
 };
+// What a 3D program writes, under the veil (uVeilAdd: 1 while it draws additively).
+uniform float uVeilAdd;
+vec3 veiled(vec3 c) { return c * uVeil.a + uVeil.rgb * (1.0 - uVeilAdd); }
 )GLSL";
 
 // ---------------------------------------------------------------- meshes
@@ -398,7 +404,7 @@ void main() {
   // renderer never asks the roll-off of them).
   color = tonemap(color);
 #endif
-  fragColor = vec4(toSrgb(color), vColor.a);
+  fragColor = vec4(veiled(toSrgb(color)), vColor.a);
 }
 )GLSL";
 
@@ -435,7 +441,7 @@ void main() {
 const char* const kHullFragment = R"GLSL(
 flat in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(min(vColor.rgb * 1.1 + vec3(0.05), vec3(1.0)), 1.0); }
+void main() { fragColor = vec4(veiled(min(vColor.rgb * 1.1 + vec3(0.05), vec3(1.0))), 1.0); }
 )GLSL";
 
 // ---------------------------------------------------------------- sky
@@ -518,8 +524,26 @@ void main() {
   float sun = smoothstep(0.9993, 0.9996, sd) * 2.0 + s256 * s32 * s8 * s4 * 0.6 + s8 * s4 * 0.12;
   col += uSunColor * (sun * step(-0.02, y));
 #endif
-  fragColor = vec4(toSrgb(tonemap(col)), 1.0);
+  fragColor = vec4(veiled(toSrgb(tonemap(col))), 1.0);
 }
+)GLSL";
+
+// ---------------------------------------------------------------- the 3D picture scaled up
+
+const char* const kScaleVertex = R"GLSL(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)GLSL";
+
+const char* const kScaleFragment = R"GLSL(
+in vec2 vUv;
+uniform sampler2D uPicture;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
 )GLSL";
 
 // ---------------------------------------------------------------- blob shadows
@@ -540,7 +564,7 @@ layout(location = 0) out vec4 fragColor;
 void main() {
   float r = length(vUvAlpha.xy);
   float a = vUvAlpha.z * (1.0 - smoothstep(0.25, 1.0, r));
-  fragColor = vec4(0.09, 0.05, 0.04, a);
+  fragColor = vec4(veiled(vec3(0.09, 0.05, 0.04)), a);
 }
 )GLSL";
 
@@ -570,7 +594,7 @@ void main() {
   halo *= halo;
   float m = mix(disc, halo, vUvSoft.z);
   if (m <= 0.0) discard;
-  fragColor = vec4(vColor.rgb, vColor.a * m);
+  fragColor = vec4(veiled(vColor.rgb), vColor.a * m);
 }
 )GLSL";
 
@@ -586,17 +610,20 @@ layout(location = 2) in vec2 aHalf;   // the rect's half size, canvas units
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aShape;  // shape or icon, fill (method * 4 + origin), fill amount, flags
 layout(location = 5) in vec2 aUv;
+layout(location = 6) in vec4 aVeil;   // the full-screen layers over it, folded in: rgb, keep
 uniform mat4 uProj;
 out vec2 vLocal;
 out vec2 vUv;
 flat out vec2 vHalf;
 flat out vec4 vColor;
+flat out vec4 vVeil;
 flat out vec4 vShape;
 flat out vec4 vParams;
 void main() {
   vLocal = aLocal;
   vHalf = max(aHalf, vec2(1e-3));
   vColor = aColor;
+  vVeil = aVeil;
   vShape = aShape;
   vUv = aUv;
   int id = int(aShape.x + 0.5);
@@ -641,6 +668,7 @@ flat in vec2 vHalf;
 flat in vec4 vColor;
 flat in vec4 vShape;
 flat in vec4 vParams;
+flat in vec4 vVeil;
 uniform sampler2D uAtlas;
 uniform vec2 uAtlasSize;  // texels
 layout(location = 0) out vec4 fragColor;
@@ -653,7 +681,7 @@ float cov(float d, float px) { return clamp(0.5 - d / px, 0.0, 1.0); }
 
 void main() {
 #if UI_KIND == 3
-  fragColor = vColor;
+  fragColor = vec4(vColor.rgb * vVeil.a + vVeil.rgb, vColor.a);
 #else
   int flags = int(vShape.w + 0.5);
   vec4 color = vColor;
@@ -664,7 +692,7 @@ void main() {
   // Light text gets a thin dark edge, so it reads on any background.
   float edgeA = smoothstep(0.36 - w, 0.36 + w, dist) * 0.55 * float((flags & 2) != 0);
   vec3 rgb = mix(vec3(0.08, 0.05, 0.04), color.rgb, fill);
-  fragColor = vec4(rgb, color.a * max(fill, edgeA));
+  fragColor = vec4(rgb * vVeil.a + vVeil.rgb, color.a * max(fill, edgeA));
 #else
   vec2 p = vLocal;
   vec2 h = vHalf;
@@ -706,7 +734,7 @@ void main() {
   float edgeLen = (vShape.z * 6.2831853 - ang) * length(p);
   a *= vShape.z >= 1.0 ? 1.0 : clamp(edgeLen / px + 0.5, 0.0, 1.0);
 #endif
-  fragColor = vec4(min(color.rgb * shade, vec3(1.0)), color.a * a);
+  fragColor = vec4(min(color.rgb * shade, vec3(1.0)) * vVeil.a + vVeil.rgb, color.a * a);
 #endif
 #endif
 }

@@ -12,6 +12,7 @@
 //                                          surface textures
 //   shaders::kHullVertex / kHullFragment   the outline marker: an enlarged back-face shell
 //   shaders::kSkyVertex / kSkyFragment     full-screen procedural sky behind everything
+//   shaders::kScaleVertex / kScaleFragment the 3D part drawn at a lower resolution, scaled up
 //   shaders::kBlobVertex / kBlobFragment   soft ground shadows
 //   shaders::kSpriteVertex / kSpriteFragment  camera-facing particle and glow quads
 //   shaders::kUiVertex / kUiFragment       UI shapes (signed distances), icons and text (atlases)
@@ -52,6 +53,8 @@ extern const char* const kHullVertex;
 extern const char* const kHullFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+extern const char* const kScaleVertex;
+extern const char* const kScaleFragment;
 extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;
 extern const char* const kSpriteVertex;

@@ -152,6 +152,52 @@ void UiBatch::leaveOutCovered() {
   quadPrograms_ = std::move(programs);
 }
 
+void UiBatch::foldVeils(int width, int height) {
+  // From the top down: each quad takes the layers over it (each one: out = out * keep + rgb,
+  // the later applied last), the world all of them.
+  float keep = 1, r = 0, g = 0, b = 0;
+  std::vector<UiVertex> out;
+  std::vector<int> programs;
+  bool any = false;
+  size_t quads = quadPrograms_.size();
+  std::vector<bool> veil(quads, false);
+  for (size_t q = quads; q-- > 0;) {
+    const UiVertex* v = &vertices_[q * 4];
+    Box box{};
+    uint8_t alpha = v[0].color[3];
+    if (quadPrograms_[q] == kUiFlat && alpha > 0 && alpha < 255 && v[0].pos[2] == 0.0f && flatBox(v, box) &&
+        box.x0 <= 0.5f && box.y0 <= 0.5f && box.x1 >= float(width) - 0.5f && box.y1 >= float(height) - 0.5f) {
+      float a = float(alpha) / 255.0f;
+      // This layer goes under those already met: x -> ((x (1 - a) + c a) keep + rgb).
+      r += float(v[0].color[0]) / 255.0f * a * keep;
+      g += float(v[0].color[1]) / 255.0f * a * keep;
+      b += float(v[0].color[2]) / 255.0f * a * keep;
+      keep *= 1.0f - a;
+      veil[q] = any = true;
+      continue;
+    }
+    if (!any) continue;
+    const uint8_t folded[4] = {toByte(r), toByte(g), toByte(b), toByte(keep)};
+    for (size_t i = q * 4; i < q * 4 + 4; ++i) std::copy(folded, folded + 4, vertices_[i].veil);
+  }
+  worldVeil_ = {r, g, b, keep};
+  if (!any) return;
+  out.reserve(vertices_.size());
+  programs.reserve(quads);
+  for (size_t q = 0; q < quads; ++q) {
+    if (veil[q]) continue;
+    out.insert(out.end(), vertices_.begin() + long(q * 4), vertices_.begin() + long(q * 4 + 4));
+    programs.push_back(quadPrograms_[q]);
+  }
+  vertices_ = std::move(out);
+  quadPrograms_ = std::move(programs);
+}
+
+void UiBatch::applyVeil(const Vec4& veil) {
+  const uint8_t v[4] = {toByte(veil.x), toByte(veil.y), toByte(veil.z), toByte(veil.w)};
+  for (UiVertex& u : vertices_) std::copy(v, v + 4, u.veil);
+}
+
 void UiBatch::gatherRuns() {
   // Runs built so far, each with the box around its quads; a quad may join the latest run of its
   // program when it overlaps no quad of any run after that one. Looking back a few runs finds
@@ -260,11 +306,12 @@ size_t UiBatch::coverQuad(int width, int height) const {
   return kNoQuad;
 }
 
-void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts, bool screen) {
+void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts, bool screen, int width, int height) {
   vertices_.clear();
   quadPrograms_.clear();
   runs_.clear();
   occluders_.clear();
+  worldVeil_ = {0, 0, 0, 1};
   textStarts_.clear();
   textEnds_.clear();
   for (const UiDrawItem& item : items) {
@@ -288,6 +335,7 @@ void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts, bool
       vertices_[i].uv[0] *= inv;
       vertices_[i].uv[1] *= inv;
     }
+  if (screen && width > 0 && height > 0) foldVeils(width, height);
   leaveOutCovered();
   if (screen) {
     gatherRuns();
