@@ -53,9 +53,11 @@ bool GlRenderer::Impl::init() {
   glGenBuffers(1, &instanceVbo);
   glGenBuffers(1, &transparentVbo);
   glGenBuffers(1, &quadEbo);
+  glGenBuffers(1, &octagonEbo);
   glGenBuffers(1, &frameUbo);
   for (int i = 0; i < 7; ++i) primitives[i] = makeMesh(primitiveMesh(Primitive(i)));
   ensureQuadIndices(1024);
+  ensureOctagonIndices(256);
 
   glGenVertexArrays(1, &emptyVao);
 
@@ -70,7 +72,7 @@ bool GlRenderer::Impl::init() {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex),
                         offsetPtr(offsetof(SpriteVertex, color)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, octagonEbo);
 
   glGenVertexArrays(1, &blobVao);
   glGenBuffers(1, &blobVbo);
@@ -80,7 +82,7 @@ bool GlRenderer::Impl::init() {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BlobVertex), offsetPtr(offsetof(BlobVertex, pos)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BlobVertex), offsetPtr(offsetof(BlobVertex, uvAlpha)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, octagonEbo);
 
   glGenVertexArrays(1, &uiVao);
   glGenBuffers(1, &uiVbo);
@@ -119,7 +121,7 @@ void GlRenderer::Impl::destroy() {
   for (GpuMesh& g : primitives) freeMesh(g);
   for (auto& [k, g] : custom) freeMesh(g);
   custom.clear();
-  GLuint buffers[] = {instanceVbo, transparentVbo, quadEbo, spriteVbo, blobVbo, uiVbo, frameUbo};
+  GLuint buffers[] = {instanceVbo, transparentVbo, quadEbo, octagonEbo, spriteVbo, blobVbo, uiVbo, frameUbo};
   glDeleteBuffers(GLsizei(std::size(buffers)), buffers);
   GLuint vaos[] = {emptyVao, spriteVao, blobVao, uiVao};
   glDeleteVertexArrays(GLsizei(std::size(vaos)), vaos);

@@ -140,6 +140,36 @@ void GlRenderer::Impl::ensureQuadIndices(size_t quads) {
   quadCapacity = cap;
 }
 
+const std::array<Vec2, kOctagonCorners>& octagon() {
+  static const std::array<Vec2, kOctagonCorners> corners = [] {
+    std::array<Vec2, kOctagonCorners> c{};
+    float out = 1.0f / std::cos(kPi / 8.0f);  // the corners' distance: each side touches the circle
+    for (int i = 0; i < kOctagonCorners; ++i) {
+      float a = (2.0f * float(i) + 1.0f) * kPi / 8.0f;
+      c[size_t(i)] = Vec2(std::cos(a), std::sin(a)) * out;
+    }
+    return c;
+  }();
+  return corners;
+}
+
+void GlRenderer::Impl::ensureOctagonIndices(size_t octagons) {
+  if (octagons <= octagonCapacity) return;
+  size_t cap = std::max<size_t>(octagonCapacity * 2, 256);
+  while (cap < octagons) cap *= 2;
+  std::vector<uint32_t> idx;
+  idx.reserve(cap * kOctagonIndices);
+  for (size_t o = 0; o < cap; ++o) {
+    uint32_t b = uint32_t(o * kOctagonCorners);
+    for (uint32_t k = 1; k + 1 < uint32_t(kOctagonCorners); ++k) idx.insert(idx.end(), {b, b + k, b + k + 1});
+  }
+  glBindVertexArray(emptyVao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, octagonEbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  octagonCapacity = cap;
+}
+
 void GlRenderer::Impl::pointInstances(GLuint buffer, size_t first) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   for (int i = 0; i < kInstanceVec4s; ++i)

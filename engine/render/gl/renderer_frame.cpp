@@ -290,10 +290,10 @@ DirtyRegion GlRenderer::Impl::changedSince(RenderWorld* rw, Camera& cam, int fbw
     Vec3 r(glowRadius[i]);
     sprites.emplace_back(h, footprint(viewProj, glows[i].first - r, glows[i].first + r, 2, fbw, fbh));
   }
-  for (size_t q = 0; q + 4 <= blobVerts.size(); q += 4) {
-    uint64_t h = fnv(&blobVerts[q], 4 * sizeof(BlobVertex), 1469598103934665603ull);
+  for (size_t q = 0; q + kOctagonCorners <= blobVerts.size(); q += kOctagonCorners) {
+    uint64_t h = fnv(&blobVerts[q], kOctagonCorners * sizeof(BlobVertex), 1469598103934665603ull);
     Vec3 lo(1e30f), hi(-1e30f);
-    for (size_t i = q; i < q + 4; ++i) {
+    for (size_t i = q; i < q + kOctagonCorners; ++i) {
       Vec3 p(blobVerts[i].pos[0], blobVerts[i].pos[1], blobVerts[i].pos[2]);
       lo = glm::min(lo, p);
       hi = glm::max(hi, p);

@@ -261,14 +261,13 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
     Vec3 tx = Vec3(1, 0, 0) - n * n.x;
     tx = glm::length(tx) > 1e-4f ? glm::normalize(tx) : Vec3(0, 0, 1);
     Vec3 tz = glm::normalize(glm::cross(tx, n));
-    const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (const auto& c : corner) {
-      Vec3 p = s.center + tx * (c[0] * s.halfSize.x) + tz * (c[1] * s.halfSize.y);
-      blobVerts.push_back({{p.x, p.y, p.z}, {c[0], c[1], s.darkness}});
+    for (const Vec2& c : octagon()) {
+      Vec3 p = s.center + tx * (c.x * s.halfSize.x) + tz * (c.y * s.halfSize.y);
+      blobVerts.push_back({{p.x, p.y, p.z}, {c.x, c.y, s.darkness}});
     }
   }
   if (!blobVerts.empty()) {
-    ensureQuadIndices(blobVerts.size() / 4);
+    ensureOctagonIndices(blobVerts.size() / kOctagonCorners);
     glBindBuffer(GL_ARRAY_BUFFER, blobVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobVerts.size() * sizeof(BlobVertex)), blobVerts.data(), GL_STREAM_DRAW);
   }

@@ -20,6 +20,7 @@
 //   renderer_offscreen.cpp  offscreen targets, read back and screenshots
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -104,6 +105,13 @@ struct BlobVertex {
   float uvAlpha[3];
 };
 
+// Round things (blob shadows, glows, particles) are drawn as octagons around their circle rather
+// than squares: a sixth fewer pixels to shade, none of them inside the circle lost.
+inline constexpr int kOctagonCorners = 8;
+inline constexpr int kOctagonIndices = 18;  // a fan of six triangles
+// The corners of the octagon around the unit circle (x, y), in order round it.
+[[nodiscard]] const std::array<Vec2, kOctagonCorners>& octagon();
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
@@ -141,8 +149,8 @@ struct MeshDraw {
 };
 
 struct SpriteRun {
-  size_t firstQuad = 0;
-  size_t quads = 0;
+  size_t first = 0;  // octagons
+  size_t count = 0;
   bool additive = false;
 };
 
@@ -229,6 +237,8 @@ struct GlRenderer::Impl {
   bool unitsStale = true;
   GLuint quadEbo = 0;
   size_t quadCapacity = 0;
+  GLuint octagonEbo = 0;  // the sprites' and blob shadows' octagons
+  size_t octagonCapacity = 0;
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
   GLuint blobVao = 0, blobVbo = 0;
@@ -326,6 +336,7 @@ struct GlRenderer::Impl {
   GpuMesh* meshFor(const MeshRenderer& r);
   GpuMesh* customMesh(const Mesh& m);  // uploaded on first use and whenever its content changes
   void ensureQuadIndices(size_t quads);
+  void ensureOctagonIndices(size_t octagons);
   void pointInstances(GLuint buffer, size_t first);
   // Binds a vertex array of the mesh whose instance stream starts at `first` in `buffer`.
   void bindInstanced(GpuMesh& mesh, GLuint buffer, size_t first);

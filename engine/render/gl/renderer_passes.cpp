@@ -156,7 +156,7 @@ void GlRenderer::Impl::drawBlobs() {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -2.0f);
   glBindVertexArray(blobVao);
-  draw(GL_TRIANGLES, GLsizei(blobVerts.size() / 4 * 6), GL_UNSIGNED_INT, 0, 1);
+  draw(GL_TRIANGLES, GLsizei(blobVerts.size() / kOctagonCorners * kOctagonIndices), GL_UNSIGNED_INT, 0, 1);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
@@ -221,11 +221,11 @@ void GlRenderer::Impl::buildSprites(RenderWorld* rw, Camera& cam, const Mat4& vi
   Vec3 eye = cam.transform().position();
   Vec3 fwd = cam.transform().forward();
 
-  // Where a quad lands on the framebuffer, widened by a pixel for the filtering at its edge;
+  // Where a sprite lands on the framebuffer, widened by a pixel for the filtering at its edge;
   // one that reaches behind the camera counts as the whole picture.
   auto footprint = [&](const Vec3* corners) {
     PixelRect r{w, h, 0, 0};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kOctagonCorners; ++i) {
       Vec4 clip = viewProj * Vec4(corners[i], 1);
       if (clip.w <= 1e-4f) return PixelRect{0, 0, w, h};
       float x = (clip.x / clip.w * 0.5f + 0.5f) * float(w), y = (clip.y / clip.w * 0.5f + 0.5f) * float(h);
@@ -236,38 +236,39 @@ void GlRenderer::Impl::buildSprites(RenderWorld* rw, Camera& cam, const Mat4& vi
     }
     return r.clipped(w, h);
   };
-  auto quad = [&](Vec3 c, float half, float rotDeg, Color col, float soft, bool moving) {
+  // `reach`: how far out (of the unit circle) the sprite shows anything: a glow's halo is
+  // nothing to see past 0.8 of its radius, so its octagon stops there.
+  auto shape = [&](Vec3 c, float half, float rotDeg, Color col, float soft, bool moving, float reach) {
     float a = rotDeg * kDeg2Rad;
     float cs = std::cos(a), sn = std::sin(a);
     Vec3 r = (right * cs + up * sn) * half;
     Vec3 u = (up * cs - right * sn) * half;
-    const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     uint8_t bytes[4] = {toByte(col.r), toByte(col.g), toByte(col.b), toByte(col.a)};
-    Vec3 points[4];
-    for (int i = 0; i < 4; ++i) {
-      const auto& k = corner[i];
-      Vec3 p = c + r * k[0] + u * k[1];
+    Vec3 points[kOctagonCorners];
+    for (int i = 0; i < kOctagonCorners; ++i) {
+      Vec2 k = octagon()[size_t(i)] * reach;
+      Vec3 p = c + r * k.x + u * k.y;
       points[i] = p;
-      SpriteVertex v{{p.x, p.y, p.z}, {k[0], k[1], soft}, {bytes[0], bytes[1], bytes[2], bytes[3]}};
+      SpriteVertex v{{p.x, p.y, p.z}, {k.x, k.y, soft}, {bytes[0], bytes[1], bytes[2], bytes[3]}};
       spriteVerts.push_back(v);
     }
     if (moving) movingRect.add(footprint(points));
   };
-  auto run = [&](bool additive, size_t firstQuad) {
-    size_t quads = spriteVerts.size() / 4 - firstQuad;
-    if (quads == 0) return;
+  auto run = [&](bool additive, size_t first) {
+    size_t count = spriteVerts.size() / kOctagonCorners - first;
+    if (count == 0) return;
     if (!spriteRuns.empty() && spriteRuns.back().additive == additive &&
-        spriteRuns.back().firstQuad + spriteRuns.back().quads == firstQuad)
-      spriteRuns.back().quads += quads;
+        spriteRuns.back().first + spriteRuns.back().count == first)
+      spriteRuns.back().count += count;
     else
-      spriteRuns.push_back({firstQuad, quads, additive});
+      spriteRuns.push_back({first, count, additive});
   };
 
   // Glows first: they sit right on their objects, under any particles flying past.
   size_t start = 0;
   for (size_t i = 0; i < glows.size(); ++i) {
     Color c = glows[i].second;
-    quad(glows[i].first, glowRadius[i], 0, Color(c.r, c.g, c.b, 0.5f), 1.0f, false);
+    shape(glows[i].first, glowRadius[i], 0, Color(c.r, c.g, c.b, 0.5f), 1.0f, false, 0.8f);
   }
   run(true, start);
 
@@ -283,12 +284,12 @@ void GlRenderer::Impl::buildSprites(RenderWorld* rw, Camera& cam, const Mat4& vi
       for (const Particle& p : ps->particles()) order.emplace_back(glm::dot(ps->worldPosition(p) - eye, fwd), &p);
       if (!additive)
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-      start = spriteVerts.size() / 4;
+      start = spriteVerts.size() / kOctagonCorners;
       for (const auto& [depth, p] : order) {
         if (depth < cam.nearClip) continue;
         Color c = p->color * tint;
         if (c.a <= 0.003f || p->size <= 0) continue;
-        quad(ps->worldPosition(*p), p->size * 0.5f, p->rotation, c, 0.0f, true);
+        shape(ps->worldPosition(*p), p->size * 0.5f, p->rotation, c, 0.0f, true, 1.0f);
         ++particleCount;
       }
       run(additive, start);
@@ -299,7 +300,7 @@ void GlRenderer::Impl::buildSprites(RenderWorld* rw, Camera& cam, const Mat4& vi
 
 void GlRenderer::Impl::drawBuiltSprites() {
   if (spriteVerts.empty()) return;
-  ensureQuadIndices(spriteVerts.size() / 4);
+  ensureOctagonIndices(spriteVerts.size() / kOctagonCorners);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spriteVerts.size() * sizeof(SpriteVertex)), spriteVerts.data(),
                GL_STREAM_DRAW);
@@ -314,7 +315,8 @@ void GlRenderer::Impl::drawBuiltSprites() {
     else
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glUniform1f(sprite.loc("uVeilAdd"), r.additive ? 1.0f : 0.0f);
-    draw(GL_TRIANGLES, GLsizei(r.quads * 6), GL_UNSIGNED_INT, r.firstQuad * 6 * sizeof(uint32_t), 1);
+    draw(GL_TRIANGLES, GLsizei(r.count * kOctagonIndices), GL_UNSIGNED_INT,
+         r.first * kOctagonIndices * sizeof(uint32_t), 1);
   }
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
