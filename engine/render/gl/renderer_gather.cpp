@@ -99,8 +99,9 @@ void GlRenderer::Impl::gatherLighting(RenderWorld* rw) {
         l.lightColor = c;
       } else if (l.pointCount < shaders::kMaxPointLights) {
         Vec3 p = lt->transform().position();
-        l.pointPos[l.pointCount] = Vec4(p, std::max(lt->range, 0.01f));
-        l.pointColor[l.pointCount] = Vec4(c, 0);
+        float range = std::max(lt->range, 0.01f);
+        l.pointPos[l.pointCount] = Vec4(p, range);
+        l.pointColor[l.pointCount] = Vec4(c, 1.0f / range);
         ++l.pointCount;
       }
     }

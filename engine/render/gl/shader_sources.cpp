@@ -189,7 +189,7 @@ layout(std140) uniform Frame {
   vec4 uEnvTop;
   vec4 uEnvBottom;
   vec4 uPointPos[4];    // xyz, range
-  vec4 uPointColor[4];  // linear rgb times intensity
+  vec4 uPointColor[4];  // linear rgb times intensity, 1 / range
   vec4 uFog;            // start, 1 / (end - start), on (1) / off (0)
   vec4 uFogColor;       // linear
   // The screen UI's full-screen translucent layers (a popup's dim), folded into the world's
@@ -341,9 +341,10 @@ vec3 pattern(vec2 uv, inout vec3 glow) {
 // count is slow on a software rasteriser).
 vec3 pointLight(int i, vec3 n) {
   vec3 d = uPointPos[i].xyz - vWorldPos;
-  float len = length(d);
-  float fall = clamp(1.0 - len / uPointPos[i].w, 0.0, 1.0);
-  return uPointColor[i].rgb * (fall * fall * max(dot(n, d) / max(len, 1e-4), 0.0));
+  float dd = dot(d, d);
+  float inv = inversesqrt(max(dd, 1e-8));  // 1 / distance, without a square root and a division
+  float fall = clamp(1.0 - dd * inv * uPointColor[i].w, 0.0, 1.0);
+  return uPointColor[i].rgb * (fall * fall * max(dot(n, d) * inv, 0.0));
 }
 
 void main() {
