@@ -271,6 +271,50 @@ void UiBatch::gatherRuns() {
   quadPrograms_ = std::move(programs);
 }
 
+void UiBatch::dropHidden() {
+  // A quad of any kind wholly inside a later opaque flat one never shows (the text of a popup
+  // under another of its size, say).
+  size_t quads = quadPrograms_.size();
+  std::vector<Box> covers;
+  std::vector<size_t> coverAt;
+  for (size_t q = 0; q < quads; ++q) {
+    const UiVertex* v = &vertices_[q * 4];
+    Box b{};
+    if (quadPrograms_[q] == kUiFlat && v[0].color[3] == 255 && v[0].pos[2] == 0.0f && flatBox(v, b) &&
+        area(b) >= 64.0f * 64.0f) {
+      covers.push_back(b);
+      coverAt.push_back(q);
+    }
+  }
+  if (covers.empty()) return;
+  std::vector<UiVertex> out;
+  std::vector<int> programs;
+  bool dropped = false;
+  for (size_t q = 0; q < quads; ++q) {
+    const UiVertex* v = &vertices_[q * 4];
+    Box b{v[0].pos[0], v[0].pos[1], v[0].pos[0], v[0].pos[1]};
+    bool flat = true;
+    for (int i = 0; i < 4; ++i) {
+      b.x0 = std::min(b.x0, v[i].pos[0]);
+      b.y0 = std::min(b.y0, v[i].pos[1]);
+      b.x1 = std::max(b.x1, v[i].pos[0]);
+      b.y1 = std::max(b.y1, v[i].pos[1]);
+      flat = flat && v[i].pos[2] == 0.0f;
+    }
+    bool hidden = false;
+    for (size_t c = 0; flat && c < covers.size() && !hidden; ++c) hidden = coverAt[c] > q && inside(b, covers[c]);
+    if (hidden) {
+      dropped = true;
+      continue;
+    }
+    out.insert(out.end(), v, v + 4);
+    programs.push_back(quadPrograms_[q]);
+  }
+  if (!dropped) return;
+  vertices_ = std::move(out);
+  quadPrograms_ = std::move(programs);
+}
+
 void UiBatch::findOccluders() {
   // Only quads worth a pass over the depth buffer: a glyph-sized one saves next to nothing.
   constexpr float kLeast = 48.0f * 48.0f;
@@ -338,6 +382,7 @@ void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts, bool
   if (screen && width > 0 && height > 0) foldVeils(width, height);
   leaveOutCovered();
   if (screen) {
+    dropHidden();
     gatherRuns();
     findOccluders();
   }

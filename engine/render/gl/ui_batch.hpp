@@ -8,7 +8,8 @@
 // Pixels pay only for what they show: a plain rectangle is one flat colour (no distance
 // field); a large rounded shape is cut into its flat middle and the frame around it that
 // needs the distance field; a flat layer under a later opaque flat one (a popup's dim layer
-// under its panel) leaves out what that one covers.
+// under its panel) leaves out what that one covers, and on the screen any quad wholly under
+// one is left out.
 //
 // A full-screen translucent flat layer (a popup's dim) is no quad at all: it is folded into the
 // colour of everything drawn before it, the quads (their veil) and the world (worldVeil()),
@@ -98,6 +99,7 @@ class UiBatch {
   void noteQuads(size_t firstQuad, int program);
   void leaveOutCovered();
   void foldVeils(int width, int height);
+  void dropHidden();
   void gatherRuns();
   void findOccluders();
   void makeRuns();

@@ -120,7 +120,7 @@ TEST_F(UiBatchTest, FullScreenLayersFoldIntoWhatLiesUnderThem) {
   world.find("Dim2")->getComponent<Image>()->color.a = 1;
   b = build(true);
   EXPECT_TRUE(near(b.worldVeil(), Vec4(0, 0, 0, 1)));
-  EXPECT_GT(b.quadCount(), 5u);
+  EXPECT_EQ(b.quadCount(), 5u) << "the opaque layer round the badge, and the badge: nothing under it shows";
 }
 
 TEST_F(UiBatchTest, QuadsThatShareNoPixelDrawInFewRuns) {
@@ -145,6 +145,15 @@ TEST_F(UiBatchTest, QuadsThatShareNoPixelDrawInFewRuns) {
     if (!panel && overlapsPanel(v)) lastUnder = std::max(lastUnder, q);
   }
   EXPECT_GT(firstPanel, lastUnder);
+}
+
+TEST_F(UiBatchTest, WhatAnOpaquePanelCoversIsLeftOutOnTheScreen) {
+  Image* under = image(canvas->gameObject(), "Under", {200, 500, 600, 700}, Color(1, 1, 1, 1), "panel");
+  image(under->gameObject(), "Icon", {100, 100, 200, 200}, Color(0, 0, 1, 1), "circle");
+  image(canvas->gameObject(), "Over", {150, 450, 700, 800}, Color(0.9f, 0.8f, 0.6f, 1));
+  image(canvas->gameObject(), "Edge", {100, 400, 200, 200}, Color(0, 1, 0, 1), "circle");
+  EXPECT_EQ(build(true).quadCount(), 2u) << "the cover and what lies over its edge";
+  EXPECT_GT(build().quadCount(), 2u) << "off the screen, nothing is assumed";
 }
 
 TEST_F(UiBatchTest, LargeOpaqueFlatQuadsHideTheWorld) {
