@@ -308,6 +308,33 @@ TEST_F(SceneRender, AFullScreenDimDarkensTheWorldAndTheUiUnderItAlike) {
   EXPECT_NEAR(over.g, 0xd8, 6) << "what lies over the layer keeps its own colour";
 }
 
+TEST_F(SceneRender, ASkyHiddenByARoomIsLeftOutUntilSomethingChanges) {
+  // The camera in a closed room: its sky pass would be turned away by the walls everywhere.
+  cam = window_testing::addCamera(world, {0, 1, 0}, {0, 1, 1});
+  window_testing::addSun(world);
+  GameObject* room = world.createObject("Room");
+  const std::pair<Vec3, Vec3> walls[] = {{{0, -0.1f, 0}, {8, 0.2f, 8}},   {{0, 4.1f, 0}, {8, 0.2f, 8}},
+                                         {{0, 2, 4.1f}, {8, 4.4f, 0.2f}}, {{0, 2, -4.1f}, {8, 4.4f, 0.2f}},
+                                         {{4.1f, 2, 0}, {0.2f, 4.4f, 8}}, {{-4.1f, 2, 0}, {0.2f, 4.4f, 8}}};
+  for (const auto& [at, size] : walls)
+    window_testing::addBox(world, "Wall", at, size, Color::hex(0x8a6a50))->transform().setParent(&room->transform());
+  for (int i = 0; i < 3; ++i) render(kW, kH);  // drawn, asked, answered
+  EXPECT_FALSE(window_testing::renderer().stats().sky) << "left out once the answer is in";
+  int drawn = 0;
+  for (int i = 0; i < 40; ++i) {
+    render(kW, kH);
+    drawn += window_testing::renderer().stats().sky ? 1 : 0;
+  }
+  EXPECT_GE(drawn, 1) << "and tried again now and then";
+  EXPECT_LE(drawn, 3);
+  // The room gone: the sky shows in the next picture.
+  room->setActive(false);
+  RenderedImage open = render(kW, kH);
+  EXPECT_TRUE(window_testing::renderer().stats().sky);
+  Rgb up = open.meanIn(around({kW / 2.0f, kH * 0.9f}, 10));
+  EXPECT_GT(up.b, up.r) << "blue sky where the room was";
+}
+
 TEST_F(SceneRender, WorldCanvasBarIsDrawnInTheScene) {
   buildRoom();
   Canvas* c = uiCreateCanvas(world, "HealthBar", CanvasSpace::World);

@@ -55,6 +55,7 @@ bool GlRenderer::Impl::init() {
   glGenBuffers(1, &quadEbo);
   glGenBuffers(1, &octagonEbo);
   glGenBuffers(1, &frameUbo);
+  glGenQueries(1, &skyWatch.query);
   for (int i = 0; i < 7; ++i) primitives[i] = makeMesh(primitiveMesh(Primitive(i)));
   ensureQuadIndices(1024);
   ensureOctagonIndices(256);
@@ -136,6 +137,7 @@ void GlRenderer::Impl::destroy() {
   if (cloudsTex) glDeleteTextures(1, &cloudsTex);
   if (hillsTex) glDeleteTextures(1, &hillsTex);
   if (sampleQuery) glDeleteQueries(1, &sampleQuery);
+  if (skyWatch.query) glDeleteQueries(1, &skyWatch.query);
   freeTarget(worldTarget);
   freeTarget(worldResolve);
   freeReuse();

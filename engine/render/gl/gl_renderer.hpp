@@ -95,6 +95,7 @@ struct RenderStats {
   int particles = 0;
   int uiQuads = 0;
   bool reused = false;          // the frame was put together from a kept still layer
+  bool sky = false;             // the sky was drawn (not left out as hidden, or looked away from)
   long long redrawnPixels = 0;  // of a reused frame: the pixels put together again
   SampleCounts samples;         // with setSampleCounting(true)
   PassTimes passCpuMs;          // with setPassTiming(true)

@@ -310,6 +310,26 @@ struct GlRenderer::Impl {
   int frameW = 1, frameH = 1;           // the framebuffer being drawn, pixels
   const Camera* flagsCamera = nullptr;  // the camera the draws' fog was judged from
   bool fogEverywhere = false;           // drawing for another camera: fog on every draw
+  // Whether the sky showed at all, asked of the driver as it drew it and read a frame later
+  // (never waited for): a sky that everything in front hid is left out while the view holds
+  // still, and tried again now and then (a room's walls hide it for good; its full-screen pass
+  // would cost a software driver as much as a screen of shading, all of it turned away).
+  struct SkyWatch {
+    GLuint query = 0;
+    struct Seen {
+      Mat4 view{0};
+      const void* camera = nullptr;
+      const void* world = nullptr;
+      size_t opaqueDraws = 0;  // a scene that changed (loaded, an object come or gone) shows anew
+      bool operator==(const Seen& o) const = default;
+    };
+    bool pending = false;  // a question under way
+    Seen asked;            // what it was asked of
+    bool hidden = false;   // the last answer: nothing of it showed ...
+    Seen hiddenIn;         // ... there
+    int leftOut = 0;       // frames left out since that answer
+  } skyWatch;
+  static constexpr int kSkyRetry = 30;
   GLuint patterns[kTextureKinds] = {};  // the baked surface textures, made on first use
   GLuint cloudsTex = 0, hillsTex = 0;   // the sky's, made with its first frame
 

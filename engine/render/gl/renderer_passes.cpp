@@ -356,6 +356,30 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
         bg = Vec4(c, 1);
       } else {
         skyPass = true;
+        // The last answer, if it is in: did anything of the sky show?
+        SkyWatch& w = skyWatch;
+        SkyWatch::Seen now{viewProj, &cam, rw, opaque.size()};
+        if (w.pending) {
+          GLuint answered = 0;
+          glGetQueryObjectuiv(w.query, GL_QUERY_RESULT_AVAILABLE, &answered);
+          if (answered) {
+            GLuint any = 1;
+            glGetQueryObjectuiv(w.query, GL_QUERY_RESULT, &any);
+            w.pending = false;
+            w.hidden = any == 0;
+            w.hiddenIn = w.asked;
+            w.leftOut = 0;
+          }
+        }
+        if (w.hidden && w.hiddenIn == now && w.leftOut < kSkyRetry) {
+          // Left out: what clears the picture is the sky's horizon, should anything come to show.
+          ++w.leftOut;
+          skyPass = false;
+          float exposure = std::max(0.0f, skyMat->getFloat("exposure", 1.0f));
+          Vec3 top = linear(skyMat->getColor("skyTint", Color::hex(0x6fa8dc))) * exposure;
+          Vec3 horizon = glm::mix(top, Vec3(0.95f, 0.93f, 0.88f) * exposure, 0.6f);
+          bg = Vec4(glm::sqrt(glm::clamp(horizon, 0.0f, 1.0f)), 1);
+        }
       }
     }
     // Depth and stencil go together: a software driver clears the pair at memory speed but
@@ -388,8 +412,26 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
     glCullFace(GL_BACK);
   }
   if (skyPass) {
-    Counted c(*this, n.sky, t.sky);
-    drawSky(rw, view, proj);
+    long long before = n.sky;
+    // Asked of a whole picture only (a redrawn piece says nothing of the rest); sample counting
+    // answers at once instead (the two cannot be asked together).
+    bool ask = !countSamples && !skyWatch.pending && !glIsEnabled(GL_SCISSOR_TEST);
+    {
+      Counted c(*this, n.sky, t.sky);
+      if (ask) glBeginQuery(GL_ANY_SAMPLES_PASSED, skyWatch.query);
+      drawSky(rw, view, proj);
+      if (ask) glEndQuery(GL_ANY_SAMPLES_PASSED);
+    }
+    SkyWatch::Seen now{viewProj, &cam, rw, opaque.size()};
+    if (ask) {
+      skyWatch.pending = true;
+      skyWatch.asked = now;
+    } else if (countSamples && !glIsEnabled(GL_SCISSOR_TEST)) {
+      skyWatch.hidden = n.sky == before;
+      skyWatch.hiddenIn = now;
+      skyWatch.leftOut = 0;
+    }
+    stats.sky = true;
   }
   {
     Counted c(*this, n.shadows, t.shadows);
