@@ -456,6 +456,10 @@ void printFragments(const std::vector<FragmentRow>& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The sounds the scenes make are kept in a cache of this run's own, never the player's.
+  char cacheHome[] = "/tmp/emberforge-frame-bench-cache-XXXXXX";
+  std::string cache = mkdtemp(cacheHome) ? cacheHome : "";
+  if (!cache.empty()) setenv("XDG_CACHE_HOME", cache.c_str(), 1);
   std::vector<Size> sizes = {{1080, 1920}, {540, 960}};
   std::vector<std::string> only;
   int rounds = 5, frames = 24;
@@ -578,5 +582,7 @@ int main(int argc, char** argv) {
   }
   printFragments(fragments);
   glfwTerminate();
+  std::error_code ec;
+  if (!cache.empty()) std::filesystem::remove_all(cache, ec);
   return 0;
 }

@@ -19,6 +19,8 @@ quad=${2:-$(dirname "$bin")/../bench/quad_window}
 [ -x "$quad" ] || { cmake --preset release >/dev/null && cmake --build --preset release --target quad_window >/dev/null; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The sounds the runs make are kept in a cache of their own, never the player's.
+export XDG_CACHE_HOME="$work/cache"
 
 ms() { date +%s%N | awk '{ printf "%.1f", $1 / 1e6 }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -269,11 +269,12 @@ async function nativeFrames(seconds) {
   }
   const dump = fs.mkdtempSync(path.join(os.tmpdir(), "emberforge-hud-"));
   const data = fs.mkdtempSync(path.join(os.tmpdir(), "emberforge-data-"));
+  const cache = fs.mkdtempSync(path.join(os.tmpdir(), "emberforge-cache-"));  // never the player's
   // A screen a little larger than the window: on a screen of exactly 1080 x 1920 the window is
   // shrunk to leave room for the desktop's edges.
   const child = spawn("xvfb-run", ["-a", "-s", "-screen 0 1280x2160x24", program, "--scene", "SwordMaking", "--size", "1080x1920",
     "--data", data, "--verbose"], {
-    env: { ...process.env, GALLIUM_HUD: "frametime", GALLIUM_HUD_DUMP_DIR: dump, ALSOFT_DRIVERS: "null" },
+    env: { ...process.env, GALLIUM_HUD: "frametime", GALLIUM_HUD_DUMP_DIR: dump, ALSOFT_DRIVERS: "null", XDG_CACHE_HOME: cache },
     stdio: ["ignore", "ignore", "pipe"], detached: true,
   });
   let log = "";
@@ -288,6 +289,7 @@ async function nativeFrames(seconds) {
   const ms = file ? fs.readFileSync(path.join(dump, file), "utf8").trim().split("\n").map(Number).filter((x) => x > 0) : [];
   fs.rmSync(dump, { recursive: true, force: true });
   fs.rmSync(data, { recursive: true, force: true });
+  fs.rmSync(cache, { recursive: true, force: true });
   // The HUD writes one value a sampling period (its average); the first two seconds settle.
   const kept = ms.slice(Math.floor(ms.length * 2 / (seconds + 2)));
   if (!kept.length) {
