@@ -23,6 +23,8 @@
 //   _ef_web_frames()           frames drawn so far
 //   _ef_web_frame_ms()         mean time of the last 60 frames' own work (update + draw calls)
 //   _ef_web_heap_bytes()       the module's memory now (it grows when the game needs more)
+//   _ef_web_render_scale()     the resolution the 3D part is drawn at (1, or less while frames
+//                              run long)
 //   _ef_web_pref(key)          a stored setting (0 when absent)
 //   _ef_web_object(name)       JSON of the active object of that name: active, position, euler,
 //                              and for a UI element its rect in CSS pixels from the canvas's top
@@ -249,6 +251,7 @@ EMSCRIPTEN_KEEPALIVE const char* ef_web_scene() {
 }
 EMSCRIPTEN_KEEPALIVE long ef_web_frames() { return front ? front->page.framesDrawn() : 0; }
 EMSCRIPTEN_KEEPALIVE double ef_web_frame_ms() { return front ? front->page.meanWorkMs() : 0; }
+EMSCRIPTEN_KEEPALIVE double ef_web_render_scale() { return front ? front->page.worldScale() : 1.0; }
 EMSCRIPTEN_KEEPALIVE double ef_web_heap_bytes() { return double(emscripten_get_heap_size()); }
 EMSCRIPTEN_KEEPALIVE int ef_web_pref(const char* key) {
   return front && key ? front->world.service<ef::Settings>().getInt(key) : 0;

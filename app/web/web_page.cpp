@@ -143,6 +143,7 @@ void WebPage::fitCanvas() {
     emscripten_set_canvas_element_size(kCanvas, w, h);
     width_ = w;
     height_ = h;
+    scale_.reset();  // a new size starts at full resolution
   }
   pixelRatio_ = ratio;
   ef::Screen& s = world_.screen();
@@ -160,10 +161,14 @@ void WebPage::frame(std::optional<float> fixed) {
   double now = emscripten_get_now() / 1000.0;
   double dt = now - lastSeconds_;
   lastSeconds_ = now;
+  bool measured = !timerReset_;
   if (timerReset_) {
     dt = 1.0 / 60.0;  // the time away (or before the first frame) is not a frame
     timerReset_ = false;
   }
+  // The browser calls back once it has shown the last frame: the time since is what that frame
+  // cost, drawing included (a script's frames are paced by it instead).
+  if (measured && !fixed) scale_.frameDrawn(dt);
   // Hidden, the browser's own frames keep nothing moving; a script's frames always advance.
   if (hidden_ && !fixed) return;
   fitCanvas();
@@ -177,6 +182,7 @@ void WebPage::frame(std::optional<float> fixed) {
     cursorShown_ = cursor;
     EM_ASM({ document.getElementById('canvas').style.cursor = $0 ? '' : 'none'; }, cursor ? 1 : 0);
   }
+  renderer_->setWorldScale(scale_.scale());
   renderer_->render(world_, width_, height_);
   workMs_[frames_ % 60] = emscripten_get_now() - now * 1000.0;
   if (++frames_ == 1) {

@@ -10,10 +10,12 @@
 //   page.takeInputFromScript(on)   while a script plays, the page's own input stays out of it
 //   page.afterFirstFrame(fn)        fn runs once the first frame has gone to the screen (in a
 //                                  task of its own, after the browser took the frame)
-//   page.framesDrawn(), page.meanWorkMs()   for the page's read-only hooks
+//   page.framesDrawn(), page.meanWorkMs(), page.worldScale()   for the page's read-only hooks
 //
 // Each frame the canvas's drawing buffer is its CSS size times the device pixel ratio, so a new
-// ratio, a rotation or a resize never stretches the picture. Fingers: every finger is fed to
+// ratio, a rotation or a resize never stretches the picture. The 3D part is drawn at a lower
+// resolution while frames come further apart than the display's (60 a second), as in the
+// window (ef::gl::RenderScale); the UI stays at full resolution. Fingers: every finger is fed to
 // Input by its touch id (the first is the pointer; the stick and the look pad follow their own);
 // the mouse is the pointer on a desktop browser, its cursor hidden over the canvas while the game
 // asks for none; Escape is the back key, the arrows and WASD walk. While the page is hidden
@@ -26,6 +28,7 @@
 #include <string>
 
 #include "engine/math/math.hpp"
+#include "engine/render/gl/render_scale.hpp"
 
 namespace ef {
 class World;
@@ -56,6 +59,7 @@ class WebPage {
 
   [[nodiscard]] long framesDrawn() const { return frames_; }
   [[nodiscard]] double meanWorkMs() const;
+  [[nodiscard]] float worldScale() const { return scale_.scale(); }
   [[nodiscard]] ef::World& world() { return world_; }
 
   // Event handlers (called from the browser's callbacks).
@@ -81,6 +85,7 @@ class WebPage {
   bool backHeld_ = false;
   bool cursorShown_ = true;  // what the canvas's cursor style says (Input::cursorVisible)  // the back button's key,
                              // let go after the next frame
+  ef::gl::RenderScale scale_;
   std::function<void()> afterFirstFrame_;
   long frames_ = 0;
   int fingers_ = 0;  // on the canvas now
