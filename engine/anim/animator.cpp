@@ -435,6 +435,15 @@ void Animator::update(float dt) {
     fireEvents(s, from, time_);
     if (isInTransition()) fadeTime_ += dt * rate;
   }
+  if (poseWhenDrawn) {
+    posePending_ = true;
+    return;
+  }
+  poseNow();
+}
+
+void Animator::poseNow() {
+  posePending_ = false;
   pose();
   if (!ikPass) return;
   // Which components listen is worked out again only when the object's components change (a
@@ -491,6 +500,13 @@ size_t AnimatorSystem::count() const {
 
 void AnimatorSystem::componentDestroyed(Component& c) {
   if (auto* a = dynamic_cast<Animator*>(&c)) remove(a);
+}
+
+void AnimatorSystem::beforeDrawing() {
+  for (size_t i = 0; i < animators_.size(); ++i) {
+    Animator* a = animators_[i].get();
+    if (a && a->posePending() && a->liveAndEnabled() && !a->destroying()) a->poseNow();
+  }
 }
 
 void AnimatorSystem::afterUpdate() {

@@ -32,6 +32,7 @@
 //   a->setBool(name, v) / getBool(name) / hasParameter(name)   an unknown bool reads false
 //   a->addTransition({from, parameter, value, to, duration})   from "" means any state
 //   a->speed, updateMode, ikPass
+//   a->poseWhenDrawn              the bones are posed only for pictures (see the field)
 //   a->setIKPositionWeight(goal, w) / setIKRotationWeight / setIKPosition / setIKRotation and
 //     the getters; weights are clamped to [0, 1] and kept until changed
 //   a->setLimb(goal, upper, lower, end)   the bones of a limb (the humanoid's names by default)
@@ -140,6 +141,11 @@ class Animator : public Component {
   float speed = 1;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::GameTime;
   bool ikPass = true;
+  // Each frame advances the clock, the transitions and the events as usual, but the bones (and
+  // the limb goals) are written only when a picture is about to be drawn (World::prepareDrawing):
+  // a figure only ever looked at, never measured, then costs next to nothing in a run that draws
+  // nothing (headless). Cross-fades start from the pose last drawn.
+  bool poseWhenDrawn = false;
 
   Animator();
   ~Animator() override;
@@ -178,6 +184,9 @@ class Animator : public Component {
   void rebind();
 
   void update(float dt);
+  // The pose of the current time written now (what a deferred pose waits for).
+  void poseNow();
+  [[nodiscard]] bool posePending() const { return posePending_; }
 
   void wake() override;
   void onEnable() override;
@@ -243,6 +252,7 @@ class Animator : public Component {
   uint32_t castVersion_ = 0;  // the object's componentsVersion() castFor_ was read at
   bool castValid_ = false;
   int current_ = -1;
+  bool posePending_ = false;
   float time_ = 0;  // seconds into the current state, counting passes
   float fadeTime_ = 0;
   float fadeDuration_ = 0;
@@ -255,6 +265,7 @@ class AnimatorSystem : public Subsystem {
   void remove(Animator* a);
   [[nodiscard]] size_t count() const;
   void afterUpdate() override;
+  void beforeDrawing() override;
   void componentDestroyed(Component& c) override;
 
  private:
