@@ -342,7 +342,7 @@ void buildLevelSelection(ef::World& w) {
     float x = col == 0 ? -230.0f : 230.0f;
     float y = 520.0f - float(row) * 240.0f;
     std::string n = std::to_string(level);
-    ef::Image* outline = ui::panel(c, "LevelOutline" + n, {x, y, 420, 196}, Palette::gold, "rounded");
+    ef::Image* outline = ui::panel(c, "LevelOutline" + n, {x, y, 420, 184}, Palette::gold, "rounded");
     outline->takesPresses = false;
     ef::Button* b =
         ui::button(c, "LevelButton" + n, sel, "BtnLevel", n, {x, y, 380, 164}, Palette::woodDark, "Level " + n);
@@ -352,12 +352,15 @@ void buildLevelSelection(ef::World& w) {
     locks.emplace_back(&lock->gameObject());
     outlines.emplace_back(&outline->gameObject());
     // The course's stars under its button.
-    ef::GameObject& row3 = ui::element(c, "LevelStars" + n, {x, y - 122, 240, 46})->gameObject();
-    auto* stars = row3.addComponent<LevelStars>();
+    ef::Image* starsBack =
+        ui::panel(c, "LevelStars" + n, {x, y - 118, 196, 46}, Color{0.1f, 0.07f, 0.05f, 0.6f}, "bar");
+    starsBack->takesPresses = false;
+    ef::GameObject& starsRow = starsBack->gameObject();
+    auto* stars = starsRow.addComponent<LevelStars>();
     stars->level = level;
     for (int i = 0; i < 3; ++i) {
       ef::Image* star =
-          ui::panel(row3, "Star" + std::to_string(i + 1), {float(i - 1) * 56, 0, 46, 46}, LevelStars::kDim, "star");
+          ui::panel(starsRow, "Star" + std::to_string(i + 1), {float(i - 1) * 56, 0, 40, 40}, LevelStars::kDim, "star");
       star->takesPresses = false;
       stars->stars.emplace_back(star);
     }

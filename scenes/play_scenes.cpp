@@ -64,27 +64,26 @@ ef::GameObject* ghostFigure(ef::World& w) {
     }
     r->setSharedMaterial(m);
   }
-  // Only ever looked at: its limbs are posed for pictures alone.
-  g->getComponent<ef::Animator>()->poseWhenDrawn = true;
+  // Only ever looked at: its limbs move for pictures alone.
+  g->getComponent<ef::Animator>()->onlyWhenDrawn = true;
   return g;
 }
 
 // Over the first course until the stick is first pushed: how to run it.
 void courseIntro(ef::GameObject& hud, ef::GameObject* runner) {
   ef::Image* back =
-      ui::panel(hud, "CourseIntro", {0, -640, 940, 560, 0.5f, 1.0f}, Color{0.1f, 0.07f, 0.05f, 0.78f}, "rounded");
+      ui::panel(hud, "CourseIntro", {0, -650, 940, 580, 0.5f, 1.0f}, Color{0.1f, 0.07f, 0.05f, 0.78f}, "rounded");
   back->takesPresses = false;
   ef::GameObject& o = back->gameObject();
-  ui::label(o, "IntroTitle", "How to run", {0, 210, 860, 90}, 64, Palette::gold, true);
-  const char* lines[] = {"Push the stick to steer the runner.", "Barriers, swinging balls and turret shots hurt.",
-                         "Mud drains your health bar.", "The finish is the arch at the end of the boards."};
-  float y = 100;
+  ui::label(o, "IntroTitle", "How to run", {0, 215, 860, 90}, 64, Palette::gold, true);
+  const char* lines[] = {"Steer with the stick.", "Barriers and turret shots hurt.", "Mud drains your health bar.",
+                         "The finish is the arch at the far end."};
+  float y = 105;
   for (const char* line : lines) {
-    ef::Text* t = ui::label(o, "IntroLine", line, {0, y, 880, 80}, 44, Palette::cream);
-    t->wrap = true;
-    y -= 95;
+    ui::label(o, "IntroLine", line, {0, y, 900, 80}, 46, Palette::cream);
+    y -= 90;
   }
-  ui::label(o, "IntroHint", "Push the stick to start!", {0, -235, 860, 60}, 38, Palette::sand, true);
+  ui::label(o, "IntroHint", "Push the stick to start!", {0, -240, 860, 60}, 40, Palette::sand, true);
   o.addComponent<CourseIntro>()->runner = runner;
 }
 

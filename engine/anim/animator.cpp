@@ -435,15 +435,6 @@ void Animator::update(float dt) {
     fireEvents(s, from, time_);
     if (isInTransition()) fadeTime_ += dt * rate;
   }
-  if (poseWhenDrawn) {
-    posePending_ = true;
-    return;
-  }
-  poseNow();
-}
-
-void Animator::poseNow() {
-  posePending_ = false;
   pose();
   if (!ikPass) return;
   // Which components listen is worked out again only when the object's components change (a
@@ -505,7 +496,10 @@ void AnimatorSystem::componentDestroyed(Component& c) {
 void AnimatorSystem::beforeDrawing() {
   for (size_t i = 0; i < animators_.size(); ++i) {
     Animator* a = animators_[i].get();
-    if (a && a->posePending() && a->liveAndEnabled() && !a->destroying()) a->poseNow();
+    if (!a || a->waiting_ <= 0 || !a->liveAndEnabled() || a->destroying()) continue;
+    float dt = a->waiting_;
+    a->waiting_ = 0;
+    a->update(dt);
   }
 }
 
@@ -519,6 +513,10 @@ void AnimatorSystem::afterUpdate() {
     float dt = a->updateMode == AnimatorUpdateMode::RealTime ? realDt : gameDt;
     // Nothing moves while the game stands still.
     if (dt <= 0) continue;
+    if (a->onlyWhenDrawn) {
+      a->waiting_ += dt;
+      continue;
+    }
     a->update(dt);
   }
   if (dirty_) {

@@ -32,7 +32,7 @@
 //   a->setBool(name, v) / getBool(name) / hasParameter(name)   an unknown bool reads false
 //   a->addTransition({from, parameter, value, to, duration})   from "" means any state
 //   a->speed, updateMode, ikPass
-//   a->poseWhenDrawn              the bones are posed only for pictures (see the field)
+//   a->onlyWhenDrawn              runs only for pictures (see the field); a->waiting()
 //   a->setIKPositionWeight(goal, w) / setIKRotationWeight / setIKPosition / setIKRotation and
 //     the getters; weights are clamped to [0, 1] and kept until changed
 //   a->setLimb(goal, upper, lower, end)   the bones of a limb (the humanoid's names by default)
@@ -141,11 +141,10 @@ class Animator : public Component {
   float speed = 1;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::GameTime;
   bool ikPass = true;
-  // Each frame advances the clock, the transitions and the events as usual, but the bones (and
-  // the limb goals) are written only when a picture is about to be drawn (World::prepareDrawing):
-  // a figure only ever looked at, never measured, then costs next to nothing in a run that draws
-  // nothing (headless). Cross-fades start from the pose last drawn.
-  bool poseWhenDrawn = false;
+  // For a figure that is only ever looked at: the frames leave it alone, and when a picture is
+  // about to be drawn (World::prepareDrawing) it catches up on the time that went by in one step
+  // (transitions, events, the pose). In a run that draws nothing (headless) it costs nothing.
+  bool onlyWhenDrawn = false;
 
   Animator();
   ~Animator() override;
@@ -184,9 +183,8 @@ class Animator : public Component {
   void rebind();
 
   void update(float dt);
-  // The pose of the current time written now (what a deferred pose waits for).
-  void poseNow();
-  [[nodiscard]] bool posePending() const { return posePending_; }
+  // Seconds an animator that runs only when drawn still has to catch up on.
+  [[nodiscard]] float waiting() const { return waiting_; }
 
   void wake() override;
   void onEnable() override;
@@ -251,9 +249,11 @@ class Animator : public Component {
   std::vector<std::pair<const Component*, AnimatorIKListener*>> castFor_;  // per component
   uint32_t castVersion_ = 0;  // the object's componentsVersion() castFor_ was read at
   bool castValid_ = false;
+  friend class AnimatorSystem;
+
   int current_ = -1;
-  bool posePending_ = false;
-  float time_ = 0;  // seconds into the current state, counting passes
+  float waiting_ = 0;  // onlyWhenDrawn: time not run yet
+  float time_ = 0;     // seconds into the current state, counting passes
   float fadeTime_ = 0;
   float fadeDuration_ = 0;
 };

@@ -56,7 +56,7 @@ class FailWords : public ef::Component {
  public:
   static constexpr const char* kCrashTitle = "Ouch!";
   static constexpr const char* kCrashMessage = "The course got the better of you this time.";
-  static constexpr const char* kTimeTitle = "Time's up!";
+  static constexpr const char* kTimeTitle = "Out of time!";
   static constexpr const char* kTimeMessage =
       "The countdown ran out before you reached the finish. Find a quicker line!";
 

@@ -15,7 +15,7 @@
 class LevelStars : public ef::Component {
  public:
   static constexpr ef::Color kLit{1.0f, 0.8f, 0.2f, 1.0f};
-  static constexpr ef::Color kDim{0.12f, 0.08f, 0.05f, 0.45f};
+  static constexpr ef::Color kDim{1.0f, 0.96f, 0.88f, 0.3f};
 
   int32_t level = 1;
   std::vector<ef::Ref<ef::Image>> stars;

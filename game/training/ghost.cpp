@@ -6,6 +6,7 @@
 #include "engine/core/fields.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/state/player_prefs.hpp"
+#include "game/training/ghost_store.hpp"
 #include "game/training/training_run.hpp"
 
 namespace {
@@ -16,22 +17,6 @@ constexpr double kEpsilon = 1e-6;
 float yawOf(const ef::Quat& q) {
   ef::Vec3 f = q * ef::kForward;
   return std::atan2(f.x, f.z) * ef::kRad2Deg;
-}
-
-// The shortest turn from a to b, in degrees.
-float turnBetween(float a, float b) {
-  float d = std::fmod(b - a, 360.0f);
-  if (d > 180) d -= 360;
-  if (d < -180) d += 360;
-  return d;
-}
-
-GhostPose blend(const GhostPose& a, const GhostPose& b, float w) {
-  GhostPose p;
-  p.position = glm::mix(a.position, b.position, w);
-  p.yaw = a.yaw + turnBetween(a.yaw, b.yaw) * w;
-  p.state = w < 0.5f ? a.state : b.state;
-  return p;
 }
 
 }  // namespace
@@ -48,39 +33,50 @@ void GhostRecorder::start() {
   removeStaleGhostTemps();
   if (TrainingRun* r = run.get()) runner_ = r->runner;
   if (ef::GameObject* p = runner_.get()) anim_ = p->getComponent<ef::Animator>();
+  // The start marker stands still: its frame is read once.
+  if (origin) {
+    toCourse_ = glm::inverse(origin->transform().rotation());
+    originAt_ = origin->transform().position();
+  }
   poses_.reserve(ghost_file::kMaxPoses);
 }
 
-GhostPose GhostRecorder::poseNow() const {
-  GhostPose p;
+GhostRecorder::Raw GhostRecorder::poseNow() const {
+  Raw p;
   ef::GameObject* r = runner_.get();
   if (!r) return p;
   ef::Transform& t = r->transform();
-  ef::Transform* o = origin ? &origin->transform() : nullptr;
-  p.position = o ? o->inverseTransformPoint(t.position()) : t.position();
-  p.yaw = yawOf(o ? glm::inverse(o->rotation()) * t.rotation() : t.rotation());
+  p.position = t.position();
+  p.rotation = t.rotation();
   if (ef::Animator* a = anim_.get()) p.state = ghostState(a->currentState());
   return p;
+}
+
+GhostRecorder::Raw GhostRecorder::blend(const Raw& a, const Raw& b, float w) {
+  return {glm::mix(a.position, b.position, w), glm::normalize(glm::slerp(a.rotation, b.rotation, w)),
+          w < 0.5f ? a.state : b.state};
 }
 
 void GhostRecorder::afterMotion() {
   TrainingRun* r = run.get();
   if (done_ || !r || !r->countdownStarted()) return;
   double at = world().time().time() - r->startedAt();
-  GhostPose now = poseNow();
+  Raw now = poseNow();
   if (!recording_) {
     recording_ = true;
     last_ = now;
     lastAt_ = 0;
   }
-  // One pose every 60th of a second of game time, whatever the frames (blended between them
-  // when a frame is longer).
+  // One pose every 60th of a second of game time, whatever the frames (blended between the
+  // frames' poses when a frame is longer).
   while (poses_.size() < ghost_file::kMaxPoses) {
     double due = double(poses_.size()) * kPoseTime;
     if (due > at + kEpsilon) break;
     double span = at - lastAt_;
-    float w = span > kEpsilon ? float((due - lastAt_) / span) : 1.0f;
-    poses_.push_back(blend(last_, now, std::clamp(w, 0.0f, 1.0f)));
+    if (due >= at - kEpsilon || span <= kEpsilon)
+      poses_.push_back(now);
+    else
+      poses_.push_back(blend(last_, now, std::clamp(float((due - lastAt_) / span), 0.0f, 1.0f)));
   }
   last_ = now;
   lastAt_ = at;
@@ -89,10 +85,18 @@ void GhostRecorder::afterMotion() {
 
 bool GhostRecorder::save(int level, int32_t timeMs) {
   if (poses_.empty()) return false;
+  // Kept as the frames gave them; seen from the start marker only now.
   GhostRun g;
   g.level = level;
   g.timeMs = timeMs;
-  g.poses = poses_;
+  g.poses.reserve(poses_.size());
+  for (const Raw& r : poses_) {
+    GhostPose p;
+    p.position = toCourse_ * (r.position - originAt_);
+    p.yaw = yawOf(toCourse_ * r.rotation);
+    p.state = r.state;
+    g.poses.push_back(p);
+  }
   return saveGhost(g);
 }
 
@@ -119,22 +123,36 @@ void Ghost::start() {
   ghost_ = std::move(*g);
   poseCount_ = int32_t(ghost_.poses.size());
   anim_ = getComponent<ef::Animator>();
+  // Every pose in the world once, so a frame only looks its pose up.
+  ef::Quat fromCourse{1, 0, 0, 0};
+  ef::Vec3 originAt{0};
+  if (origin) {
+    fromCourse = origin->transform().rotation();
+    originAt = origin->transform().position();
+  }
+  placed_.reserve(ghost_.poses.size());
+  for (const GhostPose& p : ghost_.poses)
+    placed_.push_back({originAt + fromCourse * p.position, fromCourse * ef::angleAxis(p.yaw, ef::kUp)});
   place(0);
 }
 
 void Ghost::place(double seconds) {
-  if (ghost_.poses.empty()) return;
+  if (placed_.empty()) return;
   double k = std::max(0.0, seconds) / kPoseTime;
-  size_t last = ghost_.poses.size() - 1;
+  size_t last = placed_.size() - 1;
   size_t i = size_t(std::min(std::floor(k + kEpsilon), double(last)));
   float w = i < last ? float(std::clamp(k - double(i), 0.0, 1.0)) : 0.0f;
-  if (w < 1e-4f) w = 0;
-  GhostPose p = w > 0 ? blend(ghost_.poses[i], ghost_.poses[i + 1], w) : ghost_.poses[i];
   shown_ = int32_t(i);
-  ef::Transform* o = origin ? &origin->transform() : nullptr;
-  ef::Quat facing = ef::angleAxis(p.yaw, ef::kUp);
-  transform().setPosition(o ? o->transformPoint(p.position) : p.position);
-  transform().setRotation(o ? o->rotation() * facing : facing);
+  const Placed& a = placed_[i];
+  if (w > 1e-4f) {
+    // Between two poses (frames that are not a 60th of a second long).
+    const Placed& b = placed_[i + 1];
+    transform().setPositionAndRotation(glm::mix(a.position, b.position, w),
+                                       glm::normalize(glm::slerp(a.rotation, b.rotation, w)));
+  } else {
+    transform().setPositionAndRotation(a.position, a.rotation);
+  }
+  const GhostPose& p = ghost_.poses[w < 0.5f ? i : i + 1];
   if (p.state != state_ && anim_) {
     state_ = p.state;
     anim_->setBool("Moving", p.state == ghost_file::kRun);

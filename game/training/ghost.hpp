@@ -6,7 +6,7 @@
 //   the course's start marker `origin`, and the animator's state: idle, run or down). When the
 //   win panel finds the run a new best, save() writes it as the course's ghost file.
 //   When the scene starts it clears away what a killed ghost write left in the data folder.
-//     rec->run, origin; rec->save(level, timeMs); rec->poses()
+//     rec->run, origin; rec->save(level, timeMs); rec->poseCount()
 //     fields for scripts: recording, done, poses (the count)
 //
 // Ghost (on the translucent runner "Ghost", which has no body and no collider, so nothing
@@ -37,17 +37,26 @@ class GhostRecorder : public ef::Component {
   // The run recorded so far as course `level`'s ghost, with its time; false when there is
   // nothing to write or the write failed.
   bool save(int level, int32_t timeMs);
-  [[nodiscard]] const std::vector<GhostPose>& poses() const { return poses_; }
+  [[nodiscard]] size_t poseCount() const { return poses_.size(); }
 
   const ef::FieldTable* fields() const override;
 
  private:
-  [[nodiscard]] GhostPose poseNow() const;
+  // A pose as the frame has it (in the world); turned into the file's terms when saved.
+  struct Raw {
+    ef::Vec3 position{0};
+    ef::Quat rotation{1, 0, 0, 0};
+    uint8_t state = 0;
+  };
+  [[nodiscard]] Raw poseNow() const;
+  static Raw blend(const Raw& a, const Raw& b, float w);
 
   ef::Ref<ef::GameObject> runner_;
   ef::Ref<ef::Animator> anim_;
-  std::vector<GhostPose> poses_;
-  GhostPose last_;
+  ef::Quat toCourse_{1, 0, 0, 0};
+  ef::Vec3 originAt_{0};
+  std::vector<Raw> poses_;
+  Raw last_;
   double lastAt_ = 0;
   bool recording_ = false;
   bool done_ = false;
@@ -67,7 +76,13 @@ class Ghost : public ef::Component {
  private:
   void place(double seconds);
 
+  struct Placed {
+    ef::Vec3 position;
+    ef::Quat rotation;
+  };
+
   GhostRun ghost_;
+  std::vector<Placed> placed_;  // the poses in the world
   ef::Ref<ef::Animator> anim_;
   int32_t poseCount_ = 0;
   int32_t shown_ = 0;

@@ -9,10 +9,7 @@
 //   ghost_file::decode(bytes, level, out)   Ok, or why the bytes are not the ghost of `level`
 //   ghost_file::describe(status)            that reason in words
 //   ghost_file::fileName(level)             "ghost3.dat"
-//   loadGhost(level)                        the ghost in the data folder, or nullopt (logged
-//                                           unless there is none)
-//   saveGhost(run)                          writes it; false (logged) on failure
-//   removeStaleGhostTemps()                 what killed ghost writes left behind; the count
+// (The files themselves, in the data folder: ghost_store.hpp.)
 //
 // File format (little-endian):
 //   "EFGH"  u8 version (1)  u8 level (1..10)  u16 poses per second (60)
@@ -22,7 +19,6 @@
 //   u32 CRC-32 of every byte before it
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,7 +58,3 @@ enum class Status { Ok, TooShort, NotAGhost, OtherVersion, BadChecksum, OtherCou
 [[nodiscard]] std::string fileName(int level);
 
 }  // namespace ghost_file
-
-[[nodiscard]] std::optional<GhostRun> loadGhost(int level);
-bool saveGhost(const GhostRun& run);
-int removeStaleGhostTemps();
