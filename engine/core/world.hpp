@@ -127,6 +127,10 @@ class World {
     return ref;
   }
 
+  // For drawing back ends, just before a picture is drawn: subsystems bring up to date what
+  // only a picture needs (Subsystem::beforeDrawing).
+  void prepareDrawing();
+
   // Frame hooks for front ends and tests (run after the late updates, like drawing).
   void setAfterFrameHook(std::function<void()> fn) { afterFrame_ = std::move(fn); }
 
