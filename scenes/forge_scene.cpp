@@ -93,8 +93,6 @@ ef::GameObject* trigger(ef::World& w, const std::string& name, ef::Transform* pa
 
 void solid(ef::GameObject* g, const ef::Vec3& size = ef::Vec3(1)) { g->addComponent<ef::BoxCollider>(size); }
 
-uint64_t madeEffects = 0;
-
 ef::ParticleSystem* particles(ef::GameObject* g, Color c, float rate, float life, float speed, float size,
                               float gravity, bool additive, bool playWhenEnabled) {
   auto* ps = g->addComponent<ef::ParticleSystem>();
@@ -110,9 +108,9 @@ ef::ParticleSystem* particles(ef::GameObject* g, Color c, float rate, float life
   ps->looping = true;
   ps->material = ef::Material::create("Particle", ef::ShaderKind::Particle, c);
   ps->material->setBlend(additive ? ef::BlendMode::Additive : ef::BlendMode::Transparent);
-  // A seed of its own: the smithy's effects draw nothing from the game's random numbers, which
-  // decide the stones.
-  ps->randomSeed = 0x5eed0000u + uint64_t(++madeEffects);
+  // A seed of its own, handed out by the world's generator without drawing from its numbers,
+  // which decide the stones.
+  ps->randomSeed = g->world().random().nextSideSeed(0x5eed0000u);
   return ps;
 }
 

@@ -8,12 +8,8 @@
 
 namespace ef {
 
-namespace {
-uint64_t g_transformStamp = 0;
-}
-
 void Transform::touch() {
-  version_ = ++g_transformStamp;
+  version_ = ++owner_->world().transformStamp_;
   invalidateWorld();
 }
 
@@ -46,7 +42,6 @@ void Transform::refreshWorld() const {
   if (!turnValid_) refreshTurn();
   worldValid_ = true;
 }
-uint64_t Transform::latestVersion() { return g_transformStamp; }
 
 void Transform::setLocalPosition(const Vec3& p) {
   localPos_ = p;

@@ -82,11 +82,9 @@ class Transform {
   // Finds a direct child by name, or a descendant by a path "a/b/c".
   Transform* find(std::string_view nameOrPath) const;
 
-  // Bumped on every change to this transform's local pose or parent; the physics world uses it
-  // to notice moves made by code.
+  // Bumped on every change to this transform's local pose or parent, from its world's stamp
+  // (World::transformStamp()); the physics world uses it to notice moves made by code.
   uint64_t version() const { return version_; }
-  // The newest stamp handed out to any transform: unchanged means nothing moved anywhere.
-  static uint64_t latestVersion();
 
  private:
   friend class GameObject;

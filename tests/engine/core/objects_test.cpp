@@ -311,3 +311,29 @@ TEST_F(ObjectsTest, NamedOperationsRunWithTheirArgument) {
   ASSERT_NE(p->operations()->find("BtnLevel"), nullptr);
   EXPECT_TRUE(p->operations()->find("BtnLevel")->takesArg);
 }
+
+// What a world hands out is its own: another world's moves leave its transform stamp alone, and
+// its generator's side seeds count from its own start.
+TEST_F(ObjectsTest, TransformStampsAndSideSeedsBelongToTheirWorld) {
+  World other;
+  Transform& here = world.createObject("Here")->transform();
+  Transform& there = other.createObject("There")->transform();
+  const uint64_t stamp = world.transformStamp();
+  there.setLocalPosition({1, 2, 3});
+  there.setLocalScale({2, 2, 2});
+  EXPECT_EQ(world.transformStamp(), stamp) << "nothing moved in this world";
+  here.setLocalPosition({0, 1, 0});
+  EXPECT_GT(world.transformStamp(), stamp);
+  EXPECT_EQ(here.version(), world.transformStamp());
+
+  world.random().reseed(5);
+  other.random().reseed(5);
+  uint32_t first = other.random().next();
+  other.random().reseed(5);
+  EXPECT_EQ(world.random().nextSideSeed(100), 101u);
+  EXPECT_EQ(world.random().nextSideSeed(100), 102u);
+  EXPECT_EQ(other.random().nextSideSeed(100), 101u) << "counted per world";
+  EXPECT_EQ(world.random().next(), first) << "side seeds draw nothing from the sequence";
+  world.random().reseed(5);
+  EXPECT_EQ(world.random().nextSideSeed(7), 8u) << "a reseeded generator starts over";
+}
