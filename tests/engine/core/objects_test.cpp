@@ -246,19 +246,19 @@ TEST_F(ObjectsTest, KeptWorldPosesFollowEveryChangeAboveThem) {
       default: t.setSiblingIndex(0); break;
     }
     // Read a few, as a frame would, so that some poses are kept and some are not: some whole,
-    // some only their turn (which is kept apart from the matrix).
+    // some only their rotation and scale (kept apart from the matrix).
     for (int k = 0; k < 3; ++k) (void)objs[rng() % objs.size()]->transform().position();
     for (int k = 0; k < 3; ++k) (void)objs[rng() % objs.size()]->transform().rotation();
-    bool turnFirst = step % 2 == 1;
+    bool rotationFirst = step % 2 == 1;
     for (GameObject* o : objs) {
       auto [p, r, s] = fresh(o->transform());
       SCOPED_TRACE("step " + std::to_string(step) + " " + o->name());
-      if (!turnFirst) {
+      if (!rotationFirst) {
         ASSERT_TRUE(nearlyEqual(o->transform().position(), p, 1e-3f));
       }
       ASSERT_GT(std::abs(glm::dot(o->transform().rotation(), r)), 0.9999f);
       ASSERT_TRUE(nearlyEqual(o->transform().worldScale(), s, 1e-3f));
-      if (turnFirst) {
+      if (rotationFirst) {
         ASSERT_TRUE(nearlyEqual(o->transform().position(), p, 1e-3f));
       }
     }
