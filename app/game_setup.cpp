@@ -60,7 +60,7 @@ void pickModeFor(std::string_view scene, bool firstScene) {
 }
 
 bool startFirstScene(ef::World& world, const Options& opts, std::string& error) {
-  std::string first = opts.scene.empty() ? "0_MainMenu" : opts.scene;
+  std::string first = opts.scene.empty() ? std::string(game::scene::MainMenu) : opts.scene;
   pickModeFor(first, true);
   if (!world.scenes().loadNow(first)) {
     error = "unknown scene '" + first + "'";

@@ -84,7 +84,7 @@ struct ForgeLook {
 // ---------------------------------------------------------------- small helpers
 
 ef::GameObject* trigger(ef::World& w, const std::string& name, ef::Transform* parent, const ef::Vec3& pos,
-                        const ef::Vec3& size, const std::string& tag = "Untagged") {
+                        const ef::Vec3& size, std::string_view tag = game::tag::Untagged) {
   ef::GameObject* g = prop::empty(w, name, parent, pos);
   g->setTag(tag);
   g->addComponent<ef::BoxCollider>(size)->setTrigger(true);
@@ -854,7 +854,7 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
 
   // Walking: the forward probe shows the forge entry when the character faces the station.
   ef::GameObject* entry =
-      trigger(w, "ForgeFront", &parts.room->transform(), {0, 0.6f, 2.3f}, {3.2f, 1.2f, 0.3f}, "Plane");
+      trigger(w, "ForgeFront", &parts.room->transform(), {0, 0.6f, 2.3f}, {3.2f, 1.2f, 0.3f}, game::tag::Plane);
   (void)entry;
   ef::GameObject& h = *hud.hudRoot;
   ef::Image* forgePanel =

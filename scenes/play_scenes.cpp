@@ -134,11 +134,11 @@ void buildTraining(ef::World& w) {
 }
 
 std::vector<ef::SceneDef> buildList() {
-  return {{"0_MainMenu", buildMainMenu},
-          {"1_ModeSelection", buildModeSelection},
-          {"2_LevelSelection", buildLevelSelection},
-          {"SwordMaking", buildSwordMaking},
-          {"Training", buildTraining}};
+  return {{std::string(game::scene::MainMenu), buildMainMenu},
+          {std::string(game::scene::ModeSelection), buildModeSelection},
+          {std::string(game::scene::LevelSelection), buildLevelSelection},
+          {std::string(game::scene::SwordMaking), buildSwordMaking},
+          {std::string(game::scene::Training), buildTraining}};
 }
 
 }  // namespace scenes
