@@ -8,13 +8,6 @@
 
 namespace scenes {
 
-Color gradeColor(std::string_view grade) {
-  if (grade == "Uncommon") return Color::hex(0x72c850);
-  if (grade == "Rare") return Color::hex(0x58a0ff);
-  if (grade == "Epic") return Color::hex(0xc07aff);
-  return Color::hex(0xc9c4bb);
-}
-
 namespace ui {
 
 ef::RectTransform* element(ef::GameObject& parent, const std::string& name, const Box& b) {
@@ -135,6 +128,19 @@ ef::GameObject* mesh(ef::World& w, const std::string& name, ef::Transform* paren
   g->transform().setLocalEulerAngles(euler);
   g->transform().setLocalScale(scale);
   g->addComponent<ef::MeshRenderer>(shape, std::move(m));
+  return g;
+}
+
+ef::GameObject* custom(ef::World& w, const std::string& name, ef::Transform* parent,
+                       std::shared_ptr<const ef::Mesh> mesh, const Vec3& pos, const Vec3& scale,
+                       std::shared_ptr<ef::Material> m, const Vec3& euler) {
+  ef::GameObject* g = w.createObject(name, parent);
+  g->transform().setLocalPosition(pos);
+  g->transform().setLocalEulerAngles(euler);
+  g->transform().setLocalScale(scale);
+  auto* r = g->addComponent<ef::MeshRenderer>();
+  r->setMesh(std::move(mesh));
+  r->setMaterial(std::move(m));
   return g;
 }
 

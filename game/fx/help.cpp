@@ -141,3 +141,7 @@ void EventData::onPointerExit() {
   GameManager& gm = GameManager::Instance();
   if (gm.isOverPopup) gm.isOverPopup = false;
 }
+
+void RestWhenHidden::onDisable() {
+  if (auto* anim = getComponent<ef::Animator>()) anim->play("Rest");
+}
