@@ -12,11 +12,6 @@ bool Component::hasTag(std::string_view t) const { return owner_->hasTag(t); }
 
 bool Component::liveAndEnabled() const { return enabled_ && owner_ && owner_->activeInScene() && owner_->live(); }
 
-void Component::noteIdleHook(unsigned hook) {
-  idleHooks_ = static_cast<unsigned char>(idleHooks_ | (1u << hook));
-  if (owner_) owner_->world().runnersStale_ = true;
-}
-
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

@@ -83,9 +83,10 @@ void GameObject::goLive() {
   if (activeInScene_) activate();
 }
 
-void GameObject::attach(std::unique_ptr<Component> c) {
+void GameObject::attach(std::unique_ptr<Component> c, unsigned char idleHooks) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->idleHooks_ = idleHooks;
   raw->kinds_ = raw->kindBits();
   components_.push_back(std::move(c));
   ++componentsVersion_;

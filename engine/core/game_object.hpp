@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/hooks.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/transform.hpp"
@@ -52,7 +53,7 @@ class GameObject : public Object {
   T* addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    attach(std::move(c));
+    attach(std::move(c), hooks::defaultsOf<T>());
     return raw;
   }
 
@@ -139,7 +140,7 @@ class GameObject : public Object {
     }
   }
 
-  void attach(std::unique_ptr<Component> c);
+  void attach(std::unique_ptr<Component> c, unsigned char idleHooks);
   // Recomputes activeInScene for this subtree and runs enable/disable hooks as it changes.
   void refreshActive();
   void activate();    // became active in hierarchy

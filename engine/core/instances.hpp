@@ -83,7 +83,10 @@ class ProcessInstances {
 
 ProcessInstances& processInstances();
 
-// The world whose frame is running on this thread (or the one made or made current last).
+// The world whose frame is running on this thread (or the one made or made current last): the
+// one door below the front ends to it, for what the game reaches at class level (T::Static, and
+// its static facades over the stored settings and the save files). Everything else is handed
+// its world (a component has its own).
 World* currentWorld();
 Instances* currentInstances();
 

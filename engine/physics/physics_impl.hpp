@@ -223,7 +223,7 @@ struct Physics::Impl {
   uint32_t nextSerial = 1;
   uint64_t epoch = 1;           // bumped whenever a body comes or goes
   bool dirty = true;            // something registered, removed or resized since the last sync
-  uint64_t syncedStamp = 0;     // Transform::latestVersion() after the last sync
+  uint64_t syncedStamp = 0;     // the world's transformStamp() after the last sync
   uint64_t syncedDestroys = 0;  // World::destroyRequests() then
   bool orderDirty = true;
   std::vector<int> writeOrder;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/platform/vibration.hpp"
+#include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"
 
 #include "engine/core/fields.hpp"
@@ -15,7 +17,6 @@
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/screens/fade_script.hpp"
-#include "game/services.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -82,8 +83,8 @@ void ForgeHandler::StartForge() {
     break;
   }
   if (gm.currentSwordNumber == 0) {
-    game::playSound(game::sound::Limit);
-    game::vibration().vibrate(50);
+    game::playSound(world(), game::sound::Limit);
+    world().service<ef::Vibration>().vibrate(50);
     setShown(limitPopup, true, "limit popup");
     return;
   }

@@ -6,7 +6,7 @@
 
 void PlayerRaycaster::update() {
   ef::RaycastHit hit;
-  bool any = ef::physics::raycast(transform().position(), transform().forward(), Range, hit);
+  bool any = ef::physics::raycast(world(), transform().position(), transform().forward(), Range, hit);
   if (any) {
     if (once || !hit.gameObject || !hit.gameObject->hasTag(game::tag::Plane)) return;
     once = true;

@@ -31,7 +31,7 @@ constexpr Field kFields[] = {
 };
 
 std::filesystem::path notePath() {
-  ef::World* w = ef::World::current();
+  ef::World* w = ef::currentWorld();
   if (!w) return {};
   const auto& folder = w->service<ef::DataFolder>().path();
   return folder.empty() ? std::filesystem::path() : folder / kSaleFileName;
@@ -39,7 +39,7 @@ std::filesystem::path notePath() {
 
 // The balance is on disk once the stored settings have no failed save outstanding.
 bool coinsSaved() {
-  ef::World* w = ef::World::current();
+  ef::World* w = ef::currentWorld();
   return w && w->service<ef::Settings>().saved();
 }
 

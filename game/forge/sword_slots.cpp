@@ -20,7 +20,10 @@ bool validSlot(int num) {
   return false;
 }
 
-std::string dataFolder() { return ef::world().service<ef::DataFolder>().path().string(); }
+std::string dataFolder() {
+  ef::World* w = ef::currentWorld();
+  return w ? w->service<ef::DataFolder>().path().string() : std::string();
+}
 
 enum class SlotRead { Record, Missing, NoRecord, OtherType };
 
