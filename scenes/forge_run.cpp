@@ -77,34 +77,6 @@ ef::Vec3 rackPlace(int slot) {
   return {5.845f, kRowTop[row], 1.5f + float(col)};
 }
 
-namespace {
-
-// The rack along the right wall: three shelves of eight places. Each sword stands on its shelf,
-// leaning on the board between two pegs.
-ef::GameObject* buildRack(ef::World& w) {
-  ef::GameObject* rack = prop::empty(w, "Rack", nullptr, {5.75f, 0, 5});
-  ef::Transform* r = &rack->transform();
-  auto wood = mat::lit("Rack wood", Palette::woodDark, "wood");
-  auto peg = mat::lit("Peg", Color::hex(0x3b2a1a), "");
-  prop::box(w, "Board", r, {0.15f, 1.95f, 0}, {0.06f, 3.1f, 8.6f}, wood);
-  for (int row = 0; row < 3; ++row) {
-    ef::GameObject* shelf = prop::box(w, "Shelf" + std::to_string(row), r, {0.02f, rackPlace(row * 8 + 1).y - 0.02f, 0},
-                                      {0.22f, 0.04f, 8.4f}, wood);
-    shelf->addComponent<ef::BoxCollider>(ef::Vec3(1));
-  }
-  auto* populate = rack->addComponent<PopulateSwords>();
-  for (int m = 1; m <= 5; ++m) populate->swords.push_back(rackPrefab(m));
-  for (int slot = 1; slot <= 24; ++slot) {
-    ef::Vec3 p = rackPlace(slot);
-    populate->postions.emplace_back(prop::empty(w, "RackPlace" + std::to_string(slot), nullptr, p));
-    ef::Vec3 local = p - rack->transform().position();
-    for (float side : {-0.14f, 0.14f})
-      prop::mesh(w, "Peg", r, ef::Primitive::Cylinder, {0.05f, local.y + 0.3f, local.z + side}, {0.03f, 0.16f, 0.03f},
-                 peg, {0, 0, 90});
-  }
-  return rack;
-}
-
 // A sword drawn flat on a panel, point to the right: the blade, its point, the guard with the
 // grade's gem, the grip and the pommel (DescriptionLook lays them out).
 SwordDrawing drawSword(ef::GameObject& parent, const ui::Box& at) {
@@ -132,7 +104,37 @@ SwordDrawing drawSword(ef::GameObject& parent, const ui::Box& at) {
   d.gripImg = grip;
   d.pommelImg = pommel;
   d.gemImg = gem;
+  d.bladeImg = blade;
+  d.pointImg = point;
   return d;
+}
+
+namespace {
+
+// The rack along the right wall: three shelves of eight places. Each sword stands on its shelf,
+// leaning on the board between two pegs.
+ef::GameObject* buildRack(ef::World& w) {
+  ef::GameObject* rack = prop::empty(w, "Rack", nullptr, {5.75f, 0, 5});
+  ef::Transform* r = &rack->transform();
+  auto wood = mat::lit("Rack wood", Palette::woodDark, "wood");
+  auto peg = mat::lit("Peg", Color::hex(0x3b2a1a), "");
+  prop::box(w, "Board", r, {0.15f, 1.95f, 0}, {0.06f, 3.1f, 8.6f}, wood);
+  for (int row = 0; row < 3; ++row) {
+    ef::GameObject* shelf = prop::box(w, "Shelf" + std::to_string(row), r, {0.02f, rackPlace(row * 8 + 1).y - 0.02f, 0},
+                                      {0.22f, 0.04f, 8.4f}, wood);
+    shelf->addComponent<ef::BoxCollider>(ef::Vec3(1));
+  }
+  auto* populate = rack->addComponent<PopulateSwords>();
+  for (int m = 1; m <= 5; ++m) populate->swords.push_back(rackPrefab(m));
+  for (int slot = 1; slot <= 24; ++slot) {
+    ef::Vec3 p = rackPlace(slot);
+    populate->postions.emplace_back(prop::empty(w, "RackPlace" + std::to_string(slot), nullptr, p));
+    ef::Vec3 local = p - rack->transform().position();
+    for (float side : {-0.14f, 0.14f})
+      prop::mesh(w, "Peg", r, ef::Primitive::Cylinder, {0.05f, local.y + 0.3f, local.z + side}, {0.03f, 0.16f, 0.03f},
+                 peg, {0, 0, 90});
+  }
+  return rack;
 }
 
 // The description popup of a rack sword, wired to the controller.
@@ -290,6 +292,7 @@ void buildForgeRun(ef::World& w, ForgeParts& parts) {
   const PlayHud& hud = *parts.hud;
   w.createObject("Sword")->addComponent<Sword>();
   auto* fh = w.createObject("ForgeHandler")->addComponent<ForgeHandler>();
+  parts.handler = fh;
   fh->forge = parts.station;
   fh->joystick = parts.joystick;
   // The forge button, inside the entry panel the forward probe shows.

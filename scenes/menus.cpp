@@ -17,6 +17,7 @@
 #include "game/state/game_manager.hpp"
 #include "scenes/backdrops.hpp"
 #include "scenes/kit.hpp"
+#include "scenes/progress_pages.hpp"
 #include "scenes/scenes.hpp"
 
 namespace scenes {
@@ -168,6 +169,9 @@ void buildMainMenu(ef::World& w) {
   // The star wiggles now and then asks for a rating without a popup.
   roundButton("RateButton", "RateUs", 0, "star", "Rate us")->gameObject().addComponent<ButtonEffect>();
   roundButton("PrivacyButton", "BtnPrivacyPolicy", 320, "book", "Privacy");
+
+  // The goals across both modes: their button under Play, their page.
+  buildMenuGoals(w, c, click);
 
   // Settings popup with the sound switch.
   ef::GameObject* settings = ui::popup(c, "settingPopup", 820, 760, "Settings");

@@ -8,6 +8,7 @@
 #include "game/play/level_setup.hpp"
 #include "game/screens/fade_script.hpp"
 #include "scenes/kit.hpp"
+#include "scenes/progress_pages.hpp"
 
 namespace scenes {
 
@@ -194,6 +195,11 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
     if (p) p->setActive(false);
   gp->popups = popups;
   gp->canvas = &c;
+
+  // A goal's toast, over the panels: in the smithy under the walking hints, clear of the work;
+  // on the courses above the end panels' bodies, between the heart and pause buttons' row and
+  // the panels.
+  hud.toast = goalToast(c, mode == PlayMode::Forge ? 665 : 262, &hud.toastText);
 
   // Loading panel, on top of the panels.
   // Shown on the way back to the main menu (and, in training, for the moment a next course takes

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/ui/graphic.hpp"
 
 class GamePlayScript;
 class FadeScript;
@@ -25,6 +26,8 @@ struct PlayHud {
   ef::GameObject* inventoryPanel = nullptr;  // forge: panel 7
   ef::GameObject* shopPanel = nullptr;       // forge: panel 8
   std::vector<RunResult*> results;           // training: the run's result on panels 2 and 3
+  ef::GameObject* toast = nullptr;           // "GoalToast", over the panels, under the loading panel
+  ef::Text* toastText = nullptr;
 };
 
 // Builds the interface; call after the scene's cameras and player exist.

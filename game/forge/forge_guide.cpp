@@ -5,12 +5,14 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/tween/tween.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/forge/dye_selection.hpp"
 #include "game/forge/forge_handler.hpp"
 #include "game/forge/forge_tools.hpp"
 #include "game/forge/minerals.hpp"
+#include "game/forge/sword_collection.hpp"
 #include "game/fx/palette.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
@@ -121,6 +123,16 @@ void SwordCard::onEnable() {
     grade->color = game::gradeColor(g);
   }
   if (price) price->text = std::to_string(gm.SwordPrice) + " coins";
+  // A kind never forged before: the card says so, with a pop. The collection counts the sword
+  // only once it is stored, after this card.
+  bool fresh = collection::gradeIndex(g) >= 0 && collection::isNew(_PlayerPrefs::GetDyeNumber(), g);
+  if (newFind) {
+    newFind->setActive(fresh);
+    if (fresh) {
+      newFind->transform().setLocalScale(ef::Vec3(0.2f));
+      ef::tween::scale(newFind->transform(), ef::Vec3(1), 0.6f).ease(ef::Ease::OutBack).delay(0.4f);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- CoinCounter

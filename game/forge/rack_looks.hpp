@@ -37,7 +37,7 @@ class GradeGem : public ef::Component {
 
 struct SwordDrawing {
   ef::Ref<ef::RectTransform> blade, point, guard, grip, pommel, gem;
-  ef::Ref<ef::Image> guardImg, gripImg, pommelImg, gemImg;
+  ef::Ref<ef::Image> guardImg, gripImg, pommelImg, gemImg, bladeImg, pointImg;
 
   void show(int mould, const std::string& grade, float span);
 };

@@ -314,3 +314,53 @@ TEST(Settings, AProcessKilledWhileWritingLeavesTheOldOrTheNewValues) {
   }
   EXPECT_GE(Settings(dir.path()).getInt("a"), 6) << "every round wrote at least one pair";
 }
+
+TEST(Settings, SeveralKeysInOneWriteLandTogetherEvenWhenKilled) {
+  TempDir dir;
+  {
+    Settings s(dir.path());
+    s.setInt("Coins", 300);
+    uint64_t r = s.revision();
+    int saves = s.saveCount();
+    s.setInts({{"Coins", 200}, {"Owned2", 1}});
+    EXPECT_EQ(s.saveCount(), saves + 1) << "one save for both keys";
+    EXPECT_EQ(s.revision(), r + 1);
+    s.setInts({{"Coins", 200}, {"Owned2", 1}});
+    EXPECT_EQ(s.saveCount(), saves + 1) << "nothing changed, nothing saved";
+    EXPECT_EQ(s.revision(), r + 1);
+  }
+  Settings back(dir.path());
+  EXPECT_EQ(back.getInt("Coins"), 200);
+  EXPECT_EQ(back.getInt("Owned2"), 1);
+
+  // Killed at any moment, the file holds both of a pair or neither: never one without the other.
+  const std::string filler(4000, 'f');
+  for (int round = 0; round < 5; ++round) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(ready[0]);
+      Settings s(dir.path());
+      SettingsMap fill;
+      for (int i = 0; i < 40; ++i) fill[filler + std::to_string(i)] = i;
+      s.setInts(fill);
+      char c = 1;
+      if (::write(ready[1], &c, 1) != 1) ::_exit(3);
+      for (int32_t i = s.getInt("a") + 1;; ++i) s.setInts({{"a", i}, {"b", -i}});
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::usleep(useconds_t(2000 + round * 4100));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    Settings after(dir.path());
+    EXPECT_EQ(after.getInt("a"), -after.getInt("b")) << "round " << round;
+  }
+  EXPECT_GT(Settings(dir.path()).getInt("a"), 0);
+}
