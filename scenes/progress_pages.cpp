@@ -93,14 +93,14 @@ CollectionCard* collectionCard(ef::GameObject& parent, int mould, int grade, flo
     t->wrap = false;
     return t;
   };
-  card->name = line("Name", sword ? sword : "", {0, -30, 208, 42}, 32, Palette::cream);
-  card->gradeText = line("Grade", g, {0, -66, 208, 40}, 30, game::gradeColor(g));
-  card->marker = gradeMarker(c, "Marker", {0, -98, 160, 26}, 24);
+  card->name = line("Name", sword ? sword : "", {0, -28, 212, 44}, 30, Palette::cream);
+  card->gradeText = line("Grade", g, {0, -64, 208, 40}, 32, game::gradeColor(g));
+  card->marker = gradeMarker(c, "Marker", {0, -96, 160, 26}, 24);
   // How many, and the best price (a coin before it).
-  card->countText = line("Count", "", {-62, -130, 74, 38}, 28, Palette::sand);
-  card->priceText = line("Best", "", {64, -130, 100, 38}, 28, Palette::gold);
+  card->countText = line("Count", "", {-64, -128, 76, 40}, 32, Palette::sand);
+  card->priceText = line("Best", "", {62, -128, 104, 40}, 32, Palette::gold);
   card->priceText->alignment = ef::TextAlign::MiddleLeft;
-  ui::panel(card->priceText->gameObject(), "Coin", {-66, 0, 28, 28}, Palette::gold, "coin")->takesPresses = false;
+  ui::panel(card->priceText->gameObject(), "Coin", {-70, 0, 30, 30}, Palette::gold, "coin")->takesPresses = false;
   return card;
 }
 
