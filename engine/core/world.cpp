@@ -44,6 +44,7 @@ void World::makeCurrent() { g_current = this; }
 void World::frame(float realDt) {
   makeCurrent();
   if (realDt < 0) realDt = 0;
+  if (beforeFrame_) beforeFrame_(realDt);
   time_.realDeltaTime_ = realDt;
   time_.realTime_ += realDt;
   float dt = std::min(realDt, Time::kMaxDeltaTime) * time_.timeScale_;

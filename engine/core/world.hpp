@@ -127,7 +127,9 @@ class World {
     return ref;
   }
 
-  // Frame hooks for front ends and tests (run after the late updates, like drawing).
+  // Frame hooks for front ends and tests: before anything of a frame happens (with the real
+  // length it was given), and after the late updates, like drawing.
+  void setBeforeFrameHook(std::function<void(float realDeltaSeconds)> fn) { beforeFrame_ = std::move(fn); }
   void setAfterFrameHook(std::function<void()> fn) { afterFrame_ = std::move(fn); }
 
   static constexpr int kKeptSceneId = -1;
@@ -212,6 +214,7 @@ class World {
     static const size_t slot = nextServiceSlot();
     return slot;
   }
+  std::function<void(float)> beforeFrame_;
   std::function<void()> afterFrame_;
 };
 
