@@ -79,6 +79,7 @@ void World::frame(float realDt) {
   scenes_.endOfFrame();
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->endOfFrame();
   compactLists();
+  if (frameEnded_) frameEnded_();
 }
 
 void World::runFixedSteps() {

@@ -128,9 +128,11 @@ class World {
   }
 
   // Frame hooks for front ends and tests: before anything of a frame happens (with the real
-  // length it was given), and after the late updates, like drawing.
+  // length it was given), after the late updates (like drawing), and once the frame is over
+  // (its end-of-frame work and scene switch done).
   void setBeforeFrameHook(std::function<void(float realDeltaSeconds)> fn) { beforeFrame_ = std::move(fn); }
   void setAfterFrameHook(std::function<void()> fn) { afterFrame_ = std::move(fn); }
+  void setFrameEndedHook(std::function<void()> fn) { frameEnded_ = std::move(fn); }
 
   static constexpr int kKeptSceneId = -1;
 
@@ -216,6 +218,7 @@ class World {
   }
   std::function<void(float)> beforeFrame_;
   std::function<void()> afterFrame_;
+  std::function<void()> frameEnded_;
 };
 
 template <class T>
