@@ -241,34 +241,19 @@ int runReplay(const app::Options& given) {
     return 2;
   }
   app::replay::ScratchFolder scratch;
-  std::vector<app::replay::StartFile> rebuilt;
-  if (!scratch.create(rec.header.startFiles, error) || !app::replay::snapshotFolder(scratch.path(), rebuilt, error)) {
-    std::fprintf(stderr, "emberforge: %s\n", error.c_str());
-    return 2;
-  }
-  if (app::replay::startDigest(rebuilt) != rec.header.startDigest) {
-    std::fprintf(stderr, "emberforge: the scratch data folder %s does not hold the recorded starting state\n",
-                 scratch.path().c_str());
-    return 2;
-  }
-  app::Options opts = app::replay::replayOptions(rec.header, given);
-  opts.dataDir = scratch.path().string();
+  app::Options opts = given;
   ef::World world;
   bool windowed = !opts.headless;
-  if (!app::setupGame(world, opts, rec.header.frontEnd != app::replay::FrontEnd::Headless, error)) {
-    std::fprintf(stderr, "emberforge: the replay is refused: %s\n", error.c_str());
-    return 2;
-  }
-  app::replay::setUpLike(world, rec.header);
+  auto openSound = [&] {
 #if EF_HAS_WINDOW
-  if (windowed)
-    if (auto backend = ef::OpenALBackend::create()) world.service<ef::Audio>().setBackend(std::move(backend));
+    if (windowed)
+      if (auto backend = ef::OpenALBackend::create()) world.service<ef::Audio>().setBackend(std::move(backend));
 #endif
-  if (!app::startFirstScene(world, opts, error)) {
+  };
+  if (!app::replay::prepareReplay(world, rec, opts, scratch, error, openSound)) {
     std::fprintf(stderr, "emberforge: the replay is refused: %s\n", error.c_str());
     return 2;
   }
-  app::replay::startLike(world, rec.header);
   app::replay::Replayer replayer(world, rec);
   int status = 0;
   if (!windowed) {

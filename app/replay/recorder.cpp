@@ -44,8 +44,10 @@ class Recorder::Hooks : public ef::Subsystem {
   }
 };
 
-Recorder::Recorder(ef::World& world, Header header, Sink sink) : world_(world), sink_(std::move(sink)) {
+Recorder::Recorder(ef::World& world, Header header, Sink sink, size_t maxBytes)
+    : world_(world), sink_(std::move(sink)), maxBytes_(maxBytes) {
   emit(encodeHeader(header));
+  emittedHash_ = stateHash(world_);
   rebase();
   world_.setBeforeFrameHook([this](float dt) { frameStarting(dt); });
   world_.setFrameEndedHook([this] { frameEnded(); });
@@ -76,7 +78,8 @@ void Recorder::emit(std::string_view bytes) {
 void Recorder::stop(std::string why) {
   if (stopped_) return;
   ef::log::warn("REPLAY", "recording stopped at frame ", framesEmitted_, ": ", why);
-  End end{framesEmitted_, stateHash(world_), true};
+  // The state where the last whole block left it: what a replay of the file reaches.
+  End end{framesEmitted_, emittedHash_, true};
   emit(RecordWriter::endBlock(end));
   stopped_ = true;
   why_ = std::move(why);
@@ -102,14 +105,15 @@ void Recorder::flush() {
   flushRun();
   std::string block = writer_.block();
   if (block.empty()) return;
-  if (written_ + block.size() + kEndRoom > kMaxFileBytes) {
+  if (written_ + block.size() + kEndRoom > maxBytes_) {
     // What this block held is left out: the file ends where the last whole block did.
-    stop("the recording reached its size cap of " + std::to_string(kMaxFileBytes) + " bytes");
+    stop("the recording reached its size cap of " + std::to_string(maxBytes_) + " bytes");
     return;
   }
   emit(block);
   framesEmitted_ += framesOpen_;
   framesOpen_ = 0;
+  emittedHash_ = stateHash(world_);
 }
 
 // ---------------------------------------------------------------- what changed between frames

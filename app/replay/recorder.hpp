@@ -48,7 +48,8 @@ using Sink = std::function<bool(std::string_view bytes)>;
 
 class Recorder : private WriteListener {
  public:
-  Recorder(ef::World& world, Header header, Sink sink);
+  // maxBytes: the file's cap (smaller ones for tests).
+  Recorder(ef::World& world, Header header, Sink sink, size_t maxBytes = kMaxFileBytes);
   ~Recorder() override;
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -83,9 +84,11 @@ class Recorder : private WriteListener {
   Sink sink_;
   RecordWriter writer_;
   size_t written_ = 0;
+  size_t maxBytes_;
   uint64_t frames_ = 0;
   uint64_t framesEmitted_ = 0;  // frames in the blocks handed to the sink
   uint64_t framesOpen_ = 0;     // frames in the open block
+  uint64_t emittedHash_ = 0;    // the state hash where the last block handed out ended
   uint64_t run_ = 0;            // frames of the last length not yet written
   bool haveDt_ = false;
   float dt_ = 0;

@@ -5,8 +5,10 @@
 #include <ostream>
 
 #include "app/ad_overlay.hpp"
+#include "app/game_setup.hpp"
 #include "app/headless/state_hash.hpp"
 #include "app/headless/world_writes.hpp"
+#include "app/replay/start_state.hpp"
 #include "app/version.hpp"
 #include "engine/input/input.hpp"
 #include "engine/platform/app_services.hpp"
@@ -74,6 +76,24 @@ void setUpLike(ef::World& world, const Header& h) {
 
 void startLike(ef::World& world, const Header& h) {
   if (h.frontEnd != FrontEnd::Headless) installAdOverlay(world);
+}
+
+bool prepareReplay(ef::World& world, const Recording& rec, Options& opts, ScratchFolder& scratch, std::string& error,
+                   const std::function<void()>& beforeFirstScene) {
+  std::vector<StartFile> rebuilt;
+  if (!scratch.create(rec.header.startFiles, error) || !snapshotFolder(scratch.path(), rebuilt, error)) return false;
+  if (startDigest(rebuilt) != rec.header.startDigest) {
+    error = "the scratch data folder " + scratch.path().string() + " does not hold the recorded starting state";
+    return false;
+  }
+  opts = replayOptions(rec.header, opts);
+  opts.dataDir = scratch.path().string();
+  if (!setupGame(world, opts, rec.header.frontEnd != FrontEnd::Headless, error)) return false;
+  setUpLike(world, rec.header);
+  if (beforeFirstScene) beforeFirstScene();
+  if (!startFirstScene(world, opts, error)) return false;
+  startLike(world, rec.header);
+  return true;
 }
 
 bool Replayer::apply(const Record& r, std::string& why) {

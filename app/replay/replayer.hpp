@@ -13,6 +13,12 @@
 //                                     opens web addresses
 //   startLike(world, header)          after the first scene: the window's and the page's ads
 //                                     on screen
+//   prepareReplay(world, rec, opts, scratch, error, beforeFirstScene)
+//                                     all of it: the scratch folder rebuilt from the recording
+//                                     and checked against its digest, opts made the recording's
+//                                     (on that folder), the game set up as its front end had it,
+//                                     the first scene loaded (beforeFirstScene runs just before:
+//                                     the window opens its sound device there)
 //   Replayer r(world, rec);  r.play(frame, err, bound)
 //                                     runs the records through frame(dt) (the front end's frame:
 //                                     headless world.frame(dt), the window's paced one); 0 when
@@ -37,6 +43,10 @@ bool loadRecording(const std::string& path, Recording& rec, std::string& error);
 [[nodiscard]] Options replayOptions(const Header& h, const Options& given);
 void setUpLike(ef::World& world, const Header& h);
 void startLike(ef::World& world, const Header& h);
+
+class ScratchFolder;
+bool prepareReplay(ef::World& world, const Recording& rec, Options& opts, ScratchFolder& scratch, std::string& error,
+                   const std::function<void()>& beforeFirstScene = {});
 
 class Replayer {
  public:
