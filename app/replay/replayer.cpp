@@ -46,13 +46,17 @@ bool loadRecording(const std::string& path, Recording& rec, std::string& error) 
     error = "cannot read the replay " + path;
     return false;
   }
+  return acceptRecording(bytes, path, rec, error);
+}
+
+bool acceptRecording(std::string_view bytes, const std::string& name, Recording& rec, std::string& error) {
   std::string why;
   if (!readRecording(bytes, rec, why)) {
-    error = "the replay " + path + " is refused: " + why;
+    error = "the replay " + name + " is refused: " + why;
     return false;
   }
   if (rec.header.gameVersion != kGameVersion) {
-    error = "the replay " + path + " is refused: it was recorded by Emberforge " + rec.header.gameVersion +
+    error = "the replay " + name + " is refused: it was recorded by Emberforge " + rec.header.gameVersion +
             "; this is Emberforge " + kGameVersion;
     return false;
   }
@@ -208,6 +212,16 @@ int Replayer::play(const std::function<bool(float dt)>& frame, std::ostream& err
     }
     return 0;
   };
+  // The page's WebAssembly does its floating point (sines, square roots in the physics) its own
+  // way: a recording plays back to the same state on the kind of build that made it.
+#if defined(__EMSCRIPTEN__)
+  bool otherKind = rec_.header.frontEnd != FrontEnd::Page;
+#else
+  bool otherKind = rec_.header.frontEnd == FrontEnd::Page;
+#endif
+  if (otherKind)
+    err << "replay: note: recorded " << (rec_.header.frontEnd == FrontEnd::Page ? "in the page" : "by the program")
+        << "; played here it may go another way (the page and the program compute floating point each its own way)\n";
   auto stopped = [&](int why) {
     if (why == 2) err << "replay: stopped after frame " << frames_ << " (the window was closed)\n";
     return why == 1 ? 0 : 1;

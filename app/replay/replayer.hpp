@@ -6,6 +6,7 @@
 //   loadRecording(path, rec, error)   reads and checks a file: false with why ("... is not a
 //                                     recording of this game", "... is damaged at byte N",
 //                                     "... was recorded by Emberforge 1.1.0; this is 1.0.0")
+//   acceptRecording(bytes, name, rec, error)   the same checks of bytes in hand
 //   replayOptions(header, given)      the options of the recorded session: its seed, first
 //                                     scene and ads (the rest as given)
 //   setUpLike(world, header)          after setupGame: what the recorded front end added (the
@@ -27,6 +28,9 @@
 //                                     an object or scene the recording names that is not
 //                                     there), or when frame() said to stop
 //   r.framesRun()
+// A recording made in the page replays in the page, one made by the program (window or
+// headless, any build) by the program: their floating point differs, and a replay across them
+// says so before it starts.
 
 #include <cstdint>
 #include <functional>
@@ -40,6 +44,8 @@
 namespace app::replay {
 
 bool loadRecording(const std::string& path, Recording& rec, std::string& error);
+// The same for bytes already in hand (the page fetches them); name says where they came from.
+bool acceptRecording(std::string_view bytes, const std::string& name, Recording& rec, std::string& error);
 [[nodiscard]] Options replayOptions(const Header& h, const Options& given);
 void setUpLike(ef::World& world, const Header& h);
 void startLike(ef::World& world, const Header& h);
