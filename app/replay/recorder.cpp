@@ -100,7 +100,9 @@ void Recorder::add(const Record& r) {
   writer_.add(r);
 }
 
-void Recorder::flush() {
+void Recorder::flush() { flushAt(std::nullopt); }
+
+void Recorder::flushAt(std::optional<uint64_t> hashNow) {
   if (stopped_ || finished_) return;
   flushRun();
   std::string block = writer_.block();
@@ -113,7 +115,7 @@ void Recorder::flush() {
   emit(block);
   framesEmitted_ += framesOpen_;
   framesOpen_ = 0;
-  emittedHash_ = stateHash(world_);
+  emittedHash_ = hashNow ? *hashNow : stateHash(world_);
 }
 
 // ---------------------------------------------------------------- what changed between frames
@@ -121,10 +123,14 @@ void Recorder::flush() {
 void Recorder::rebase() {
   const auto& names = GameManager::fieldNames();
   state_.resize(names.size());
-  for (size_t i = 0; i < names.size(); ++i) state_[i] = GameManager::Instance().getField(names[i]).value_or("");
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string now = GameManager::Instance().getField(names[i]).value_or("");
+    if (now != state_[i]) state_[i] = std::move(now);
+  }
   auto* settings = world_.findService<ef::Settings>();
   prefsKnown_ = settings && settings->opened();
-  if (prefsKnown_) prefs_ = settings->values();
+  // Compared first: most frames change no setting, and a copy of them all would be the cost.
+  if (prefsKnown_ && !(prefs_ == settings->values())) prefs_ = settings->values();
 }
 
 void Recorder::sync() {
@@ -189,17 +195,22 @@ void Recorder::frameEnded() {
   inFrame_ = false;
   if (stopped_ || finished_) return;
   rebase();
-  if (frames_ % kCheckEvery == 0) {
-    Record r;
-    r.kind = Record::Kind::Check;
-    r.hash = stateHash(world_);
-    add(r);
-  }
-  if (frames_ % kBlockFrames == 0 || writer_.openBytes() > kBlockBytes) flush();
   if (frames_ >= kMaxFrames) {
     flush();
     stop("the recording reached a day of game time (" + std::to_string(kMaxFrames) + " frames)");
+    return;
   }
+  bool check = frames_ % kCheckEvery == 0;
+  bool close = frames_ % kBlockFrames == 0 || writer_.openBytes() > kBlockBytes;
+  if (!check && !close) return;
+  uint64_t hash = stateHash(world_);  // once for both
+  if (check) {
+    Record r;
+    r.kind = Record::Kind::Check;
+    r.hash = hash;
+    add(r);
+  }
+  if (close) flushAt(hash);
 }
 
 void Recorder::fed(const ef::InputFeed& f) {

@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,7 @@ class Recorder : private WriteListener {
 
   void add(const Record& r);
   void flushRun();
+  void flushAt(std::optional<uint64_t> hashNow);
   void sync();
   void rebase();
   void emit(std::string_view bytes);
