@@ -82,7 +82,7 @@ bool loadScript(const app::Options& opts, app::Script& script) {
 }
 
 // --record: the data folder as the session finds it, taken before the game opens it.
-struct Recording {
+struct SessionRecording {
   app::replay::Header header;
   std::unique_ptr<app::replay::Recorder> recorder;
   std::string why;
@@ -120,7 +120,7 @@ struct Recording {
     recorder->finish();
     if (recorder->stopped())
       std::fprintf(stderr, "emberforge: the recording stopped short: %s\n", recorder->why().c_str());
-    recorder.reset();  // it hooks the world, which goes first
+    recorder.reset();
     return status;
   }
 };
@@ -166,7 +166,7 @@ int headlessScreenshot(ef::World& world, const app::Options& opts, int status) {
   return status;
 }
 
-int runHeadless(ef::World& world, const app::Options& opts, const app::Script& script, Recording& recording) {
+int runHeadless(ef::World& world, const app::Options& opts, const app::Script& script, SessionRecording& recording) {
   if (!recording.start(world, opts, app::replay::FrontEnd::Headless)) return 2;
   app::ScriptRunner runner(world, std::cout, std::cerr);
   runner.setWriteListener(recording.writes());
@@ -184,7 +184,7 @@ app::DesktopHooks windowHooks() {
 }
 #endif
 
-int runWindowed(ef::World& world, const app::Options& opts, const app::Script& script, Recording& recording) {
+int runWindowed(ef::World& world, const app::Options& opts, const app::Script& script, SessionRecording& recording) {
 #if EF_HAS_WINDOW
   app::installAdOverlay(world);
   if (!recording.start(world, opts, app::replay::FrontEnd::Window)) return 2;
@@ -313,13 +313,14 @@ int main(int argc, char** argv) {
   if (!opts.replay.empty()) return runReplay(opts);
   app::Script script;
   if (!loadScript(opts, script)) return 2;
-  Recording recording;
+  // The world first: the recording hooks it, so it must go before the world does.
+  ef::World world;
+  SessionRecording recording;
   if (!recording.prepare(opts, error)) {
     std::fprintf(stderr, "emberforge: cannot record: %s\n", error.c_str());
     return 2;
   }
 
-  ef::World world;
   bool windowed = !opts.headless;
   if (!app::setupGame(world, opts, windowed, error)) {
     std::fprintf(stderr, "emberforge: %s\n", error.c_str());
