@@ -41,6 +41,10 @@ void World::makeCurrent() { g_current = this; }
 
 // ---------------------------------------------------------------- frame
 
+void World::prepareDrawing() {
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->beforeDrawing();
+}
+
 void World::frame(float realDt) {
   makeCurrent();
   if (realDt < 0) realDt = 0;

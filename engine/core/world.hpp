@@ -127,6 +127,10 @@ class World {
     return ref;
   }
 
+  // For drawing back ends, just before a picture is drawn: subsystems bring up to date what
+  // only a picture needs (Subsystem::beforeDrawing).
+  void prepareDrawing();
+
   // Frame hooks for front ends and tests: before anything of a frame happens (with the real
   // length it was given), after the late updates (like drawing), and once the frame is over
   // (its end-of-frame work and scene switch done).
