@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Record r;
   while (cursor.next(r)) {
     ++records;
-    if (r.kind == Record::Kind::Frame) ++frames;
-    if (r.kind == Record::Kind::Frames) frames += r.count;
+    if (r.kind == Record::Kind::Frame || r.kind == Record::Kind::DrawnFrame) ++frames;
+    if (r.kind == Record::Kind::Frames || r.kind == Record::Kind::DrawnFrames) frames += r.count;
     if (r.kind == Record::Kind::Key && (r.a < 0 || r.a >= kKeyCount)) std::abort();
   }
   if (frames != rec.frames || records != rec.records) std::abort();

@@ -36,6 +36,9 @@ Sink appendToFile(const std::string& path, std::string& why) {
 class Recorder::Hooks : public ef::Subsystem {
  public:
   Recorder* owner = nullptr;
+  void beforeDrawing() override {
+    if (owner) owner->drawn();
+  }
   void sceneUnloading() override {
     if (owner) owner->loadStarting();
   }
@@ -88,19 +91,68 @@ void Recorder::stop(std::string why) {
 void Recorder::flushRun() {
   if (run_ == 0) return;
   Record r;
-  r.kind = Record::Kind::Frames;
+  r.kind = runDrawn_ ? Record::Kind::DrawnFrames : Record::Kind::Frames;
   r.count = run_;
   writer_.add(r);
   run_ = 0;
 }
 
-void Recorder::add(const Record& r) {
-  if (stopped_ || finished_) return;
+// A frame whose drawing is known: into the run of frames like it, or a record of its own.
+void Recorder::appendFrame(float dt, bool drawn) {
+  if (haveDt_ && dt == dt_) {
+    if (run_ > 0 && drawn != runDrawn_) flushRun();
+    runDrawn_ = drawn;
+    ++run_;
+    return;
+  }
   flushRun();
+  Record r;
+  r.kind = drawn ? Record::Kind::DrawnFrame : Record::Kind::Frame;
+  r.x = dt;
   writer_.add(r);
+  dt_ = dt;
+  haveDt_ = true;
 }
 
-void Recorder::flush() { flushAt(std::nullopt); }
+// The last frame is held until what follows it says whether a picture was drawn of it; then it
+// goes down, and with it the check and the block that were due after it (their hash taken
+// after the drawing, where a replay takes it).
+void Recorder::settle() {
+  if (!held_) return;
+  held_ = false;
+  appendFrame(heldDt_, heldDrawn_);
+  drawnSince_ = heldDrawn_;
+  if (frames_ >= kMaxFrames) {
+    flushAt(std::nullopt);
+    stop("the recording reached a day of game time (" + std::to_string(kMaxFrames) + " frames)");
+    return;
+  }
+  if (!checkDue_ && !closeDue_) return;
+  uint64_t hash = stateHash(world_);  // once for both
+  if (checkDue_) {
+    Record r;
+    r.kind = Record::Kind::Check;
+    r.hash = hash;
+    flushRun();
+    writer_.add(r);
+  }
+  if (closeDue_) flushAt(hash);
+  checkDue_ = closeDue_ = false;
+}
+
+void Recorder::add(const Record& r) {
+  if (stopped_ || finished_) return;
+  settle();
+  if (stopped_) return;
+  flushRun();
+  writer_.add(r);
+  drawnSince_ = false;
+}
+
+void Recorder::flush() {
+  settle();
+  flushAt(std::nullopt);
+}
 
 void Recorder::flushAt(std::optional<uint64_t> hashNow) {
   if (stopped_ || finished_) return;
@@ -163,7 +215,9 @@ void Recorder::sync() {
 
 void Recorder::frameStarting(float dt) {
   if (stopped_ || finished_) return;
+  settle();
   sync();
+  if (stopped_) return;
   const ef::Screen& s = world_.screen();
   if (s.width != screenW_ || s.height != screenH_ || s.dpiScale != dpi_) {
     screenW_ = s.width;
@@ -176,16 +230,9 @@ void Recorder::frameStarting(float dt) {
     r.x = dpi_;
     add(r);
   }
-  if (haveDt_ && dt == dt_) {
-    ++run_;
-  } else {
-    Record r;
-    r.kind = Record::Kind::Frame;
-    r.x = dt;
-    add(r);
-    dt_ = dt;
-    haveDt_ = true;
-  }
+  held_ = true;
+  heldDt_ = dt;
+  heldDrawn_ = false;
   inFrame_ = true;
   ++frames_;
   ++framesOpen_;
@@ -195,22 +242,23 @@ void Recorder::frameEnded() {
   inFrame_ = false;
   if (stopped_ || finished_) return;
   rebase();
-  if (frames_ >= kMaxFrames) {
-    flush();
-    stop("the recording reached a day of game time (" + std::to_string(kMaxFrames) + " frames)");
+  checkDue_ = frames_ % kCheckEvery == 0;
+  closeDue_ = frames_ % kBlockFrames == 0 || writer_.openBytes() > kBlockBytes;
+}
+
+// A picture of the world is about to be drawn (its drawing updates have run or run next).
+void Recorder::drawn() {
+  if (!outside() || stopped_ || finished_) return;
+  if (held_) {
+    heldDrawn_ = true;
     return;
   }
-  bool check = frames_ % kCheckEvery == 0;
-  bool close = frames_ % kBlockFrames == 0 || writer_.openBytes() > kBlockBytes;
-  if (!check && !close) return;
-  uint64_t hash = stateHash(world_);  // once for both
-  if (check) {
-    Record r;
-    r.kind = Record::Kind::Check;
-    r.hash = hash;
-    add(r);
-  }
-  if (close) flushAt(hash);
+  // Drawn again with nothing between: the drawing updates have nothing left to do.
+  if (drawnSince_) return;
+  Record r;
+  r.kind = Record::Kind::Draw;
+  add(r);
+  drawnSince_ = true;
 }
 
 void Recorder::fed(const ef::InputFeed& f) {
@@ -256,6 +304,7 @@ void Recorder::fed(const ef::InputFeed& f) {
 
 void Recorder::loadStarting() {
   if (inFrame_ || stopped_) return;
+  settle();  // the load changes what the held frame's check must see
   sync();
   loading_ = true;
 }
@@ -271,7 +320,9 @@ void Recorder::loadDone() {
 }
 
 void Recorder::writing() {
-  if (outside()) sync();
+  if (!outside()) return;
+  settle();
+  sync();
 }
 
 void Recorder::wrote(const WorldWrite& w) {
@@ -317,6 +368,7 @@ void Recorder::finish() {
     finished_ = true;
     return;
   }
+  settle();
   sync();
   flush();
   if (stopped_) return;
@@ -326,6 +378,7 @@ void Recorder::finish() {
 
 std::string Recorder::endBlock() {
   if (stopped_ || finished_) return {};
+  settle();
   sync();
   flush();
   if (stopped_) return {};

@@ -12,6 +12,8 @@
 //       set tag, move, call), and every change made between frames to the game state record
 //       and the stored settings (set state, set pref, the autopilots' own), and scene loads
 //       made between frames (start, the autopilots);
+//     - where a picture was drawn (right after a frame, most often): drawing updates what only a
+//       picture needs, so a replay makes those updates at the same places;
 //     - every kCheckEvery frames the state hash, so a replay that goes astray says where.
 //   What the game does inside its frames (the on-screen stick feeding its axes, a scene
 //   switching itself) follows from those and is not kept twice.
@@ -67,6 +69,7 @@ class Recorder : private WriteListener {
   class Hooks;
   void frameStarting(float dt);
   void frameEnded();
+  void drawn();
   void fed(const ef::InputFeed& f);
   void loadStarting();
   void loadDone();
@@ -75,6 +78,8 @@ class Recorder : private WriteListener {
 
   void add(const Record& r);
   void flushRun();
+  void appendFrame(float dt, bool drawn);
+  void settle();
   void flushAt(std::optional<uint64_t> hashNow);
   void sync();
   void rebase();
@@ -92,6 +97,12 @@ class Recorder : private WriteListener {
   uint64_t framesOpen_ = 0;     // frames in the open block
   uint64_t emittedHash_ = 0;    // the state hash where the last block handed out ended
   uint64_t run_ = 0;            // frames of the last length not yet written
+  bool runDrawn_ = false;       // and whether each was drawn
+  bool held_ = false;           // the last frame waits to learn whether it is drawn
+  float heldDt_ = 0;
+  bool heldDrawn_ = false;
+  bool checkDue_ = false, closeDue_ = false;  // after the held frame
+  bool drawnSince_ = false;                   // drawn, and nothing happened since
   bool haveDt_ = false;
   float dt_ = 0;
   int screenW_ = 0, screenH_ = 0;

@@ -127,8 +127,11 @@ bool readRecord(In& in, Record& r) {
     return in.ok && !r.name.empty() && r.a >= 0 && r.a < (int64_t(1) << 32);
   };
   switch (r.kind) {
-    case Record::Kind::Frame: r.x = in.real(); return in.ok && r.x >= 0 && r.x <= 10;
-    case Record::Kind::Frames: r.count = in.varint(); return in.ok && r.count >= 1 && r.count <= kMaxFrames;
+    case Record::Kind::Frame:
+    case Record::Kind::DrawnFrame: r.x = in.real(); return in.ok && r.x >= 0 && r.x <= 10;
+    case Record::Kind::Frames:
+    case Record::Kind::DrawnFrames: r.count = in.varint(); return in.ok && r.count >= 1 && r.count <= kMaxFrames;
+    case Record::Kind::Draw: return true;
     case Record::Kind::Screen:
       r.a = int64_t(in.varint());
       r.b = int64_t(in.varint());
@@ -259,8 +262,11 @@ void RecordWriter::add(const Record& r) {
     putVarint(o, uint64_t(r.a));
   };
   switch (r.kind) {
-    case Record::Kind::Frame: putFloat(o, r.x); break;
-    case Record::Kind::Frames: putVarint(o, r.count); break;
+    case Record::Kind::Frame:
+    case Record::Kind::DrawnFrame: putFloat(o, r.x); break;
+    case Record::Kind::Frames:
+    case Record::Kind::DrawnFrames: putVarint(o, r.count); break;
+    case Record::Kind::Draw: break;
     case Record::Kind::Screen:
       putVarint(o, uint64_t(r.a));
       putVarint(o, uint64_t(r.b));
@@ -420,8 +426,8 @@ bool readRecording(std::string_view bytes, Recording& out, std::string& error) {
       if (!readRecord(r, rec))
         return fail(error, "it is damaged: record " + std::to_string(out.records + 1) + " does not read as one");
       ++out.records;
-      if (rec.kind == Record::Kind::Frame) out.frames += 1;
-      if (rec.kind == Record::Kind::Frames) {
+      if (rec.kind == Record::Kind::Frame || rec.kind == Record::Kind::DrawnFrame) out.frames += 1;
+      if (rec.kind == Record::Kind::Frames || rec.kind == Record::Kind::DrawnFrames) {
         if (out.frames == 0) return fail(error, "it repeats a frame before its first");
         out.frames += rec.count;
       }

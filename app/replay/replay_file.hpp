@@ -11,9 +11,10 @@
 //   u8 front end, u64 seed, str first scene, u8 ads fill, u64 start digest, varint file count,
 //   and per file str name, str bytes: the data folder as the session found it. The 'R' blocks
 //   hold records, in the order they happened: the events and writes fed before a frame, then
-//   the frame (see Record::Kind). The 'E' block, last, holds varint frames, u64 state hash and
-//   u8 flags (1: cut short at the size or length cap). A file without one is a session that
-//   stopped without ending (a crash, a kill): it plays as far as it goes.
+//   the frame (see Record::Kind), and where a picture was drawn (drawing updates what only a
+//   picture needs, such as an animator that runs for pictures alone). The 'E' block, last, holds varint frames, u64
+//   state hash and u8 flags (1: cut short at the size or length cap). A file without one is a session that stopped
+//   without ending (a crash, a kill): it plays as far as it goes.
 //
 //   Limits: kMaxFileBytes for the whole file, kMaxStartBytes for the files it carries,
 //   kMaxFrames frames (a day of game time at 60 frames a second).
@@ -70,6 +71,9 @@ struct Record {
     Frame = 0x01,        // one frame of dt seconds (x)
     Frames = 0x02,       // count more frames of the last frame's length
     Screen = 0x03,       // the screen from the next frame on: a = width, b = height, x = dpi scale
+    DrawnFrame = 0x04,   // as Frame, and a picture drawn right after it (its drawing updates)
+    DrawnFrames = 0x05,  // as Frames, each drawn right after it
+    Draw = 0x06,         // a picture drawn here, not right after a frame
     Move = 0x10,         // the pointer moved to (x, y)
     Press = 0x11,        // pressed
     Release = 0x12,      // let go

@@ -118,7 +118,10 @@ bool Replayer::apply(const Record& r, std::string& why) {
   switch (r.kind) {
     case K::Frame:
     case K::Frames:
+    case K::DrawnFrame:
+    case K::DrawnFrames:
     case K::Check: break;  // the loop's own
+    case K::Draw: world_.runDrawingUpdates(); break;
     case K::Screen: {
       ef::Screen& s = world_.screen();
       s.width = int(r.a);
@@ -204,14 +207,21 @@ int Replayer::play(const std::function<bool(float dt)>& frame, std::ostream& err
     return 1;
   };
   // 0 on, 1 the bound was reached (a shorter replay asked for), 2 the front end stopped.
-  auto run = [&](uint64_t n) {
+  auto run = [&](uint64_t n, bool drawn) {
     for (uint64_t i = 0; i < n; ++i) {
       if (frameBound >= 0 && int64_t(frames_) >= frameBound) return 1;
       if (!frame(dt)) return 2;
       ++frames_;
+      if (drawn) world_.runDrawingUpdates();
     }
     return 0;
   };
+  // The front end's own pictures change nothing: the recording's drawing updates are made here.
+  world_.holdDrawingUpdates(true);
+  struct Release {
+    ef::World& w;
+    ~Release() { w.holdDrawingUpdates(false); }
+  } release{world_};
   // The page's WebAssembly does its floating point (sines, square roots in the physics) its own
   // way: a recording plays back to the same state on the kind of build that made it.
 #if defined(__EMSCRIPTEN__)
@@ -230,11 +240,13 @@ int Replayer::play(const std::function<bool(float dt)>& frame, std::ostream& err
     std::string why;
     switch (r.kind) {
       case Record::Kind::Frame:
+      case Record::Kind::DrawnFrame:
         dt = r.x;
-        if (int stop = run(1)) return stopped(stop);
+        if (int stop = run(1, r.kind == Record::Kind::DrawnFrame)) return stopped(stop);
         break;
       case Record::Kind::Frames:
-        if (int stop = run(r.count)) return stopped(stop);
+      case Record::Kind::DrawnFrames:
+        if (int stop = run(r.count, r.kind == Record::Kind::DrawnFrames)) return stopped(stop);
         break;
       case Record::Kind::Check:
         if (uint64_t now = stateHash(world_); now != r.hash)

@@ -42,6 +42,10 @@ void World::makeCurrent() { g_current = this; }
 // ---------------------------------------------------------------- frame
 
 void World::prepareDrawing() {
+  if (!drawingHeld_) runDrawingUpdates();
+}
+
+void World::runDrawingUpdates() {
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->beforeDrawing();
 }
 

@@ -128,8 +128,12 @@ class World {
   }
 
   // For drawing back ends, just before a picture is drawn: subsystems bring up to date what
-  // only a picture needs (Subsystem::beforeDrawing).
+  // only a picture needs (Subsystem::beforeDrawing). A replay holds the back ends' calls
+  // (holdDrawingUpdates) and makes the updates itself where the recorded session drew
+  // (runDrawingUpdates), so a picture drawn or not drawn changes nothing it plays.
   void prepareDrawing();
+  void holdDrawingUpdates(bool held) { drawingHeld_ = held; }
+  void runDrawingUpdates();
 
   // Frame hooks for front ends and tests: before anything of a frame happens (with the real
   // length it was given), after the late updates (like drawing), and once the frame is over
@@ -220,6 +224,7 @@ class World {
     static const size_t slot = nextServiceSlot();
     return slot;
   }
+  bool drawingHeld_ = false;
   std::function<void(float)> beforeFrame_;
   std::function<void()> afterFrame_;
   std::function<void()> frameEnded_;

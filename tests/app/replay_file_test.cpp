@@ -108,6 +108,13 @@ std::vector<Record> everyKind() {
   r.name = "BtnLevel";
   r.text = "5";
   out.push_back(r);
+  r = rec(K::DrawnFrame);
+  r.x = 0.0125f;
+  out.push_back(r);
+  r = rec(K::DrawnFrames);
+  r.count = 2;
+  out.push_back(r);
+  out.push_back(rec(K::Draw));
   r = rec(K::Check);
   r.hash = 0x0123456789abcdefull;
   out.push_back(r);
@@ -130,7 +137,7 @@ std::string fileOf(const Header& h, const std::vector<Record>& records, std::opt
 
 TEST(ReplayFile, WhatIsWrittenReadsBackWhole) {
   std::vector<Record> records = everyKind();
-  std::string bytes = fileOf(sampleHeader(), records, End{301, 0xfeedull, true});
+  std::string bytes = fileOf(sampleHeader(), records, End{304, 0xfeedull, true});
   Recording got;
   std::string error;
   ASSERT_TRUE(readRecording(bytes, got, error)) << error;
@@ -141,7 +148,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBackWhole) {
   EXPECT_EQ(got.header.firstScene, "Training");
   EXPECT_FALSE(got.header.adsFill);
   EXPECT_EQ(got.header.startFiles, want.startFiles);
-  EXPECT_EQ(got.frames, 301u) << "a frame and a run of 300";
+  EXPECT_EQ(got.frames, 304u) << "a frame, a run of 300, a drawn frame and a drawn run of 2";
   ASSERT_TRUE(got.end);
   EXPECT_EQ(got.end->hash, 0xfeedull);
   EXPECT_TRUE(got.end->cut);
@@ -156,11 +163,11 @@ TEST(ReplayFile, WhatIsWrittenReadsBackWhole) {
   // A session that stopped without its end (a crash) still reads, as far as it goes.
   ASSERT_TRUE(readRecording(fileOf(sampleHeader(), records, std::nullopt), got, error)) << error;
   EXPECT_FALSE(got.end);
-  EXPECT_EQ(got.frames, 301u);
+  EXPECT_EQ(got.frames, 304u);
 }
 
 TEST(ReplayFile, DamageOtherFormatsAndLimitsAreRefusedSayingWhat) {
-  const std::string good = fileOf(sampleHeader(), everyKind(), End{301, 1, false});
+  const std::string good = fileOf(sampleHeader(), everyKind(), End{304, 1, false});
   auto flipped = [&](size_t at) {
     std::string s = good;
     s[at] = char(s[at] ^ 0x20);
@@ -200,9 +207,9 @@ TEST(ReplayFile, DamageOtherFormatsAndLimitsAreRefusedSayingWhat) {
       {"header damaged", flipped(20), "header is damaged (checksum)"},
       {"block damaged", flipped(headerEnd + 7), "damaged at byte " + std::to_string(headerEnd)},
       {"block cut short", good.substr(0, good.size() - 3), "cut short or unknown"},
-      {"after its end", good + RecordWriter::endBlock({301, 1, false}), "goes on after its end"},
+      {"after its end", good + RecordWriter::endBlock({304, 1, false}), "goes on after its end"},
       {"end miscounts", fileOf(sampleHeader(), everyKind(), End{300, 1, false}),
-       "counts 300 frames where it holds 301"},
+       "counts 300 frames where it holds 304"},
       {"a name out of the folder", fileOf(badName, {}, std::nullopt), "starting data folder is not one"},
       {"a file twice", fileOf(twice, {}, std::nullopt), "starting data folder is not one"},
       {"digest", fileOf(wrongDigest, {}, std::nullopt), "does not match its digest"},

@@ -3,8 +3,10 @@
 // it went astray; the starting data folder travels with it and the player's is never touched.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
+#include "app/front_ends.hpp"
 #include "app/game_setup.hpp"
 #include "app/headless/runner.hpp"
 #include "app/headless/script.hpp"
@@ -32,9 +34,10 @@ class ReplayTest : public ::testing::Test {
  protected:
   testing_support::TempDir data;
 
-  // A fresh game on the data folder, from `scene`, playing `script` while it is recorded.
+  // A fresh game on the data folder, from `scene`, playing `script` while it is recorded;
+  // drawn(frame) says whether a picture is drawn after that frame, as a window would draw it.
   Played record(const std::string& scene, const std::string& script, size_t cap = kMaxFileBytes,
-                std::string* cutAt = nullptr) {
+                std::string* cutAt = nullptr, const std::function<bool(int64_t)>& drawn = {}) {
     Played p;
     ef::processInstances().reset();
     Header h;
@@ -56,6 +59,14 @@ class ReplayTest : public ::testing::Test {
       std::ostringstream out, err;
       app::ScriptRunner runner(*world, out, err);
       runner.setWriteListener(rec.writes());
+      runner.setAutopilot(
+          [&](const std::string& mode, int line) { return app::runAutopilot(*world, runner, mode, opts, line); });
+      if (drawn)
+        runner.setFrameDriver([&] {
+          world->frame(app::kHeadlessFrame);
+          if (drawn(int64_t(world->time().frameCount()))) world->prepareDrawing();
+          return true;
+        });
       app::Script s;
       EXPECT_TRUE(app::parseScript(script, s, error)) << error;
       p.status = runner.run(s);
@@ -228,4 +239,27 @@ TEST_F(ReplayTest, ARecordingCutShortOrWithoutItsEndPlaysAsFarAsItGoes) {
   Played c = replay(cut.file);
   EXPECT_EQ(c.status, 0) << c.err;
   EXPECT_NE(c.err.find("stopped short of its session"), std::string::npos) << c.err;
+}
+
+TEST_F(ReplayTest, WherePicturesWereDrawnIsReplayedAsWell) {
+  // A best time first, so the course has its ghost (whose animator runs only for pictures).
+  ASSERT_EQ(record("Training", "autopilot training\n").status, 0);
+  const char* run = "set state Mode 2\nstart Training\nstick 0 1 2.5\nframes 30\n";
+  // Drawn most frames, as a window draws them, and now and then not (minimised, hidden).
+  Played a = record("0_MainMenu", run, kMaxFileBytes, nullptr, [](int64_t f) { return f % 50 < 40; });
+  ASSERT_EQ(a.status, 0) << a.err;
+  std::vector<Record> rs = recordsOf(a.file);
+  EXPECT_TRUE(has(rs, Record::Kind::DrawnFrames));
+  EXPECT_TRUE(has(rs, Record::Kind::Frames));
+  Played b = replay(a.file);
+  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(b.hash, a.hash);
+  // Without the drawings the ghost stands still, and the replay says so.
+  std::string undrawn = rewritten(a.file, [](Record& r) {
+    if (r.kind == Record::Kind::DrawnFrames) r.kind = Record::Kind::Frames;
+    if (r.kind == Record::Kind::DrawnFrame) r.kind = Record::Kind::Frame;
+  });
+  Played c = replay(undrawn);
+  EXPECT_EQ(c.status, 1);
+  EXPECT_NE(c.err.find("went another way"), std::string::npos) << c.err;
 }
