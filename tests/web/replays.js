@@ -7,7 +7,7 @@
 //                              progress the browser keeps is neither read nor written
 //   the pause panel offers it  the level's pause panel shows the offer; its Save button
 //                              downloads a file that plays back
-//   a crash leaves it          after the module stops, what it recorded so far can still be saved
+//   a crash leaves it          after the module traps, what it recorded so far can still be saved
 //                              and plays as far as it goes
 //   refused replays            from another site, damaged, missing: status 2 and why
 //   step tables in the page    every table of tests/scenarios/steps played by the page's script
@@ -172,8 +172,11 @@ async function crashLeavesIt(client, site, dir) {
   await checks.run("a crash leaves it", async (problems) => {
     await open(client, site.url);
     problems.push(...scriptProblems("a little play", await playScript(client, "click BtnAccept\nframes 130\n")));
-    // As the module's own abort would: the page shows the problem and the save button.
-    await evaluate(client, "Module.onAbort('a test stops the module')");
+    // A trap of the WebAssembly inside one of the module's callbacks (an access far out of its
+    // memory), as a fault of the game's own would be: the page shows the problem and the save
+    // button.
+    await evaluate(client, "setTimeout(() => Module._ef_web_pref(0x7ffffff0), 0), true");
+    await waitFor(client, "document.body.className === 'problem'", { timeoutMs: 5000 });
     const shown = await evaluate(client, "document.body.className === 'problem' && document.getElementById('problem-save').className");
     if (shown !== "shown") problems.push(`after the stop the save button is ${JSON.stringify(shown)}`);
     const bytes = await recordingBytes(client);
