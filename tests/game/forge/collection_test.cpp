@@ -19,6 +19,7 @@
 #include "game/forge/upgrades.hpp"
 #include "game/fx/grade_marker.hpp"
 #include "game/state/player_prefs.hpp"
+#include "tests/game/forge/forge_scene_fixture.hpp"
 #include "tests/support/game_fixture.hpp"
 
 namespace {
@@ -38,9 +39,7 @@ class ProgressTest : public testing_support::GameTest {
         << lastError();
   }
   void putSlot(int slot, const SwordData& d) {
-    std::vector<uint8_t> b = sword_record::encode(d);
-    std::ofstream(data.path() / ("sword.dat" + std::to_string(slot)), std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    sword_tests::writeBytes(data.path() / ("sword.dat" + std::to_string(slot)), sword_record::encode(d));
   }
   ef::Settings& settings() { return world->service<ef::Settings>(); }
   std::string text(const std::string& name) {
@@ -108,13 +107,7 @@ TEST_F(ProgressTest, ARunKilledBeforeItWasCountedIsCountedInTheCollectionOnceAtT
   ASSERT_EQ(play("start SwordMaking\nframes 2"), 0) << lastError();
   endRun(1, 2, "Rare", 60);
   // Slot 2 written, the counts not: what a kill between the two leaves.
-  SwordData d;
-  d.id = 2;
-  d.swordbool = true;
-  d.swordDye = 4;
-  d.swordNumber = 2;
-  d.swordType = "Epic";
-  d.swordPrice = 99;
+  SwordData d = sword_tests::fullRecord(2, 4, 2, "Epic", 99);
   putSlot(2, d);
   for (int start = 0; start < 2; ++start) {
     restart();

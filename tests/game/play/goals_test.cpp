@@ -2,13 +2,13 @@
 // collected once with one press; the toast when one is reached (and where it waits); the badge.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "engine/ui/graphic.hpp"
 #include "game/forge/sword_record.hpp"
 #include "game/play/goals.hpp"
 #include "game/state/player_prefs.hpp"
+#include "tests/game/forge/forge_scene_fixture.hpp"
 #include "tests/support/game_fixture.hpp"
 
 namespace {
@@ -21,15 +21,10 @@ class GoalsTest : public testing_support::GameTest {
   }
   // `full` rack places hold a sword (the rest are empty).
   void rack(int full) {
-    for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
-      SwordData d;
-      if (slot <= full)
-        d = SwordData{}, d.id = slot, d.swordbool = true, d.swordDye = 1, d.swordNumber = slot, d.swordType = "Common",
-        d.swordPrice = 30;
-      std::vector<uint8_t> b = sword_record::encode(d);
-      std::ofstream(data.path() / ("sword.dat" + std::to_string(slot)), std::ios::binary)
-          .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-    }
+    for (int slot = 1; slot <= sword_record::kSlotCount; ++slot)
+      sword_tests::writeBytes(
+          data.path() / ("sword.dat" + std::to_string(slot)),
+          sword_record::encode(slot <= full ? sword_tests::fullRecord(slot, 1, slot, "Common", 30) : SwordData{}));
   }
 };
 
