@@ -205,7 +205,9 @@ void buildForgeProgress(ef::World& w, ForgeParts& parts) {
   tracker->toast = hud.toast;
   tracker->toastText = hud.toastText;
   goalsBadge(goalsBtn->gameObject(), *tracker);
-  // The toast waits while a panel is open: it would lie over their buttons.
+  // The toast waits while a panel is open (it would lie over their buttons) and while the
+  // station is on (the work fills the screen).
+  tracker->waitWhile.push_back(parts.station);
   if (gp)
     for (const auto& p : gp->popups)
       if (p) tracker->waitWhile.push_back(p);
