@@ -269,7 +269,7 @@ ef::Transform* descendant(ef::Transform& t, std::string_view name) {
 }  // namespace
 
 std::vector<ef::Ref<ef::GameObject>> runnerOutfits(ef::World& w, ef::GameObject& player) {
-  std::vector<ef::Ref<ef::GameObject>> items(size_t(upgrades::count()));
+  std::vector<ef::Ref<ef::GameObject>> items(static_cast<size_t>(upgrades::count()));
   ef::Transform* spine = descendant(player.transform(), "Spine");
   ef::Transform* hips = descendant(player.transform(), "Hips");
   if (!spine || !hips) {
