@@ -59,8 +59,9 @@ struct ForgedRun {
 
 TEST_F(ProgressTest, TheCollectionCountsEveryKindForgedWithItsBestPriceAndThePageShowsIt) {
   ASSERT_EQ(play("start SwordMaking\nframes 2"), 0) << lastError();
+  // Every mould and every grade, some kinds more than once.
   const ForgedRun runs[] = {{1, "Common", 40}, {1, "Common", 55},   {1, "Common", 30}, {3, "Rare", 88},
-                            {5, "Epic", 135},  {2, "Uncommon", 70}, {5, "Epic", 120}};
+                            {5, "Epic", 135},  {2, "Uncommon", 70}, {5, "Epic", 120},  {4, "Common", 35}};
   int slot = 0;
   for (const ForgedRun& r : runs) endRun(++slot, r.mould, r.grade, r.price);
   struct Want {
@@ -68,16 +69,16 @@ TEST_F(ProgressTest, TheCollectionCountsEveryKindForgedWithItsBestPriceAndThePag
     const char* grade;
     int count, best;
   };
-  for (const Want& w : {Want{1, "Common", 3, 55}, Want{3, "Rare", 1, 88}, Want{5, "Epic", 2, 135},
-                        Want{2, "Uncommon", 1, 70}, Want{4, "Claymore", 0, 0}, Want{1, "Epic", 0, 0}}) {
+  for (const Want& w :
+       {Want{1, "Common", 3, 55}, Want{3, "Rare", 1, 88}, Want{5, "Epic", 2, 135}, Want{2, "Uncommon", 1, 70},
+        Want{4, "Common", 1, 35}, Want{4, "Rare", 0, 0}, Want{1, "Epic", 0, 0}}) {
     SCOPED_TRACE(std::to_string(w.mould) + w.grade);
-    if (collection::gradeIndex(w.grade) < 0) continue;
     EXPECT_EQ(_PlayerPrefs::GetForged(w.mould, w.grade), w.count);
     EXPECT_EQ(_PlayerPrefs::GetBestPrice(w.mould, w.grade), w.best);
   }
-  EXPECT_EQ(_PlayerPrefs::GetSwordsTotalNumber(), 7) << "the running count is kept as it was";
+  EXPECT_EQ(_PlayerPrefs::GetSwordsTotalNumber(), 8) << "the running count is kept as it was";
   ASSERT_EQ(
-      play("click BtnCollection\nexpect active CollectionPanel\nexpect text CollectionCount \"4/20\"\n"
+      play("click BtnCollection\nexpect active CollectionPanel\nexpect text CollectionCount \"5/20\"\n"
            "expect field Card1Common CollectionCard.found true\nexpect field Card1Epic CollectionCard.found false"),
       0)
       << lastError();
@@ -98,9 +99,9 @@ TEST_F(ProgressTest, TheCollectionCountsEveryKindForgedWithItsBestPriceAndThePag
   EXPECT_EQ(said("Card4Rare", "Grade"), "<hidden>");
   ASSERT_EQ(play("click BtnClosePage\nexpect inactive CollectionPanel"), 0) << lastError();
   // A run's end without a grade of the collection stores the sword but counts no kind.
-  endRun(8, 4, "Mithril", 10);
-  EXPECT_EQ(_PlayerPrefs::GetSwordsTotalNumber(), 8);
-  EXPECT_EQ(collection::found(), 4);
+  endRun(9, 4, "Mithril", 10);
+  EXPECT_EQ(_PlayerPrefs::GetSwordsTotalNumber(), 9);
+  EXPECT_EQ(collection::found(), 5);
 }
 
 TEST_F(ProgressTest, ARunKilledBeforeItWasCountedIsCountedInTheCollectionOnceAtTheNextStart) {
