@@ -5,7 +5,6 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/fields.hpp"
-#include "engine/ui/graphic.hpp"
 
 namespace {
 
@@ -80,12 +79,13 @@ TEST(Fields, ReadByNameAsNumbersBoolsAndTexts) {
   EXPECT_FALSE(ef::readField(*o->addComponent<Plain>(), "level")) << "a type without fields has only enabled";
 }
 
+namespace deep::inside {
+struct Meter : ef::Component {};
+}  // namespace deep::inside
+
 TEST(Fields, TypeNamesDropTheirNamespace) {
   ef::World w;
   ef::GameObject* o = w.createObject("Bar");
-  auto* img = o->addComponent<ef::Image>();
-  img->setFillAmount(0.4f);
-  EXPECT_EQ(ef::componentTypeName(*img), "Image");
+  EXPECT_EQ(ef::componentTypeName(*o->addComponent<deep::inside::Meter>()), "Meter");
   EXPECT_EQ(ef::componentTypeName(*o->addComponent<Gauge>()), "Gauge");
-  EXPECT_DOUBLE_EQ(std::get<double>(*ef::readField(*img, "fillAmount")), double(0.4f));
 }
