@@ -5,7 +5,7 @@
 // reset.
 #include <string>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 
 class GamePlayScript;
 class FadeScript;

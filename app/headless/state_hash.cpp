@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 
 namespace app {

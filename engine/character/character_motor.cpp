@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"

@@ -16,15 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/component.hpp"
 #include "engine/core/hooks.hpp"
 #include "engine/core/object.hpp"
-#include "engine/core/prefab.hpp"
 #include "engine/core/transform.hpp"
 
 namespace ef {
-
-class Component;
-class World;
 
 class GameObject : public Object {
  public:
@@ -168,5 +165,10 @@ class GameObject : public Object {
   bool live_ = false;
   int sceneId_ = 0;
 };
+
+template <class T>
+T* Component::getComponent() const {
+  return owner_->getComponent<T>();
+}
 
 }  // namespace ef

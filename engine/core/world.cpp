@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/prefab.hpp"
 #include "engine/core/world_entries.hpp"
 
 namespace ef {

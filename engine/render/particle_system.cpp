@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/render_world.hpp"
 

@@ -1,4 +1,6 @@
 #include "game/forge/dye_selection.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"
 

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/core/log.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/world.hpp"
 #include "engine/platform/vibration.hpp"
 #include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"

@@ -1,4 +1,6 @@
 #include "game/forge/minerals.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"
 

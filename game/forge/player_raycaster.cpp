@@ -1,4 +1,6 @@
 #include "game/forge/player_raycaster.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "game/names.hpp"
 
 #include "engine/core/fields.hpp"

@@ -1,6 +1,10 @@
 #include "game/fx/drag.hpp"
 
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/math/math.hpp"
 #include "engine/render/camera.hpp"
 
 // ---------------------------------------------------------------- notifications

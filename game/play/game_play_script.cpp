@@ -1,5 +1,7 @@
 #include "game/play/game_play_script.hpp"
 #include "engine/audio/audio.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/platform/ads.hpp"
 #include "engine/platform/vibration.hpp"
 #include "game/fx/sound_objects.hpp"

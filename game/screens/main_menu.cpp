@@ -1,5 +1,6 @@
 #include "game/screens/main_menu.hpp"
 #include "engine/audio/audio.hpp"
+#include "engine/core/world.hpp"
 #include "engine/platform/ads.hpp"
 #include "engine/platform/app_services.hpp"
 #include "engine/platform/platform.hpp"

@@ -1,4 +1,6 @@
 #include "game/screens/selection.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/platform/ads.hpp"
 #include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"

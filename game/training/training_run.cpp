@@ -1,6 +1,7 @@
 #include "game/training/training_run.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"

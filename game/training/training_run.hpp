@@ -17,7 +17,7 @@
 //   fields for scripts: startDistance, fallHeight, started, fallen
 
 #include "engine/character/character_health.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 
 class PlayerCollision;
 

@@ -3,6 +3,8 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/character/turret.hpp"
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/ui/canvas.hpp"

@@ -1,6 +1,7 @@
 // The moving obstacles: the pendulum's arc and swing, the endless spins and bobs.
 #include <cmath>
 
+#include "engine/core/game_object.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/training/obstacles.hpp"
 #include "tests/support/test_support.hpp"
