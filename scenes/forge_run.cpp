@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/prefab.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/ui/ui.hpp"

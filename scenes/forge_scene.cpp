@@ -11,6 +11,7 @@
 // bottom (scenes/forge_guide.cpp): the grate from above, the crucible from the bowl view, the
 // crucible and the mould from the pouring view, the blade on the anvil, the finished sword.
 #include "scenes/forge_scene.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "game/names.hpp"
 

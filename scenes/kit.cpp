@@ -1,5 +1,6 @@
 #include "scenes/kit.hpp"
 
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"

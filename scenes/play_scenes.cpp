@@ -1,6 +1,7 @@
 // The two play scenes: "SwordMaking" (forge mode) and "Training" (the ten courses).
 #include "engine/character/character_motor.hpp"
 #include "engine/character/follow_camera.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/render_world.hpp"
 #include "game/fx/sounds.hpp"

@@ -11,7 +11,10 @@
 //
 // Finding, spawning, destroying and keeping objects are the world's (world.hpp).
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +22,6 @@
 #include "engine/core/component.hpp"
 #include "engine/core/hooks.hpp"
 #include "engine/core/object.hpp"
-#include "engine/core/transform.hpp"
 
 namespace ef {
 
@@ -39,8 +41,8 @@ class GameObject : public Object {
   bool activeInScene() const { return activeInScene_; }
   void setActive(bool active);
 
-  Transform& transform() { return transform_; }
-  const Transform& transform() const { return transform_; }
+  Transform& transform() { return *std::launder(reinterpret_cast<Transform*>(transform_)); }
+  const Transform& transform() const { return *std::launder(reinterpret_cast<const Transform*>(transform_)); }
 
   // The scene this object belongs to (its id; the kept-objects scene for survivors).
   int sceneId() const { return sceneId_; }
@@ -88,8 +90,8 @@ class GameObject : public Object {
   template <class T>
   T* findComponentBelow(bool includeInactive = false) const {
     if (auto* t = getComponent<T>()) return t;
-    for (Transform* ch : transform_.children()) {
-      GameObject& g = ch->gameObject();
+    for (size_t i = 0, n = childObjectCount(); i < n; ++i) {
+      GameObject& g = childObject(i);
       if (!includeInactive && !g.activeInScene()) continue;
       if (auto* t = g.findComponentBelow<T>(includeInactive)) return t;
     }
@@ -106,8 +108,8 @@ class GameObject : public Object {
   // The nearest component of type T on this object or its ancestors.
   template <class T>
   T* findComponentAbove() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-      if (auto* c = t->gameObject().getComponent<T>()) return c;
+    for (const GameObject* g = this; g; g = g->parentObject())
+      if (auto* c = g->getComponent<T>()) return c;
     return nullptr;
   }
 
@@ -130,12 +132,17 @@ class GameObject : public Object {
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (Transform* ch : transform_.children()) {
-      GameObject& g = ch->gameObject();
+    for (size_t i = 0, n = childObjectCount(); i < n; ++i) {
+      GameObject& g = childObject(i);
       if (!includeInactive && !g.activeInScene()) continue;
       g.collectInChildren<T>(out, includeInactive);
     }
   }
+
+  // The hierarchy, for the walks above (they need no Transform).
+  [[nodiscard]] size_t childObjectCount() const;
+  [[nodiscard]] GameObject& childObject(size_t i) const;
+  [[nodiscard]] const GameObject* parentObject() const;
 
   void attach(std::unique_ptr<Component> c, unsigned char idleHooks);
   // Recomputes activeInScene for this subtree and runs enable/disable hooks as it changes.
@@ -147,7 +154,11 @@ class GameObject : public Object {
   World* world_;
   std::string name_;
   std::string tag_ = "Untagged";
-  Transform transform_;
+  // The transform lives in the object itself, as a member would, but its class is needed only
+  // by game_object.cpp (which makes it there and checks that it fits): code that never touches a
+  // transform does not depend on transform.hpp, nor rebuild when it changes.
+  static constexpr size_t kTransformSize = 184;
+  alignas(8) std::byte transform_[kTransformSize];
   std::vector<std::unique_ptr<Component>> components_;
   uint32_t componentsVersion_ = 0;
   template <class T>

@@ -1,5 +1,6 @@
 #include "game/forge/bend_sword.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/vibration.hpp"
 #include "game/fx/sound_objects.hpp"

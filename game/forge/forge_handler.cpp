@@ -6,6 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/prefab.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/vibration.hpp"
 #include "game/fx/sound_objects.hpp"

@@ -3,6 +3,7 @@
 #include "engine/core/fields.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "game/state/game_manager.hpp"
 

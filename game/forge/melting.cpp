@@ -1,6 +1,7 @@
 #include "game/forge/melting.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"

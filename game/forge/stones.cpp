@@ -1,6 +1,7 @@
 #include "game/forge/stones.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/vibration.hpp"
 #include "game/fx/sound_objects.hpp"

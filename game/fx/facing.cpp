@@ -2,6 +2,7 @@
 
 #include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/names.hpp"

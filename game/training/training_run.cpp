@@ -2,6 +2,7 @@
 
 #include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"

@@ -4,6 +4,7 @@
 #include "engine/character/turret.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "tests/support/game_fixture.hpp"
 
 namespace {

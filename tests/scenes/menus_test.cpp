@@ -2,6 +2,7 @@
 // tip speaks of where it leads.
 #include <gtest/gtest.h>
 
+#include "engine/core/transform.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/state/game_manager.hpp"
 #include "tests/support/game_fixture.hpp"

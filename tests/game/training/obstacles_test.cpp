@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/training/obstacles.hpp"
 #include "tests/support/test_support.hpp"

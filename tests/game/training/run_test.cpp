@@ -1,6 +1,7 @@
 // A run of a real course: the countdown, time running out, shots, falling off, and the level
 // chosen when the stored one does not exist.
 #include "engine/character/character_health.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "game/play/time_handler.hpp"
 #include "game/training/health_controller.hpp"
