@@ -3,8 +3,9 @@
 
 #include <optional>
 
-#include "engine/core/engine.hpp"
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 
 namespace {
 
