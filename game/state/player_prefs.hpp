@@ -17,6 +17,12 @@
 //   SetGameStartInt(num) / GetGameStartInt()               "GameStart"        1 once slots exist
 //   SetConsent(x) / GetConsent()                           "Consent"
 // "ConsentSet" has no pair: the main menu writes it through the settings directly.
+//
+// Training records and the ghost (keys of their own; no key above changes meaning):
+//   SetBestTime(level, x) / GetBestTime(level)             "BestTime1".."BestTime10"  best time, ms; 0 none
+//   SetStars(level, x) / GetStars(level)                   "Stars1".."Stars10"        0 to 3
+//   SetGhostOn(x) / GetGhostOn()                           "GhostOn"  0 off, else on; on while absent
+// A level outside 1..10 is logged and stores nothing; it reads 0.
 
 #include <cstdint>
 
@@ -50,4 +56,11 @@ class _PlayerPrefs {
   static int32_t GetGameStartInt();
   static void SetConsent(int32_t x);
   static int32_t GetConsent();
+
+  static void SetBestTime(int level, int32_t x);
+  static int32_t GetBestTime(int level);
+  static void SetStars(int level, int32_t x);
+  static int32_t GetStars(int level);
+  static void SetGhostOn(int32_t x);
+  static int32_t GetGhostOn();
 };

@@ -32,6 +32,8 @@ TEST(ImageFill, ScriptsReadTheImageByItsOwnName) {
   EXPECT_EQ(componentTypeName(*img), "Image");
   EXPECT_DOUBLE_EQ(std::get<double>(*readField(*img, "fillAmount")), double(0.4f));
   EXPECT_EQ(std::get<std::string>(*readField(*img, "sprite")), "bar");
+  EXPECT_EQ(writeField(*img, "fillAmount", "7"), FieldWrite::Written);
+  EXPECT_DOUBLE_EQ(img->fillAmount(), 1.0) << "a fill written by name is clamped to 0..1 too";
 }
 
 TEST(ImageFill, LinearFillsCutTheRectFromTheirOrigin) {
