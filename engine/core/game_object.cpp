@@ -1,6 +1,7 @@
 #include "engine/core/game_object.hpp"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/core/component.hpp"
 #include "engine/core/log.hpp"
@@ -12,7 +13,7 @@ namespace ef {
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
   static_assert(sizeof(Transform) <= kTransformSize && alignof(Transform) <= 8,
                 "GameObject keeps its Transform in place: make kTransformSize fit the class");
-  new (transform_) Transform(this);
+  transformAt_ = new (transform_) Transform(this);
 }
 
 GameObject::~GameObject() { transform().~Transform(); }

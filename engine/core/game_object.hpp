@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +40,8 @@ class GameObject : public Object {
   bool activeInScene() const { return activeInScene_; }
   void setActive(bool active);
 
-  Transform& transform() { return *std::launder(reinterpret_cast<Transform*>(transform_)); }
-  const Transform& transform() const { return *std::launder(reinterpret_cast<const Transform*>(transform_)); }
+  Transform& transform() { return *transformAt_; }
+  const Transform& transform() const { return *transformAt_; }
 
   // The scene this object belongs to (its id; the kept-objects scene for survivors).
   int sceneId() const { return sceneId_; }
@@ -159,6 +158,7 @@ class GameObject : public Object {
   // transform does not depend on transform.hpp, nor rebuild when it changes.
   static constexpr size_t kTransformSize = 184;
   alignas(8) std::byte transform_[kTransformSize];
+  Transform* transformAt_;  // made in transform_
   std::vector<std::unique_ptr<Component>> components_;
   uint32_t componentsVersion_ = 0;
   template <class T>
