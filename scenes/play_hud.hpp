@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.hpp"
-#include "engine/ui/graphic.hpp"
+#include "engine/core/component.hpp"
 
+namespace ef {
+class Text;
+}
 class GamePlayScript;
 class FadeScript;
 class RunResult;

@@ -26,10 +26,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/component.hpp"
-#include "engine/core/game_object.hpp"
+#include "engine/core/core_fwd.hpp"
 #include "engine/core/instances.hpp"
-#include "engine/core/prefab.hpp"
+#include "engine/core/object.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/scene.hpp"
@@ -233,10 +232,5 @@ class World {
   std::function<void()> afterFrame_;
   std::function<void()> frameEnded_;
 };
-
-template <class T>
-T* InstanceOf<T>::in(const World& w) const {
-  return w.instances().get<T>();
-}
 
 }  // namespace ef

@@ -7,6 +7,7 @@
 #include "engine/core/fields.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/graphic.hpp"

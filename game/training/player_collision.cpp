@@ -1,6 +1,7 @@
 #include "game/training/player_collision.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"

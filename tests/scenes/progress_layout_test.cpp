@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/transform.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_system.hpp"
