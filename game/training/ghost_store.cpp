@@ -10,8 +10,14 @@ namespace {
 
 constexpr const char* kLog = "GHOST";
 
+ef::DataFolder* dataFolder() {
+  ef::World* w = ef::currentWorld();
+  return w ? &w->service<ef::DataFolder>() : nullptr;
+}
+
 std::string ghostPath(int level) {
-  return ef::world().service<ef::DataFolder>().file(ghost_file::fileName(level)).string();
+  ef::DataFolder* folder = dataFolder();
+  return folder ? folder->file(ghost_file::fileName(level)).string() : std::string();
 }
 
 }  // namespace
@@ -40,8 +46,8 @@ std::optional<GhostRun> loadGhost(int level) {
 }
 
 bool saveGhost(const GhostRun& run) {
-  auto& folder = ef::world().service<ef::DataFolder>();
-  if (run.poses.empty() || !folder.ensure()) return false;
+  ef::DataFolder* folder = dataFolder();
+  if (run.poses.empty() || !folder || !folder->ensure()) return false;
   std::string path = ghostPath(run.level);
   if (path.empty()) return false;
   ef::durable::WriteResult r = ef::durable::replaceFile(path, ghost_file::encode(run));
@@ -53,9 +59,9 @@ bool saveGhost(const GhostRun& run) {
 }
 
 int removeStaleGhostTemps() {
-  auto& folder = ef::world().service<ef::DataFolder>();
-  if (folder.path().empty()) return 0;
-  return ef::durable::removeStaleTemps(folder.path(), [](std::string_view name) {
+  ef::DataFolder* folder = dataFolder();
+  if (!folder || folder->path().empty()) return 0;
+  return ef::durable::removeStaleTemps(folder->path(), [](std::string_view name) {
     for (int level = 1; level <= 10; ++level)
       if (name == ghost_file::fileName(level)) return true;
     return false;
