@@ -26,6 +26,9 @@ class Subsystem {
   // Called by a drawing back end just before it draws a picture of the world (outside the
   // frame; a headless run that draws nothing never calls it).
   virtual void beforeDrawing() {}
+  // Called by the drawing back end once that picture is drawn: what beforeDrawing put in place
+  // for the picture alone goes back.
+  virtual void afterDrawing() {}
   // Called when the old scene's objects are about to be destroyed / the new one is live.
   virtual void sceneUnloading() {}
   virtual void sceneLoaded() {}

@@ -45,6 +45,10 @@ void World::prepareDrawing() {
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->beforeDrawing();
 }
 
+void World::finishDrawing() {
+  for (size_t i = subsystems_.size(); i-- > 0;) subsystems_[i]->afterDrawing();
+}
+
 void World::frame(float realDt) {
   makeCurrent();
   if (realDt < 0) realDt = 0;

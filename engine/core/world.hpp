@@ -131,8 +131,10 @@ class World {
   }
 
   // For drawing back ends, just before a picture is drawn: subsystems bring up to date what
-  // only a picture needs (Subsystem::beforeDrawing).
+  // only a picture needs (Subsystem::beforeDrawing); and once it is drawn, they take back what
+  // was there for the picture alone (Subsystem::afterDrawing). Always in pairs.
   void prepareDrawing();
+  void finishDrawing();
 
   // Frame hooks for front ends and tests (run after the late updates, like drawing).
   void setAfterFrameHook(std::function<void()> fn) { afterFrame_ = std::move(fn); }

@@ -198,6 +198,7 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(dest));
   glCheck("frame");
   world.screen() = saved;
+  world.finishDrawing();
 }
 
 }  // namespace ef::gl
