@@ -145,6 +145,7 @@ void buildDescriptionPopup(ef::GameObject& canvas, ForgeHandler& fh) {
   fh.nameText = ui::label(*sb, "nameText", "", {0, 150, 760, 100}, 72, Palette::ink, true);
   ui::panel(*sb, "RankBack", {0, 50, 420, 90}, Color::hex(0x3a2a20), "bar")->takesPresses = false;
   fh.rankText = ui::label(*sb, "rankText", "", {0, 50, 400, 80}, 54, Palette::cream, true);
+  ui::gradeBadge(*fh.rankText, {-265, 0, 84, 84});
   look->rank = fh.rankText;
   ui::panel(*sb, "CoinIcon", {-150, -60, 76, 76}, Palette::gold, "coin")->takesPresses = false;
   fh.priceText = ui::label(*sb, "priceText", "", {95, -60, 380, 90}, 56, Palette::ink, true, ef::TextAlign::MiddleLeft);

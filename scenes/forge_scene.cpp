@@ -683,6 +683,10 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   soundObject(w, game::sound::Melting, game::sounds::sizzle(), 0.8f, true);
   soundObject(w, game::sound::Pour, game::sounds::pour(), 0.8f, true);
   soundObject(w, game::sound::DyeSelection, game::sounds::thud(), 0.9f);
+  // The fire is heard all the time the smithy is (under the effects, under their volume), and
+  // the coins of a sale.
+  soundObject(w, game::sound::FireAmbience, game::sounds::fireCrackle(), 0.45f, true)->playWhenEnabled = true;
+  soundObject(w, game::sound::Coin, game::sounds::coin(), 0.8f);
 
   buildForgeRun(w, parts);
   buildForgeGlow(w, parts);

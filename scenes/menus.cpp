@@ -18,6 +18,7 @@
 #include "scenes/backdrops.hpp"
 #include "scenes/kit.hpp"
 #include "scenes/scenes.hpp"
+#include "scenes/settings_panel.hpp"
 
 namespace scenes {
 
@@ -169,18 +170,27 @@ void buildMainMenu(ef::World& w) {
   roundButton("RateButton", "RateUs", 0, "star", "Rate us")->gameObject().addComponent<ButtonEffect>();
   roundButton("PrivacyButton", "BtnPrivacyPolicy", 320, "book", "Privacy");
 
-  // Settings popup with the sound switch.
-  ef::GameObject* settings = ui::popup(c, "settingPopup", 820, 760, "Settings");
+  // Settings popup: the sound switch, and beside it the player's other settings.
+  constexpr float kSoundRow = 230;
+  ef::GameObject* settings =
+      ui::popup(c, "settingPopup", 1000, kSoundRow + kSettingsRow * float(kSettingsRows + 1) + 10, "Settings");
   ef::GameObject& sBody = settings->transform().find("Body")->gameObject();
-  ui::panel(sBody, "SoundBack", {0, 10, 280, 280}, Palette::ember, "circle")->takesPresses = false;
+  ef::Text* soundCaption = ui::label(sBody, "SoundRowLabel", "Sound", {-270, -kSoundRow, 380, 120, 0.5f, 1.0f}, 46,
+                                     Palette::ink, true, ef::TextAlign::MiddleLeft);
+  soundCaption->wrap = false;
+  ui::panel(sBody, "SoundBack", {330, -kSoundRow, 160, 160, 0.5f, 1.0f}, Palette::ember, "circle")->takesPresses =
+      false;
   // The switch shows the sound as it is when the menu opens (the menu itself only sets the "on"
-  // picture), and says it in words under it.
-  ef::Image* soundImg = ui::panel(sBody, "soundButton", {0, 10, 220, 220}, Palette::cream,
+  // picture), and says it in words beside it.
+  ef::Image* soundImg = ui::panel(sBody, "soundButton", {330, -kSoundRow, 140, 140, 0.5f, 1.0f}, Palette::cream,
                                   GameManager::Instance().sound ? "sound_on" : "sound_off");
   soundImg->gameObject().addComponent<ef::Button>()->bind(menu, "BtnSoundHandle");
-  ef::Text* soundState = ui::label(sBody, "SoundLabel", "", {0, -200, 400, 80}, 52, Palette::ink, true);
+  ef::Text* soundState =
+      ui::label(sBody, "SoundLabel", "", {90, -kSoundRow, 280, 100, 0.5f, 1.0f}, 44, Palette::ink, true);
+  soundState->wrap = false;
   soundState->gameObject().addComponent<SoundStateText>()->label = soundState;
-  ui::button(sBody, "CloseButton", menu, "BtnCross", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick, "", "close");
+  settingsRows(*settings, sBody, kSoundRow + kSettingsRow, click);
+  ui::button(sBody, "CloseButton", menu, "BtnCross", "", {-80, -80, 140, 140, 1.0f, 1.0f}, Palette::brick, "", "close");
   slideIn(sBody, SlideType::FromTop);
   settings->setActive(false);
 

@@ -5,9 +5,12 @@
 #include "game/names.hpp"
 #include "game/play/end_panels.hpp"
 #include "game/play/game_play_script.hpp"
+#include "game/play/handed_layout.hpp"
 #include "game/play/level_setup.hpp"
 #include "game/screens/fade_script.hpp"
+#include "game/screens/settings_panel.hpp"
 #include "scenes/kit.hpp"
+#include "scenes/settings_panel.hpp"
 
 namespace scenes {
 
@@ -70,6 +73,10 @@ ef::GameObject* mobileControls(ef::GameObject& h) {
   lookImg->sprite = "ring";
   lookImg->color = Color{1, 1, 1, 0.35f};
   lookRt->gameObject().addComponent<ef::LookArea>();
+  // Left-handed players have them the other way round.
+  auto* handed = controls.addComponent<HandedLayout>();
+  handed->stick = stickRt;
+  handed->lookPad = lookRt;
   return &controls;
 }
 
@@ -98,10 +105,10 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
 
   std::vector<ef::Ref<ef::GameObject>> popups(9);
 
-  // 0: pause.
-  ef::GameObject* pause = ui::popup(c, "PausePanel", 860, 900, "Paused");
+  // 0: pause, with the way to the settings.
+  ef::GameObject* pause = ui::popup(c, "PausePanel", 860, 980, "Paused");
   ef::GameObject* pb = body(pause);
-  ui::button(*pb, "ResumeButton", gp, "BtnResume", "", {0, 60, 560, 160}, Palette::leaf, "Resume", "play", 60);
+  ui::button(*pb, "ResumeButton", gp, "BtnResume", "", {0, 130, 560, 160}, Palette::leaf, "Resume", "play", 60);
   ui::button(*pb, "ReplayButton", gp, "BtnReplay", "", {-190, 130, 320, 140, 0.5f, 0.0f}, Palette::slate, "Replay",
              "replay", 48);
   ui::button(*pb, "MenuButton", gp, "BtnMenu", "", {190, 130, 320, 140, 0.5f, 0.0f}, Palette::ember, "Menu", "home",
@@ -194,6 +201,12 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
     if (p) p->setActive(false);
   gp->popups = popups;
   gp->canvas = &c;
+
+  // The settings, over the pause panel that opens them.
+  SettingsPanel* settings = settingsPopup(c, click);
+  ui::button(*pb, "SettingsButton", settings, "BtnSettings", "", {0, -40, 560, 140}, Palette::slate, "Settings", "gear",
+             52);
+  hud.settings = settings;
 
   // Loading panel, on top of the panels.
   // Shown on the way back to the main menu (and, in training, for the moment a next course takes

@@ -187,7 +187,11 @@ void buildTraining(ef::World& w) {
 
   // What the course plays by name.
   soundObject(w, game::sound::Hit, game::sounds::hit(), 0.9f);
-  soundObject(w, game::sound::Mud, game::sounds::mudSquelch(), 0.6f);
+  // The squelch goes on as long as the runner wades (PlayerCollision starts and stops it).
+  soundObject(w, game::sound::Mud, game::sounds::mudSquelch(), 0.6f, true);
+  // The lake's sea and wind, under the whole run.
+  soundObject(w, game::sound::SeaAmbience, game::sounds::sea(), 0.4f, true)->playWhenEnabled = true;
+  soundObject(w, game::sound::WindAmbience, game::sounds::wind(), 0.25f, true)->playWhenEnabled = true;
   soundObject(w, game::sound::Victory, game::sounds::victory(), 0.9f);
 
   auto* run = w.createObject("TrainingRun")->addComponent<TrainingRun>();

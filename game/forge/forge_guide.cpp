@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/graphic.hpp"
@@ -11,7 +12,9 @@
 #include "game/forge/forge_handler.hpp"
 #include "game/forge/forge_tools.hpp"
 #include "game/forge/minerals.hpp"
+#include "game/fx/comfort.hpp"
 #include "game/fx/palette.hpp"
+#include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -136,6 +139,9 @@ void CoinCounter::afterMotion() {
     target_ = now;
     t_ = 0;
     if (gain) gain->text = "+" + std::to_string(now - from_);
+    // Only a sale raises the balance: the coins ring as they come.
+    if (ef::GameObject* coin = world().find(game::sound::Coin))
+      if (auto* src = coin->getComponent<ef::AudioSource>()) src->play();
   }
   if (target_ < 0) {
     shown_ = now;
@@ -152,7 +158,9 @@ void CoinCounter::afterMotion() {
   if (coins) coins->color = counting ? ef::Color{0, 0, 0, 0} : coinsColor;
   if (gain) {
     setShown(&gain->gameObject(), counting);
-    if (auto* rt = gain->getComponent<ef::RectTransform>()) rt->anchoredPosition = gainFrom + (gainTo - gainFrom) * k;
+    // Less motion: the gain shows under the coins and fades there instead of flying to them.
+    ef::Vec2 at = game::reducedMotion() ? gainTo + ef::Vec2(0, -130) : gainFrom + (gainTo - gainFrom) * k;
+    if (auto* rt = gain->getComponent<ef::RectTransform>()) rt->anchoredPosition = at;
     gain->color = ef::Color{Palette::gold.r, Palette::gold.g, Palette::gold.b, 1 - k * k};
   }
   if (!counting) {
