@@ -2,6 +2,7 @@
 // with one rack model per mould, the description and limit popups, the forge button, the
 // anvil hammers' strike, and the inventory and shop panels.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
 #include "scenes/forge_parts.hpp"
+#include "scenes/forge_scene.hpp"
 #include "scenes/kit.hpp"
 
 namespace scenes {
@@ -75,6 +77,18 @@ ef::Vec3 rackPlace(int slot) {
   constexpr float kRowTop[3] = {0.5f, 1.52f, 2.54f};
   int row = std::clamp((slot - 1) / 8, 0, 2), col = std::clamp((slot - 1) % 8, 0, 7);
   return {5.845f, kRowTop[row], 1.5f + float(col)};
+}
+
+// A step and a half back from the place and to its left (seen from the room), turned to it: the
+// rack's view looks past the character's shoulder, never through it.
+ef::Vec3 rackReturnSpot(int slot) {
+  ef::Vec3 p = rackPlace(slot);
+  return {p.x - 2.3f, 0, p.z - 1.4f};
+}
+
+float rackReturnYaw(int slot) {
+  ef::Vec3 d = rackPlace(slot) - rackReturnSpot(slot);
+  return std::atan2(d.x, d.z) * ef::kRad2Deg;
 }
 
 namespace {

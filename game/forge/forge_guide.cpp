@@ -1,7 +1,9 @@
 #include "game/forge/forge_guide.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
@@ -27,6 +29,13 @@ bool shownNow(const ef::Ref<ef::GameObject>& obj) { return obj && obj->activeInS
 const char* mouldName(int mould) {
   const char* n = SwordDescription::swordName(mould);
   return n ? n : "sword";
+}
+
+// "a Jian", "an Excalibur": the article the name's first sound takes.
+std::string withArticle(const std::string& name) {
+  char c = name.empty() ? 'x' : char(std::tolower(static_cast<unsigned char>(name[0])));
+  bool vowel = c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+  return (vowel ? "an " : "a ") + name;
 }
 
 void setShown(ef::GameObject* obj, bool on) {
@@ -57,13 +66,13 @@ void ForgeGuide::update() {
     noteUntil_ = now + 2.5;
   }
   int mould = _PlayerPrefs::GetDyeNumber();
-  if (mouldLine) mouldLine->text = std::string("You will cast a ") + mouldName(mould);
+  if (mouldLine) mouldLine->text = "You will cast " + withArticle(mouldName(mould));
 
   bool forging = shownNow(station);
   std::string top;
   if (!forging) {
     if (now < noteUntil_)
-      top = std::string("This mould makes a ") + mouldName(mould);
+      top = "This mould makes " + withArticle(mouldName(mould));
     else if (firstRun_ && picks_ == 0)
       top = "Tap a mould on the display to choose your sword";
     else if (firstRun_ && !shownNow(forgeEntry))
