@@ -245,9 +245,9 @@ void buildShop(ef::GameObject& panel, ef::GameObject* rack) {
                           ef::TextAlign::MiddleLeft);
   auto tab = [&](const std::string& name, const char* op, float x, const char* caption, Color c) {
     ef::Image* outline =
-        ui::panel(*shopBody, name + "Outline", {x, -340, 350, 130, 0.5f, 1.0f}, Palette::gold, "rounded");
+        ui::panel(*shopBody, name + "Outline", {x, -340, 350, 164, 0.5f, 1.0f}, Palette::gold, "rounded");
     outline->takesPresses = false;
-    ui::button(*shopBody, name + "Tab", shop, op, "", {x, -340, 320, 110, 0.5f, 1.0f}, c, caption, "", 48);
+    ui::button(*shopBody, name + "Tab", shop, op, "", {x, -340, 320, 140, 0.5f, 1.0f}, c, caption, "", 48);
     return &outline->gameObject();
   };
   ef::GameObject* buyOutline = tab("buy", "BtnBuyItems", -190, "Minerals", Palette::ember);

@@ -174,11 +174,11 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
     // buttons and the world behind them.
     auto forgePanel = [&](const std::string& name, const std::string& title, float height) {
       ef::GameObject* panel = ui::popup(c, name, 900, height, title);
-      ui::button(*body(panel), "CloseButton", gp, "BtnCancel", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick, "",
+      ui::button(*body(panel), "CloseButton", gp, "BtnCancel", "", {-80, -80, 140, 140, 1.0f, 1.0f}, Palette::brick, "",
                  "close");
       return panel;
     };
-    hud.helpPanel = forgePanel("HelpPanel", "How to forge", 1480);
+    hud.helpPanel = forgePanel("HelpPanel", "How to forge", 1520);
     popups[6] = hud.helpPanel;
     hud.inventoryPanel = forgePanel("InventoryPanel", "Inventory", 1460);
     popups[7] = hud.inventoryPanel;
