@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/forge/dye_selection.hpp"
 #include "game/forge/forge_guide.hpp"

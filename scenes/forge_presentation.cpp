@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/tween/tween.hpp"

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/prefab.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/forge/bend_sword.hpp"

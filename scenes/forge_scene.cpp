@@ -11,21 +11,19 @@
 // bottom (scenes/forge_guide.cpp): the grate from above, the crucible from the bowl view, the
 // crucible and the mould from the pouring view, the blade on the anvil, the finished sword.
 #include "scenes/forge_scene.hpp"
-#include "game/names.hpp"
 
 #include <algorithm>
 #include <array>
 
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
-#include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/particle_system.hpp"
-#include "engine/ui/on_screen_controls.hpp"
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/drag3d.hpp"
 #include "game/forge/dye_selection.hpp"
-#include "game/forge/forge_shake.hpp"
 #include "game/forge/forge_tools.hpp"
 #include "game/forge/forged_sword_look.hpp"
 #include "game/forge/hammer_effect.hpp"
@@ -35,12 +33,10 @@
 #include "game/forge/spot_view.hpp"
 #include "game/forge/stones.hpp"
 #include "game/forge/sword_shapes.hpp"
-#include "game/fx/lifetime.hpp"
 #include "game/fx/sounds.hpp"
+#include "game/names.hpp"
 #include "game/play/game_controller.hpp"
-#include "game/play/game_play_script.hpp"
 #include "game/state/game_manager.hpp"
-#include "game/state/player_prefs.hpp"
 #include "scenes/forge_parts.hpp"
 #include "scenes/kit.hpp"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/particle_system.hpp"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/anim/animator.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/fx/help.hpp"
 #include "game/fx/lifetime.hpp"

@@ -1,5 +1,7 @@
 #include "scenes/kit.hpp"
 
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/render_world.hpp"

@@ -19,7 +19,7 @@
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/geometry/mesh.hpp"
 #include "engine/render/color.hpp"
 #include "engine/render/material.hpp"

@@ -1,6 +1,8 @@
 // The three menu scenes: "0_MainMenu", "1_ModeSelection", "2_LevelSelection".
 #include <cmath>
 
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/platform/settings.hpp"
 #include "engine/render/particle_system.hpp"

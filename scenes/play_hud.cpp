@@ -1,5 +1,7 @@
 #include "scenes/play_hud.hpp"
 
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/ui/on_screen_controls.hpp"
 #include "game/fx/sounds.hpp"
 #include "game/names.hpp"

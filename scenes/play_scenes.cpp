@@ -5,6 +5,8 @@
 #include "engine/character/character_motor.hpp"
 #include "engine/character/follow_camera.hpp"
 #include "engine/character/humanoid.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/render_world.hpp"
 #include "game/fx/sounds.hpp"
 #include "game/names.hpp"

@@ -3,6 +3,7 @@
 #include "engine/character/character_input.hpp"
 #include "engine/character/follow_camera.hpp"
 #include "engine/character/humanoid.hpp"
+#include "engine/core/transform.hpp"
 #include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 #include "scenes/kit.hpp"

@@ -13,6 +13,7 @@
 #include "app/headless/course_pilot.hpp"
 #include "app/headless/driver.hpp"
 #include "app/headless/runner.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"

@@ -89,6 +89,7 @@ ProcessInstances& processInstances();
 // its world (a component has its own).
 World* currentWorld();
 Instances* currentInstances();
+const Instances& instancesOf(const World& world);
 
 // T::Static: reads the instance of the running world each time, so it is never stale.
 template <class T>
@@ -98,7 +99,7 @@ class InstanceOf {
     Instances* in = currentInstances();
     return in ? in->get<T>() : nullptr;
   }
-  [[nodiscard]] T* in(const World& w) const;
+  [[nodiscard]] T* in(const World& w) const { return instancesOf(w).template get<T>(); }
   T* operator->() const {
     T* p = get();
     assert(p && "no instance of this type in the running world");

@@ -26,10 +26,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/component.hpp"
-#include "engine/core/game_object.hpp"
+#include "engine/core/core_fwd.hpp"
 #include "engine/core/instances.hpp"
-#include "engine/core/prefab.hpp"
+#include "engine/core/object.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/scene.hpp"
@@ -131,13 +130,25 @@ class World {
   }
 
   // For drawing back ends, just before a picture is drawn: subsystems bring up to date what
-  // only a picture needs (Subsystem::beforeDrawing); and once it is drawn, they take back what
-  // was there for the picture alone (Subsystem::afterDrawing). Always in pairs.
+  // only a picture needs (Subsystem::beforeDrawing). A replay holds the back ends' calls
+  // (holdDrawingUpdates) and makes the updates itself where the recorded session drew
+  // (runDrawingUpdates), so a picture drawn or not drawn changes nothing it plays.
   void prepareDrawing();
-  void finishDrawing();
+  void holdDrawingUpdates(bool held) { drawingHeld_ = held; }
+  void runDrawingUpdates();
+  // Around the drawing of one picture, always in pairs: beginPicture makes the drawing updates
+  // (prepareDrawing) and lets subsystems put in place what the picture alone shows
+  // (Subsystem::beforePicture: bodies between their physics poses); endPicture takes it back
+  // (Subsystem::afterPicture). Nothing of it outlives the picture, so a replay need not know.
+  void beginPicture();
+  void endPicture();
 
-  // Frame hooks for front ends and tests (run after the late updates, like drawing).
+  // Frame hooks for front ends and tests: before anything of a frame happens (with the real
+  // length it was given), after the late updates (like drawing), and once the frame is over
+  // (its end-of-frame work and scene switch done).
+  void setBeforeFrameHook(std::function<void(float realDeltaSeconds)> fn) { beforeFrame_ = std::move(fn); }
   void setAfterFrameHook(std::function<void()> fn) { afterFrame_ = std::move(fn); }
+  void setFrameEndedHook(std::function<void()> fn) { frameEnded_ = std::move(fn); }
 
   static constexpr int kKeptSceneId = -1;
 
@@ -222,12 +233,10 @@ class World {
     static const size_t slot = nextServiceSlot();
     return slot;
   }
+  bool drawingHeld_ = false;
+  std::function<void(float)> beforeFrame_;
   std::function<void()> afterFrame_;
+  std::function<void()> frameEnded_;
 };
-
-template <class T>
-T* InstanceOf<T>::in(const World& w) const {
-  return w.instances().get<T>();
-}
 
 }  // namespace ef

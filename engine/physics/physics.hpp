@@ -15,9 +15,9 @@
 //
 // Drawn poses: physics steps at 50 Hz and pictures come at the display's rate, so a body is
 // drawn between its poses after the last two steps, as far along as game time has gone past
-// the last one (Time::stepFraction()). Only the picture sees it: around each drawing
-// (beforeDrawing / afterDrawing) the bodies' transforms take those poses without counting as a
-// move, and get their own back. Game code, stored values, script checks and the state hash read
+// the last one (Time::stepFraction()). Only the picture sees it: around each picture
+// (World::beginPicture / endPicture) the bodies' transforms take those poses without counting
+// as a move, and get their own back. Game code, stored values, script checks and the state hash read
 // the physics poses. A body that code moved since the last step (a teleport, a tween) is drawn
 // where it is, and its next step starts from there, so a jump is never smeared.
 //   Rigidbody::drawnPosition()             where the body shows in this frame's picture
@@ -76,8 +76,8 @@ class Physics : public Subsystem {
 
   void fixedStep() override;
   void beginFrame() override;
-  void beforeDrawing() override;
-  void afterDrawing() override;
+  void beforePicture() override;
+  void afterPicture() override;
 
  private:
   friend class Collider;

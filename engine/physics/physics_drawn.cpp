@@ -72,9 +72,9 @@ void Physics::Impl::restoreDrawnPoses() {
 
 void Physics::beginFrame() { impl_->noteMovesSinceLastStep(); }
 
-void Physics::beforeDrawing() { impl_->placeDrawnPoses(world().time().stepFraction()); }
+void Physics::beforePicture() { impl_->placeDrawnPoses(world().time().stepFraction()); }
 
-void Physics::afterDrawing() { impl_->restoreDrawnPoses(); }
+void Physics::afterPicture() { impl_->restoreDrawnPoses(); }
 
 Vec3 Physics::drawnPosition(const Rigidbody& rb) const {
   const Transform& t = rb.transform();

@@ -18,6 +18,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/geometry/mesh.hpp"
 #include "engine/physics/capsule_box.hpp"

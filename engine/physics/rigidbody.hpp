@@ -18,7 +18,7 @@
 //                                      poses after the last two physics steps (physics.hpp); its
 //                                      position when it has no such poses yet
 //
-// Scripts read the fields kinematic, useGravity and mass.
+// Scripts read and write the fields kinematic, useGravity and mass.
 //
 // Forces and impulses act in the next physics step. Removing the component (destroy) or
 // switching its object off takes effect at once: its colliders stay where they are as static

@@ -10,6 +10,7 @@
 //   s.hasKey("Coins")
 //   s.filePath()             where the values live (empty: memory only)
 //   s.saved()                false while the last save failed (values are kept in memory)
+//   s.opened()               the values were read in (values() and getInt read them first)
 //
 // A file that cannot be read back is moved aside to "settings.txt.corrupt" (or ".corrupt.2",
 // ".corrupt.3" ... when earlier damaged files are kept there; logged once) and the store starts
@@ -61,6 +62,8 @@ class Settings : public Subsystem {
 
   [[nodiscard]] const std::filesystem::path& filePath();
   [[nodiscard]] bool saved() const { return saved_; }
+  // Whether the values were read in yet (a watcher reads them only once the game has).
+  [[nodiscard]] bool opened() const { return opened_; }
   // Saves carried to disk so far (writes that changed nothing are not saved again).
   [[nodiscard]] int saveCount() const { return saveCount_; }
 

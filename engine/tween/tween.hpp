@@ -49,9 +49,9 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/core_fwd.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/subsystem.hpp"
-#include "engine/core/transform.hpp"
 #include "engine/math/math.hpp"
 #include "engine/tween/ease.hpp"
 

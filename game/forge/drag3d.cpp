@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/math/math.hpp"
 #include "engine/render/camera.hpp"
 #include "game/forge/hammer_effect.hpp"
 

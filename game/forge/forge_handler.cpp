@@ -4,16 +4,19 @@
 #include <filesystem>
 #include <limits>
 
-#include "engine/platform/vibration.hpp"
-#include "game/fx/sound_objects.hpp"
-#include "game/names.hpp"
-
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/vibration.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/forge/stones.hpp"
 #include "game/forge/sword_sale.hpp"
 #include "game/forge/sword_store.hpp"
+#include "game/fx/sound_objects.hpp"
+#include "game/names.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/screens/fade_script.hpp"

@@ -1,6 +1,7 @@
 #include "game/forge/forged_sword_look.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/renderer.hpp"
 #include "game/forge/sword_shapes.hpp"

@@ -1,13 +1,15 @@
 #include "game/forge/minerals.hpp"
-#include "game/fx/sound_objects.hpp"
-#include "game/names.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/forge/drag3d.hpp"
 #include "game/forge/hammer_effect.hpp"
 #include "game/forge/stones.hpp"
+#include "game/fx/sound_objects.hpp"
+#include "game/names.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/state/game_manager.hpp"
 

@@ -1,8 +1,11 @@
 #include "game/forge/player_raycaster.hpp"
-#include "game/names.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/physics/physics.hpp"
+#include "game/names.hpp"
 
 void PlayerRaycaster::update() {
   ef::RaycastHit hit;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/forge/bend_sword.hpp"

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/platform/data_folder.hpp"
 #include "engine/platform/durable_file.hpp"
 #include "engine/platform/settings.hpp"

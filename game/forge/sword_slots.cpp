@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/platform/data_folder.hpp"
 #include "engine/platform/durable_file.hpp"
 #include "game/forge/sword_store.hpp"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
 #include "game/forge/sword_sale.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"

@@ -2,6 +2,8 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/ui/button.hpp"
 #include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"

@@ -22,7 +22,7 @@
 
 #include <vector>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 
 class Help : public ef::Component {
  public:

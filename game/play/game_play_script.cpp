@@ -1,12 +1,14 @@
 #include "game/play/game_play_script.hpp"
+
 #include "engine/audio/audio.hpp"
+#include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/platform/ads.hpp"
 #include "engine/platform/vibration.hpp"
+#include "engine/ui/canvas.hpp"
 #include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"
-
-#include "engine/core/fields.hpp"
-#include "engine/ui/canvas.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 

@@ -1,15 +1,16 @@
 #include "game/screens/main_menu.hpp"
+
 #include "engine/audio/audio.hpp"
+#include "engine/core/fields.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
 #include "engine/platform/ads.hpp"
 #include "engine/platform/app_services.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/platform/settings.hpp"
+#include "engine/ui/graphic.hpp"
 #include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"
-
-#include "engine/core/fields.hpp"
-#include "engine/input/input.hpp"
-#include "engine/ui/graphic.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 

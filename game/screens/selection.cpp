@@ -1,10 +1,12 @@
 #include "game/screens/selection.hpp"
-#include "engine/platform/ads.hpp"
-#include "game/fx/sound_objects.hpp"
-#include "game/names.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/ads.hpp"
 #include "engine/ui/graphic.hpp"
+#include "game/fx/sound_objects.hpp"
+#include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 

@@ -10,15 +10,10 @@ namespace {
 
 constexpr const char* kLog = "GHOST";
 
-ef::DataFolder* dataFolder() {
-  ef::World* w = ef::currentWorld();
-  return w ? &w->service<ef::DataFolder>() : nullptr;
-}
+// The ghosts are save files: reached at class level, through the running world.
+ef::DataFolder& dataFolder() { return ef::currentWorld()->service<ef::DataFolder>(); }
 
-std::string ghostPath(int level) {
-  ef::DataFolder* folder = dataFolder();
-  return folder ? folder->file(ghost_file::fileName(level)).string() : std::string();
-}
+std::string ghostPath(int level) { return dataFolder().file(ghost_file::fileName(level)).string(); }
 
 }  // namespace
 
@@ -46,8 +41,8 @@ std::optional<GhostRun> loadGhost(int level) {
 }
 
 bool saveGhost(const GhostRun& run) {
-  ef::DataFolder* folder = dataFolder();
-  if (run.poses.empty() || !folder || !folder->ensure()) return false;
+  auto& folder = dataFolder();
+  if (run.poses.empty() || !folder.ensure()) return false;
   std::string path = ghostPath(run.level);
   if (path.empty()) return false;
   ef::durable::WriteResult r = ef::durable::replaceFile(path, ghost_file::encode(run));
@@ -59,9 +54,9 @@ bool saveGhost(const GhostRun& run) {
 }
 
 int removeStaleGhostTemps() {
-  ef::DataFolder* folder = dataFolder();
-  if (!folder || folder->path().empty()) return 0;
-  return ef::durable::removeStaleTemps(folder->path(), [](std::string_view name) {
+  auto& folder = dataFolder();
+  if (folder.path().empty()) return 0;
+  return ef::durable::removeStaleTemps(folder.path(), [](std::string_view name) {
     for (int level = 1; level <= 10; ++level)
       if (name == ghost_file::fileName(level)) return true;
     return false;

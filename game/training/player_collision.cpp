@@ -2,6 +2,8 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/fields.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"

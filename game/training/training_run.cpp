@@ -1,6 +1,9 @@
 #include "game/training/training_run.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/button.hpp"

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/front_ends.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/input/picking.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/ad_overlay.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/platform/ads.hpp"
 #include "engine/render/gl/font_atlas.hpp"
 #include "engine/ui/ui.hpp"

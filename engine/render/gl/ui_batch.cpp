@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/render/gl/font_atlas.hpp"
 #include "engine/render/gl/shader_sources.hpp"
 #include "engine/ui/button.hpp"

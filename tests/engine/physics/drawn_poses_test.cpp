@@ -18,9 +18,9 @@ class DrawnPosesTest : public PhysicsTest {
   }
   // What the picture of this frame shows, the way the drawing back end brackets it.
   Vec3 drawn(GameObject* g) {
-    world.prepareDrawing();
+    world.beginPicture();
     Vec3 p = g->transform().position();
-    world.finishDrawing();
+    world.endPicture();
     return p;
   }
 };

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace {

@@ -2,6 +2,7 @@
 // when the stored one does not exist, the run's time, the first course's how-to and what the end
 // panels say.
 #include "engine/character/character_health.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/graphic.hpp"
@@ -166,10 +167,10 @@ TEST_F(RunTest, TheRunnerAndItsCameraMoveEvenlyInEveryPictureAndATeleportIsNotSm
   world->setAfterFrameHook([&] {
     Seen s;
     s.physics = runner->transform().position();
-    world->prepareDrawing();
+    world->beginPicture();
     s.drawn = runner->transform().position();
     s.camera = cam->transform().position();
-    world->finishDrawing();
+    world->endPicture();
     EXPECT_EQ(runner->transform().position(), s.physics) << "the physics pose is back after the picture";
     seen.push_back(s);
   });
@@ -201,9 +202,9 @@ TEST_F(RunTest, TheRunnerAndItsCameraMoveEvenlyInEveryPictureAndATeleportIsNotSm
   ef::Vec3 to = before + ef::Vec3(0, 0, 6);
   seen.clear();
   world->setAfterFrameHook([&] {
-    world->prepareDrawing();
+    world->beginPicture();
     seen.push_back({runner->transform().position(), {}, {}});
-    world->finishDrawing();
+    world->endPicture();
   });
   char line[96];
   std::snprintf(line, sizeof line, "move Player %.3f %.3f %.3f\nframes 1", double(to.x), double(to.y), double(to.z));
