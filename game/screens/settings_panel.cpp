@@ -20,7 +20,10 @@ void showSwitch(const ef::Ref<ef::Button>& b, bool on) {
     if (auto* txt = t->gameObject().getComponent<ef::Text>()) txt->text = on ? "On" : "Off";
 }
 
-void showPercent(const ef::Ref<ef::Slider>& slider, const ef::Ref<ef::Text>& label, int percent) {
+// A slider follows the stored value when that changes (a finger on the slider changes both).
+void showPercent(const ef::Ref<ef::Slider>& slider, const ef::Ref<ef::Text>& label, int percent, int& shown) {
+  if (percent == shown) return;
+  shown = percent;
   if (ef::Slider* s = slider.get(); s && s->percent() != percent) s->setValue(float(percent) / 100.0f);
   if (label) label->text = std::to_string(percent) + "%";
 }
@@ -32,8 +35,8 @@ void SettingsPanel::start() { show(); }
 void SettingsPanel::update() { show(); }
 
 void SettingsPanel::show() {
-  showPercent(musicSlider, musicValue, _PlayerPrefs::GetMusicVolume());
-  showPercent(effectsSlider, effectsValue, _PlayerPrefs::GetEffectsVolume());
+  showPercent(musicSlider, musicValue, _PlayerPrefs::GetMusicVolume(), shownMusic_);
+  showPercent(effectsSlider, effectsValue, _PlayerPrefs::GetEffectsVolume(), shownEffects_);
   showSwitch(vibration, _PlayerPrefs::GetVibration() != 0);
   showSwitch(leftHanded, _PlayerPrefs::GetLeftHanded() != 0);
   showSwitch(reducedMotion, _PlayerPrefs::GetReducedMotion() != 0);

@@ -53,4 +53,6 @@ class SettingsPanel : public ef::Component {
  private:
   void playClick();
   void show();
+
+  int shownMusic_ = -1, shownEffects_ = -1;  // the stored volumes the sliders show
 };
