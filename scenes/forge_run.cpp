@@ -258,7 +258,7 @@ void buildShop(ef::GameObject& panel, ef::GameObject* rack) {
 
   // A page: a heading and lines of text with an icon, drawn on the paper (not as buttons).
   auto page = [&](const std::string& name, const std::string& heading) {
-    ef::GameObject& p = ui::element(*shopBody, name, {0, -130, 780, 900, 0.5f, 0.5f})->gameObject();
+    ef::GameObject& p = ui::element(*shopBody, name, {0, -155, 780, 900, 0.5f, 0.5f})->gameObject();
     ui::label(p, "Heading", heading, {0, 400, 760, 80}, 40, Palette::emberDark, true)->wrap = true;
     return &p;
   };
