@@ -37,9 +37,7 @@ void Audio::setVolume(float volume) {
   backend_->setMasterVolume(volume_);
 }
 
-void Audio::setGroupVolume(AudioGroup group, float volume) {
-  groups_[int(group)] = std::clamp(volume, 0.0f, 1.0f);
-}
+void Audio::setGroupVolume(AudioGroup group, float volume) { groups_[int(group)] = std::clamp(volume, 0.0f, 1.0f); }
 
 float Audio::heard(const AudioSource& src) const { return std::clamp(src.volume, 0.0f, 1.0f) * groupVolume(src.group); }
 
