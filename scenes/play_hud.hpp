@@ -14,6 +14,7 @@ class Text;
 class GamePlayScript;
 class FadeScript;
 class RunResult;
+class SettingsPanel;
 
 namespace scenes {
 
@@ -28,6 +29,7 @@ struct PlayHud {
   ef::GameObject* inventoryPanel = nullptr;  // forge: panel 7
   ef::GameObject* shopPanel = nullptr;       // forge: panel 8
   std::vector<RunResult*> results;           // training: the run's result on panels 2 and 3
+  SettingsPanel* settings = nullptr;         // the settings popup the pause panel opens
   ef::GameObject* toast = nullptr;           // "GoalToast", over the panels, under the loading panel
   ef::Text* toastText = nullptr;
 };

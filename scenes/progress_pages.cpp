@@ -10,7 +10,6 @@
 #include "game/forge/forge_handler.hpp"
 #include "game/forge/sword_collection.hpp"
 #include "game/forge/upgrades.hpp"
-#include "game/fx/grade_marker.hpp"
 #include "game/fx/help.hpp"
 #include "game/fx/material_swap.hpp"
 #include "game/names.hpp"
@@ -57,18 +56,6 @@ ef::Text* headerPill(ef::GameObject& body, const std::string& name, const char* 
   return t;
 }
 
-GradeMarker* gradeMarker(ef::GameObject& parent, const std::string& name, const Box& at, float pip) {
-  ef::GameObject& m = ui::element(parent, name, at)->gameObject();
-  auto* marker = m.addComponent<GradeMarker>();
-  for (int i = 0; i < 4; ++i) {
-    ef::Image* img = ui::panel(m, "Pip" + std::to_string(i + 1), {(float(i) - 1.5f) * pip * 1.3f, 0, pip, pip},
-                               GradeMarker::kDim, "gem");
-    img->takesPresses = false;
-    marker->pips.emplace_back(img);
-  }
-  return marker;
-}
-
 // ---------------------------------------------------------------- collection
 
 CollectionCard* collectionCard(ef::GameObject& parent, int mould, int grade, float x, float y) {
@@ -95,7 +82,8 @@ CollectionCard* collectionCard(ef::GameObject& parent, int mould, int grade, flo
   };
   card->name = line("Name", sword ? sword : "", {0, -28, 212, 44}, 30, Palette::cream);
   card->gradeText = line("Grade", g, {0, -64, 208, 40}, 32, game::gradeColor(g));
-  card->marker = gradeMarker(c, "Marker", {0, -96, 160, 26}, 24);
+  // With grade marks on, the grade's shape and letter under its name.
+  ui::gradeBadge(*card->gradeText, {0, -34, 34, 34});
   // How many, and the best price (a coin before it).
   card->countText = line("Count", "", {-64, -128, 76, 40}, 32, Palette::sand);
   card->priceText = line("Best", "", {62, -128, 104, 40}, 32, Palette::gold);
@@ -111,14 +99,16 @@ ef::GameObject* collectionPage(ef::GameObject& canvas, GamePages& pages) {
   ef::GameObject& b = bodyOf(panel);
   auto* shown = panel->addComponent<CollectionPage>();
   shown->count = headerPill(b, std::string(game::object::CollectionCount), "cards", Palette::gold, "0/20");
-  // The grades over their columns, each with its marker, so a missing card says what it lacks.
+  // The grades over their columns, in words (and with grade marks on their shapes), so a missing
+  // card says what it lacks.
   ui::panel(b, "Headings", {0, -186, 960, 84, 0.5f, 1.0f}, kDarkBack, "rounded")->takesPresses = false;
   for (int g = 0; g < 4; ++g) {
     float x = -360 + float(g) * 240;
     std::string grade(collection::kGrades[size_t(g)]);
-    ui::label(b, "Heading" + grade, grade, {x, -172, 228, 46, 0.5f, 1.0f}, 36, game::gradeColor(grade), true)->wrap =
-        false;
-    gradeMarker(b, "HeadingMarker" + grade, {x, -208, 160, 24, 0.5f, 1.0f}, 20)->show(grade);
+    ef::Text* heading =
+        ui::label(b, "Heading" + grade, grade, {x, -186, 228, 56, 0.5f, 1.0f}, 38, game::gradeColor(grade), true);
+    heading->wrap = false;
+    ui::gradeBadge(*heading, {0, -30, 26, 26});
   }
   for (int m = 1; m <= collection::kMoulds; ++m)
     for (int g = 0; g < 4; ++g)

@@ -7,7 +7,6 @@
 #include "engine/core/log.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/forge/forge_handler.hpp"
-#include "game/fx/grade_marker.hpp"
 #include "game/fx/palette.hpp"
 
 namespace collection {
@@ -93,10 +92,6 @@ void CollectionCard::refresh() {
   setShown(gradeText, found_);
   setShown(countText, found_);
   setShown(priceText, found_);
-  if (marker) {
-    marker->gameObject().setActive(found_);
-    marker->show(found_ ? std::string_view(grade) : std::string_view());
-  }
 }
 
 void CollectionPage::onEnable() {

@@ -15,7 +15,8 @@
 //
 // CollectionPage (on the collection panel): each time it shows, fills its twenty cards (index
 // (mould - 1) * 4 + grade) and the header "N/20" (`count`).
-// CollectionCard: one card's parts: the picture, the mould's name, the grade (with its marker),
+// CollectionCard: one card's parts: the picture, the mould's name, the grade (its mark shows by
+// the label's GradeMarkBadge),
 // the count and the best price; `dark` is the colour of an unfound sword's outline.
 
 #include <array>
@@ -33,7 +34,6 @@ namespace ef {
 class Image;
 class Text;
 }  // namespace ef
-class GradeMarker;
 
 namespace collection {
 
@@ -59,7 +59,6 @@ class CollectionCard : public ef::Component {
   ef::Ref<ef::Image> back;    // the card
   ef::Ref<ef::Image> border;  // its rim, in the grade's colour once found
   ef::Ref<ef::Text> name, gradeText, countText, priceText;
-  ef::Ref<GradeMarker> marker;
 
   void refresh();
   const ef::FieldTable* fields() const override;

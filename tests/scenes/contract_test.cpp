@@ -33,7 +33,7 @@
 #include "game/forge/upgrades.hpp"
 #include "game/fx/drag.hpp"
 #include "game/fx/facing.hpp"
-#include "game/fx/grade_marker.hpp"
+#include "game/fx/grade_marks.hpp"
 #include "game/fx/help.hpp"
 #include "game/fx/material_swap.hpp"
 #include "game/fx/menu_effects.hpp"
@@ -233,9 +233,8 @@ void checkComponents(ef::World& w, Missing& m) {
         m.ref(c, "back", cc->back), m.ref(c, "border", cc->border), m.ref(c, "name", cc->name);
         m.ref(c, "gradeText", cc->gradeText), m.ref(c, "countText", cc->countText),
             m.ref(c, "priceText", cc->priceText);
-        m.ref(c, "marker", cc->marker), m.ref(c, "picture.blade", cc->picture.bladeImg);
-      } else if (auto* gm = dynamic_cast<GradeMarker*>(&c)) {
-        m.refs(c, "pips", gm->pips, 4);
+        m.ref(c, "picture.blade", cc->picture.bladeImg);
+        m.check(cc->gradeText && cc->gradeText->getComponent<GradeMarkBadge>(), c.name() + " grade takes a mark");
       } else if (auto* gt = dynamic_cast<GoalTracker*>(&c)) {
         if (w.scenes().activeName() != game::scene::Training)
           m.ref(c, "badge", gt->badge), m.ref(c, "badgeText", gt->badgeText);
@@ -393,13 +392,15 @@ INSTANTIATE_TEST_SUITE_P(
             "SwordMaking",
             "set state Mode 1\n",
             {sound::Music, sound::Click, sound::StoneBreaker, sound::Metal, sound::Melting, sound::Pour,
-             sound::DyeSelection, sound::SwordHit, sound::Victory, sound::Limit, sound::Page},
+             sound::DyeSelection, sound::SwordHit, sound::Victory, sound::Limit, sound::Page, sound::Coin,
+             sound::FireAmbience},
             {tag::Plane, tag::BendSword, tag::Point},
             {object::MineralsBowl, object::CollectionPanel, object::CollectionCount, object::GoalsPanel, "Goal1",
              "Goal15", object::GoalToast, object::UpgradesPanel, object::UpgradeMessage, "Upgrade1", "Upgrade11"}},
         SceneContract{"Training",
                       "set state Mode 2\nset pref M2levelConditions 2\n",
-                      {sound::Music, sound::Click, sound::Hit, sound::Mud, sound::Victory},
+                      {sound::Music, sound::Click, sound::Hit, sound::Mud, sound::Victory, sound::SeaAmbience,
+                       sound::WindAmbience},
                       {tag::Player, tag::Hurdle, tag::Mud, tag::Finish},
                       {object::Player, object::HealthBar, object::Stick, object::LookPad, object::TimerPopup,
                        object::Finish, object::Ghost, "Level1", "Level10", "StartPosition10", "RunTime", "BestTime",

@@ -69,7 +69,7 @@ TEST_F(ProgressLayoutTest, InTheSmithyTheNewButtonsAndTheToastCoverNoOtherButton
   showToast();
   coversNoButton("GoalToast");
   // Facing the forge, its button shows too.
-  ASSERT_EQ(play("move Player 0 0 3.2\nframes 30\nexpect active ForgeEntry"), 0) << lastError();
+  ASSERT_EQ(play("stick 0 1 0.7\nexpect active ForgeEntry"), 0) << lastError();
   coversNoButton("GoalToast");
   for (const char* op : {"BtnCollection", "BtnGoals", "BtnUpgrades"}) {
     ASSERT_EQ(play(std::string("click ") + op), 0) << lastError();

@@ -17,7 +17,6 @@
 #include "game/forge/sword_sale.hpp"
 #include "game/forge/sword_slots.hpp"
 #include "game/forge/upgrades.hpp"
-#include "game/fx/grade_marker.hpp"
 #include "game/state/player_prefs.hpp"
 #include "tests/game/forge/forge_scene_fixture.hpp"
 #include "tests/support/game_fixture.hpp"
@@ -93,7 +92,6 @@ TEST_F(ProgressTest, TheCollectionCountsEveryKindForgedWithItsBestPriceAndThePag
   EXPECT_EQ(said("Card1Common", "Count"), "x3");
   EXPECT_EQ(said("Card1Common", "Best"), "55");
   EXPECT_EQ(said("Card5Epic", "Grade"), "Epic");
-  EXPECT_EQ(part("Card5Epic", "Marker")->getComponent<GradeMarker>()->lit(), 4);
   EXPECT_EQ(said("Card4Rare", "Name"), "Claymore") << "an unfound card names its mould";
   EXPECT_EQ(said("Card4Rare", "Best"), "<hidden>");
   EXPECT_EQ(said("Card4Rare", "Grade"), "<hidden>");
