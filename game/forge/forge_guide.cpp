@@ -141,7 +141,7 @@ void SwordCard::onEnable() {
   bool fresh = collection::gradeIndex(g) >= 0 && collection::isNew(_PlayerPrefs::GetDyeNumber(), g);
   if (newFind) {
     newFind->setActive(fresh);
-    if (fresh) {
+    if (fresh && !game::reducedMotion()) {
       newFind->transform().setLocalScale(ef::Vec3(0.2f));
       ef::tween::scale(newFind->transform(), ef::Vec3(1), 0.6f).ease(ef::Ease::OutBack).delay(0.4f);
     }

@@ -15,6 +15,7 @@
 #include "game/forge/sword_sale.hpp"
 #include "game/forge/sword_slots.hpp"
 #include "game/forge/upgrades.hpp"
+#include "game/fx/comfort.hpp"
 #include "game/fx/palette.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -182,8 +183,9 @@ void GoalTracker::update() {
     if (toastText) toastText->text = pending_;
     pending_.clear();
     setShown(toast, true);
-    // Tweens run on game time: a frozen game gets the toast without its pop.
-    if (world().time().timeScale() > 0) {
+    // Tweens run on game time: a frozen game gets the toast without its pop, and so does a
+    // player who asked for less motion.
+    if (world().time().timeScale() > 0 && !game::reducedMotion()) {
       toast->transform().setLocalScale(ef::Vec3(0.85f));
       ef::tween::scale(toast->transform(), ef::Vec3(1), 0.35f).ease(ef::Ease::OutBack);
     }
