@@ -13,6 +13,7 @@
 #include "engine/tween/tween.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/forge/stones.hpp"
+#include "game/forge/sword_collection.hpp"
 #include "game/forge/sword_sale.hpp"
 #include "game/forge/sword_store.hpp"
 #include "game/fx/sound_objects.hpp"
@@ -121,7 +122,12 @@ void ForgeHandler::StopForge() {
   int slot = GameManager::Instance().currentSwordNumber;
   Sword* store = slots();
   if (store && store->Save(slot, number)) {
-    if (number != count) _PlayerPrefs::SetSwordsTotalNumber(number);
+    // The count and the collection in one write: a kill before it leaves a stored sword that
+    // the next start counts in both (Sword::wake).
+    _PlayerPrefs::Together counted;
+    if (number != count) counted.SwordsTotalNumber(number);
+    (void)collection::addTo(counted, store->swordDye, store->swordType.value_or(""), store->swordPrice);
+    (void)counted.Write();
   } else {
     ef::log::error(kLog, "the sword of this forge run could not be stored in slot ", slot, "; it is not counted");
   }
