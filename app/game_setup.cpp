@@ -6,6 +6,7 @@
 #include "engine/input/input.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/fx/comfort.hpp"
 #include "game/fx/icons.hpp"
 #include "game/fx/sounds.hpp"
 #include "game/names.hpp"
@@ -44,6 +45,8 @@ bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string
   // Routing first: presses reach the UI before the world.
   world.service<ef::Input>();
   world.service<ef::UiSystem>();
+  // The player's settings reach the sound, the text and the vibration from the first frame on.
+  game::installComfortSettings(world);
   world.scenes().setBuildList(scenes::buildList());
   if (!opts.scene.empty() && world.scenes().indexOf(opts.scene) < 0) {
     error = "unknown scene '" + opts.scene + "'";
@@ -60,7 +63,7 @@ void pickModeFor(std::string_view scene, bool firstScene) {
 }
 
 bool startFirstScene(ef::World& world, const Options& opts, std::string& error) {
-  std::string first = opts.scene.empty() ? "0_MainMenu" : opts.scene;
+  std::string first = opts.scene.empty() ? std::string(game::scene::MainMenu) : opts.scene;
   pickModeFor(first, true);
   if (!world.scenes().loadNow(first)) {
     error = "unknown scene '" + first + "'";

@@ -32,6 +32,12 @@ inline constexpr std::string_view Limit = "Limit";
 inline constexpr std::string_view Page = "Page";
 inline constexpr std::string_view Hit = "Hit";
 inline constexpr std::string_view Mud = "Mud";
+// Beyond those: a sale's coins, and the ambience under play (the smithy's fire; sea and wind
+// on the courses).
+inline constexpr std::string_view Coin = "Coin";
+inline constexpr std::string_view FireAmbience = "FireAmbience";
+inline constexpr std::string_view SeaAmbience = "SeaAmbience";
+inline constexpr std::string_view WindAmbience = "WindAmbience";
 }  // namespace sound
 
 namespace tag {
@@ -65,6 +71,18 @@ inline constexpr std::string_view StartPositionPrefix = "StartPosition";
 inline constexpr std::string_view Finish = "Finish";
 inline constexpr std::string_view WinLine = "WinLine";
 inline constexpr std::string_view TimerPopup = "timerPopup";
+// The translucent runner of a course's best run.
+inline constexpr std::string_view Ghost = "Ghost";
+// The pages of the collection, the goals and the upgrades, and what scripts read on them; the
+// goals' rows ("Goal" + number) and toast; the upgrades in the scene ("Upgrade" + number).
+inline constexpr std::string_view CollectionPanel = "CollectionPanel";
+inline constexpr std::string_view CollectionCount = "CollectionCount";
+inline constexpr std::string_view GoalsPanel = "GoalsPanel";
+inline constexpr std::string_view GoalPrefix = "Goal";
+inline constexpr std::string_view GoalToast = "GoalToast";
+inline constexpr std::string_view UpgradesPanel = "UpgradesPanel";
+inline constexpr std::string_view UpgradeMessage = "UpgradeMessage";
+inline constexpr std::string_view UpgradePrefix = "Upgrade";
 // The particle objects a scrolling menu background plays.
 inline constexpr std::string_view Collision = "collision";
 inline constexpr std::string_view Partical1 = "partical1";

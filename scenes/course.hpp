@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/math/math.hpp"
 
 namespace scenes {
 
@@ -60,6 +61,7 @@ struct Waypoint {
 
 struct CourseLayout {
   const char* title;
+  float par;  // seconds: three stars at or under it, two at or under 1.35 times it
   std::vector<Row> rows;
   std::vector<Waypoint> route;
 };

@@ -6,14 +6,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/engine.hpp"
-#include "engine/core/singleton.hpp"
+#include "engine/core/component.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/renderer.hpp"
+#include "game/forge/rack_looks.hpp"
+#include "scenes/kit.hpp"
 #include "scenes/play_hud.hpp"
 #include "scenes/player.hpp"
 
+class ForgeHandler;
 class ToolsHandler;
 class CountMinerals;
 class SwordObjects;
@@ -28,8 +30,17 @@ struct MineralKind {
   int price;
   float metallic;
 };
-// The eight kinds, rare to common (scenes/forge_scene.cpp).
+// The eight kinds, rare to common (scenes/forge_stones.cpp).
 const std::array<MineralKind, 8>& mineralKinds();
+// The twenty kinds of stone the stone maker drops, and the burst a broken one leaves.
+std::vector<ef::Prefab> stonePrefabs();
+ef::Prefab burstPrefab();
+
+// A looping particle effect on g (world space, from a small source, with a seed of its own), and
+// the same turned into a single burst of `count`.
+ef::ParticleSystem* particles(ef::GameObject* g, ef::Color c, float rate, float life, float speed, float size,
+                              float gravity, bool additive, bool playWhenEnabled);
+ef::ParticleSystem* oneShot(ef::ParticleSystem* ps, int count);
 
 struct ForgeParts {
   const PlayHud* hud = nullptr;
@@ -48,6 +59,7 @@ struct ForgeParts {
   ef::GameObject* arrowTarget = nullptr;  // the object tagged "point" the walking arrow faces
   ef::Vec3 displaySpot{0}, forgeSpot{0};  // where it stands for the mould display, for the forge
   ToolsHandler* tools = nullptr;
+  ForgeHandler* handler = nullptr;
   CountMinerals* counter = nullptr;
   SwordObjects* swordObjects = nullptr;
   ef::SkinnedMeshRenderer* riggedRenderer = nullptr;
@@ -56,25 +68,15 @@ struct ForgeParts {
   std::shared_ptr<ef::Material> look_hotBlade, look_steel, look_gold, look_leather;
 };
 
-// The forge camera's shake (scenes/forge_presentation.cpp): a stone breaking or a bend struck
-// kicks it; it settles within a quarter of a second. It moves the camera only between the
-// frame's tweens and its drawing, so the tweens that carry the camera never see it.
-class ForgeShake : public ef::Singleton<ForgeShake> {
- public:
-  ef::Ref<ef::GameObject> camera;
-
-  void kick(float metres) { amplitude_ = std::max(amplitude_, metres); }
-  void update() override;
-  void afterMotion() override;
-
- private:
-  float amplitude_ = 0;
-  float phase_ = 0;
-  ef::Vec3 applied_{0};
-};
-
 // The rack, the forge controller, the sword's end of the run and the forge panels.
 void buildForgeRun(ef::World& w, ForgeParts& parts);
+// A sword drawn flat on a panel, point to the right (SwordDrawing::show lays it out).
+SwordDrawing drawSword(ef::GameObject& parent, const ui::Box& at);
+
+// What the player's progress adds to the smithy (scenes/forge_progress.cpp): the buttons and
+// pages of the collection, the goals and the upgrades, the goals' toast, and the upgrades
+// themselves in the room ("Upgrade1" ...), built hidden until owned.
+void buildForgeProgress(ef::World& w, ForgeParts& parts);
 
 // The help popup's book of four spreads (scenes/help_book.cpp).
 void buildHelpBook(ef::GameObject& helpPanel);

@@ -2,9 +2,13 @@
 // with one rack model per mould, the description and limit popups, the forge button, the
 // anvil hammers' strike, and the inventory and shop panels.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/core/prefab.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/forge/bend_sword.hpp"
@@ -12,39 +16,27 @@
 #include "game/forge/forge_tools.hpp"
 #include "game/forge/inventory_shop.hpp"
 #include "game/forge/minerals.hpp"
+#include "game/forge/rack_looks.hpp"
+#include "game/forge/sword_shapes.hpp"
 #include "game/forge/sword_store.hpp"
+#include "game/fx/show_while.hpp"
 #include "game/fx/sounds.hpp"
 #include "game/names.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
 #include "scenes/forge_parts.hpp"
+#include "scenes/forge_scene.hpp"
 #include "scenes/kit.hpp"
-#include "scenes/shapes.hpp"
 
 namespace scenes {
+
+namespace shape = game::shape;
 
 namespace {
 
 using ui::Box;
 
 ef::GameObject* body(ef::GameObject* popup) { return &popup->transform().find("Body")->gameObject(); }
-
-// A rack sword's gem on its guard takes the colour of the sword's grade, once the rack has told
-// the sword what it is (the fields are set right after the clone is made, before it starts).
-class GradeGem : public ef::Component {
- public:
-  ef::Ref<ef::MeshRenderer> gem;
-
-  void start() override {
-    auto* desc = getComponent<SwordDescription>();
-    if (!gem || !desc) return;
-    Color c = gradeColor(desc->swordType);
-    auto m = gem->material();
-    m->setColor(c);
-    m->setEmissionColor(Color{c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, 1});
-    m->enableKeyword(ef::Material::kEmission);
-  }
-};
 
 constexpr float kRackScale = 0.66f;  // rack swords are two thirds of full size: the tallest fits a row
 
@@ -90,6 +82,18 @@ ef::Vec3 rackPlace(int slot) {
   return {5.845f, kRowTop[row], 1.5f + float(col)};
 }
 
+// A step and a half back from the place and to its left (seen from the room), turned to it: the
+// rack's view looks past the character's shoulder, never through it.
+ef::Vec3 rackReturnSpot(int slot) {
+  ef::Vec3 p = rackPlace(slot);
+  return {p.x - 2.3f, 0, p.z - 1.4f};
+}
+
+float rackReturnYaw(int slot) {
+  ef::Vec3 d = rackPlace(slot) - rackReturnSpot(slot);
+  return std::atan2(d.x, d.z) * ef::kRad2Deg;
+}
+
 namespace {
 
 // The rack along the right wall: three shelves of eight places. Each sword stands on its shelf,
@@ -118,43 +122,10 @@ ef::GameObject* buildRack(ef::World& w) {
   return rack;
 }
 
+}  // namespace
+
 // A sword drawn flat on a panel, point to the right: the blade, its point, the guard with the
-// grade's gem, the grip and the pommel, in the mould's shape and colours.
-struct SwordDrawing {
-  ef::Ref<ef::RectTransform> blade, point, guard, grip, pommel, gem;
-  ef::Ref<ef::Image> guardImg, gripImg, pommelImg, gemImg;
-
-  // `span` reference pixels for the longest sword; the others in proportion.
-  void show(int mould, const std::string& grade, float span) {
-    const shape::SwordShape& s = shape::swordShape(mould);
-    float k = span / shape::swordShape(4).length();
-    float bladeLen = s.blade * k * 0.86f, w = std::max(18.0f, s.width * k);
-    float left = -s.length() * k * 0.5f;
-    float hiltLen = (s.grip) * k, guardW = std::max(20.0f, s.guardDepth * k), pom = std::max(30.0f, s.pommel * k);
-    float x = left;
-    auto place = [](const ef::Ref<ef::RectTransform>& rt, float cx, float cw, float ch) {
-      if (!rt) return;
-      rt->anchoredPosition = {cx, 0};
-      rt->sizeOffset = {cw, ch};
-    };
-    place(pommel, x + pom * 0.5f, pom, pom);
-    x += pom * 0.8f;
-    place(grip, x + hiltLen * 0.5f, hiltLen, w * 0.45f + 8);
-    x += hiltLen;
-    place(guard, x + guardW * 0.5f, guardW, s.guard * k);
-    place(gem, x + guardW * 0.5f, guardW * 1.3f, guardW * 1.3f);
-    x += guardW;
-    place(blade, x + bladeLen * 0.5f, bladeLen, w);
-    // The point: a square turned on its corner, half hidden under the blade's end.
-    float d = w * 0.7071f;
-    place(point, x + bladeLen, d, d);
-    if (guardImg) guardImg->color = s.guardColor;
-    if (pommelImg) pommelImg->color = s.guardColor;
-    if (gripImg) gripImg->color = s.gripColor;
-    if (gemImg) gemImg->color = gradeColor(grade);
-  }
-};
-
+// grade's gem, the grip and the pommel (DescriptionLook lays them out).
 SwordDrawing drawSword(ef::GameObject& parent, const ui::Box& at) {
   ef::GameObject& p = ui::element(parent, "SwordPicture", at)->gameObject();
   auto part = [&](const char* name, Color c, const char* sprite) {
@@ -180,24 +151,12 @@ SwordDrawing drawSword(ef::GameObject& parent, const ui::Box& at) {
   d.gripImg = grip;
   d.pommelImg = pommel;
   d.gemImg = gem;
+  d.bladeImg = blade;
+  d.pointImg = point;
   return d;
 }
 
-// The description popup's picture and grade colour follow the sword whose popup it is (the
-// controller names it before it shows the popup).
-class DescriptionLook : public ef::Component {
- public:
-  SwordDrawing picture;
-  ef::Ref<ef::Text> rank;
-
-  void onEnable() override {
-    ForgeHandler* fh = ForgeHandler::Static;
-    auto* desc = fh && fh->currentSword ? fh->currentSword->getComponent<SwordDescription>() : nullptr;
-    if (!desc) return;
-    picture.show(desc->dyeNumber, desc->swordType, 600);
-    if (rank) rank->color = gradeColor(desc->swordType);
-  }
-};
+namespace {
 
 // The description popup of a rack sword, wired to the controller.
 void buildDescriptionPopup(ef::GameObject& canvas, ForgeHandler& fh) {
@@ -209,6 +168,7 @@ void buildDescriptionPopup(ef::GameObject& canvas, ForgeHandler& fh) {
   fh.nameText = ui::label(*sb, "nameText", "", {0, 150, 760, 100}, 72, Palette::ink, true);
   ui::panel(*sb, "RankBack", {0, 50, 420, 90}, Color::hex(0x3a2a20), "bar")->takesPresses = false;
   fh.rankText = ui::label(*sb, "rankText", "", {0, 50, 400, 80}, 54, Palette::cream, true);
+  ui::gradeBadge(*fh.rankText, {-265, 0, 84, 84});
   look->rank = fh.rankText;
   ui::panel(*sb, "CoinIcon", {-150, -60, 76, 76}, Palette::gold, "coin")->takesPresses = false;
   fh.priceText = ui::label(*sb, "priceText", "", {95, -60, 380, 90}, 56, Palette::ink, true, ef::TextAlign::MiddleLeft);
@@ -283,43 +243,6 @@ void buildInventory(ef::GameObject& panel) {
   }
 }
 
-// The shop's sword page: what each sword on the rack fetches, read from the rack each time the
-// page shows.
-class RackPrices : public ef::Component {
- public:
-  ef::Ref<ef::GameObject> rack;
-  std::vector<ef::Ref<ef::Text>> rows;
-  ef::Ref<ef::Text> more;
-
-  void onEnable() override {
-    std::vector<const SwordDescription*> swords;
-    if (rack)
-      for (ef::Transform* t : rack->transform().children())
-        if (auto* d = t->gameObject().getComponent<SwordDescription>(); d && !t->gameObject().destroying())
-          swords.push_back(d);
-    std::sort(swords.begin(), swords.end(), [](auto* a, auto* b) { return a->id < b->id; });
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (!rows[i]) continue;
-      ef::GameObject* row = &rows[i]->transform().parent()->gameObject();
-      row->setActive(i < swords.size());
-      if (i >= swords.size()) continue;
-      const SwordDescription& d = *swords[i];
-      const char* name = SwordDescription::swordName(d.dyeNumber);
-      rows[i]->text = std::string(name ? name : "Sword") + ", " + d.swordType;
-      if (ef::Transform* price = row->transform().find("Price"))
-        if (auto* t = price->gameObject().getComponent<ef::Text>()) t->text = std::to_string(d.swordPrice) + " coins";
-      if (ef::Transform* gem = row->transform().find("Gem"))
-        if (auto* g = gem->gameObject().getComponent<ef::Image>()) g->color = gradeColor(d.swordType);
-    }
-    if (more) {
-      size_t extra = swords.size() > rows.size() ? swords.size() - rows.size() : 0;
-      more->text = swords.empty() ? "No swords on the rack yet: forge one at the forge."
-                   : extra > 0    ? "and " + std::to_string(extra) + " more on the rack"
-                                  : "";
-    }
-  }
-};
-
 // Shop: a coin balance and two pages behind two tabs. Nothing here is bought or sold: the
 // mineral page says what the minerals are worth, the sword page what the rack's swords fetch;
 // swords are sold from the rack.
@@ -331,9 +254,9 @@ void buildShop(ef::GameObject& panel, ef::GameObject* rack) {
                           ef::TextAlign::MiddleLeft);
   auto tab = [&](const std::string& name, const char* op, float x, const char* caption, Color c) {
     ef::Image* outline =
-        ui::panel(*shopBody, name + "Outline", {x, -340, 350, 130, 0.5f, 1.0f}, Palette::gold, "rounded");
+        ui::panel(*shopBody, name + "Outline", {x, -340, 350, 164, 0.5f, 1.0f}, Palette::gold, "rounded");
     outline->takesPresses = false;
-    ui::button(*shopBody, name + "Tab", shop, op, "", {x, -340, 320, 110, 0.5f, 1.0f}, c, caption, "", 48);
+    ui::button(*shopBody, name + "Tab", shop, op, "", {x, -340, 320, 140, 0.5f, 1.0f}, c, caption, "", 48);
     return &outline->gameObject();
   };
   ef::GameObject* buyOutline = tab("buy", "BtnBuyItems", -190, "Minerals", Palette::ember);
@@ -341,7 +264,7 @@ void buildShop(ef::GameObject& panel, ef::GameObject* rack) {
 
   // A page: a heading and lines of text with an icon, drawn on the paper (not as buttons).
   auto page = [&](const std::string& name, const std::string& heading) {
-    ef::GameObject& p = ui::element(*shopBody, name, {0, -130, 780, 900, 0.5f, 0.5f})->gameObject();
+    ef::GameObject& p = ui::element(*shopBody, name, {0, -155, 780, 900, 0.5f, 0.5f})->gameObject();
     ui::label(p, "Heading", heading, {0, 400, 760, 80}, 40, Palette::emberDark, true)->wrap = true;
     return &p;
   };
@@ -391,6 +314,7 @@ void buildForgeRun(ef::World& w, ForgeParts& parts) {
   const PlayHud& hud = *parts.hud;
   w.createObject("Sword")->addComponent<Sword>();
   auto* fh = w.createObject("ForgeHandler")->addComponent<ForgeHandler>();
+  parts.handler = fh;
   fh->forge = parts.station;
   fh->joystick = parts.joystick;
   // The forge button, inside the entry panel the forward probe shows.

@@ -1,19 +1,15 @@
 #include "scenes/kit.hpp"
 
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/render_world.hpp"
 #include "game/fx/bg_sound_controller.hpp"
+#include "game/fx/grade_marks.hpp"
 #include "game/fx/sounds.hpp"
 
 namespace scenes {
-
-Color gradeColor(std::string_view grade) {
-  if (grade == "Uncommon") return Color::hex(0x72c850);
-  if (grade == "Rare") return Color::hex(0x58a0ff);
-  if (grade == "Epic") return Color::hex(0xc07aff);
-  return Color::hex(0xc9c4bb);
-}
 
 namespace ui {
 
@@ -100,6 +96,19 @@ ef::GameObject* loadingPanel(ef::GameObject& parent, const std::string& name, ef
   return &root;
 }
 
+void gradeBadge(ef::Text& gradeLabel, const Box& at) {
+  ef::Image* mark = panel(gradeLabel.gameObject(), "GradeMark", at, Palette::stone, "grade_common");
+  mark->takesPresses = false;
+  ef::Text* letter =
+      label(mark->gameObject(), "Letter", "", {0, -at.h * 0.04f, at.w, at.h}, at.h * 0.5f, Palette::ink, true);
+  letter->wrap = false;
+  auto* badge = gradeLabel.gameObject().addComponent<GradeMarkBadge>();
+  badge->grade = &gradeLabel;
+  badge->mark = mark;
+  badge->letter = letter;
+  mark->gameObject().setActive(false);
+}
+
 }  // namespace ui
 
 namespace mat {
@@ -138,6 +147,19 @@ ef::GameObject* mesh(ef::World& w, const std::string& name, ef::Transform* paren
   return g;
 }
 
+ef::GameObject* custom(ef::World& w, const std::string& name, ef::Transform* parent,
+                       std::shared_ptr<const ef::Mesh> mesh, const Vec3& pos, const Vec3& scale,
+                       std::shared_ptr<ef::Material> m, const Vec3& euler) {
+  ef::GameObject* g = w.createObject(name, parent);
+  g->transform().setLocalPosition(pos);
+  g->transform().setLocalEulerAngles(euler);
+  g->transform().setLocalScale(scale);
+  auto* r = g->addComponent<ef::MeshRenderer>();
+  r->setMesh(std::move(mesh));
+  r->setMaterial(std::move(m));
+  return g;
+}
+
 ef::GameObject* empty(ef::World& w, const std::string& name, ef::Transform* parent, const Vec3& pos,
                       const Vec3& euler) {
   ef::GameObject* g = w.createObject(name, parent);
@@ -162,6 +184,7 @@ void backgroundMusic(ef::World& w) {
   g->addComponent<BgSoundController>();
   auto* src = g->addComponent<ef::AudioSource>();
   src->clip = game::sounds::musicLoop();
+  src->group = ef::AudioGroup::Music;  // under the player's music volume
   src->loop = true;
   src->volume = 1;
   src->playWhenEnabled = true;

@@ -1,6 +1,8 @@
 // The three menu scenes: "0_MainMenu", "1_ModeSelection", "2_LevelSelection".
 #include <cmath>
 
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/platform/settings.hpp"
 #include "engine/render/particle_system.hpp"
@@ -10,12 +12,16 @@
 #include "game/fx/sounds.hpp"
 #include "game/fx/ui_slide_in.hpp"
 #include "game/names.hpp"
+#include "game/screens/level_stars.hpp"
 #include "game/screens/main_menu.hpp"
+#include "game/screens/menu_labels.hpp"
 #include "game/screens/selection.hpp"
 #include "game/state/game_manager.hpp"
 #include "scenes/backdrops.hpp"
 #include "scenes/kit.hpp"
+#include "scenes/progress_pages.hpp"
 #include "scenes/scenes.hpp"
+#include "scenes/settings_panel.hpp"
 
 namespace scenes {
 
@@ -102,30 +108,9 @@ void emberToy(ef::World& w, ef::AudioSource* click) {
   });
 }
 
-// "Sound on" or "Sound off" under the switch, whichever holds.
-class SoundStateText : public ef::Component {
- public:
-  ef::Ref<ef::Text> label;
-  void update() override {
-    if (label) label->text = GameManager::Instance().sound ? "Sound on" : "Sound off";
-  }
-};
-
 // The loading screens' tips, for where each one leads.
 const char* const kForgeTip = "Tip: the first three minerals in the bowl decide the sword's grade.";
 const char* const kTrainingTip = "Tip: mud drains your health, and a hurdle ends the run at once.";
-
-// Mode selection loads either mode behind one panel: its tip follows the card whose Start was
-// pressed (the one showing).
-class TipForTheCard : public ef::Component {
- public:
-  ef::Ref<ef::GameObject> forgeCard;
-  ef::Ref<ef::Text> tip;
-
-  void onEnable() override {
-    if (tip) tip->text = forgeCard && forgeCard->switchedOn() ? kForgeTip : kTrainingTip;
-  }
-};
 
 // Where a point of the 1080 x 1920 layout (reference pixels from the screen's centre) lies in
 // the plane z = 0, seen from a backdrop camera at `eye` tilted down by `pitch` degrees.
@@ -137,11 +122,16 @@ Vec3 onPlaneZ0(Vec2 fromCentre, const Vec3& eye, float pitch, float fov) {
   return eye + world * (-eye.z / world.z);
 }
 
+// The level selection's grid: two columns of five rows, from the top row's centre down, in
+// reference pixels from the screen's middle. The bottom keeps clear for the Start button, the
+// hint under it and the banner under that.
+constexpr float kGridTop = 530, kGridRow = 228;
+
 // A bobbing arrow beside the newest course open to the player, in the margin next to its button.
 void nextCourseArrow(ef::World& w) {
   int level = std::clamp(w.service<ef::Settings>().getInt("M2Level"), 1, 10);
   int col = (level - 1) % 2, row = (level - 1) / 2;
-  float y = 500.0f - float(row) * 240.0f;
+  float y = kGridTop - float(row) * kGridRow;
   // Left column: from the left margin pointing right; right column: from the right, pointing left.
   // The bob carries it 0.2 m (some 45 reference pixels) toward +x.
   Vec2 tip = col == 0 ? Vec2(-470, y) : Vec2(430, y);
@@ -188,18 +178,30 @@ void buildMainMenu(ef::World& w) {
   roundButton("RateButton", "RateUs", 0, "star", "Rate us")->gameObject().addComponent<ButtonEffect>();
   roundButton("PrivacyButton", "BtnPrivacyPolicy", 320, "book", "Privacy");
 
-  // Settings popup with the sound switch.
-  ef::GameObject* settings = ui::popup(c, "settingPopup", 820, 760, "Settings");
+  // The goals across both modes: their button under Play, their page.
+  buildMenuGoals(w, c, click);
+
+  // Settings popup: the sound switch, and beside it the player's other settings.
+  constexpr float kSoundRow = 230;
+  ef::GameObject* settings =
+      ui::popup(c, "settingPopup", 1000, kSoundRow + kSettingsRow * float(kSettingsRows + 1) + 10, "Settings");
   ef::GameObject& sBody = settings->transform().find("Body")->gameObject();
-  ui::panel(sBody, "SoundBack", {0, 10, 280, 280}, Palette::ember, "circle")->takesPresses = false;
+  ef::Text* soundCaption = ui::label(sBody, "SoundRowLabel", "Sound", {-270, -kSoundRow, 380, 120, 0.5f, 1.0f}, 46,
+                                     Palette::ink, true, ef::TextAlign::MiddleLeft);
+  soundCaption->wrap = false;
+  ui::panel(sBody, "SoundBack", {330, -kSoundRow, 160, 160, 0.5f, 1.0f}, Palette::ember, "circle")->takesPresses =
+      false;
   // The switch shows the sound as it is when the menu opens (the menu itself only sets the "on"
-  // picture), and says it in words under it.
-  ef::Image* soundImg = ui::panel(sBody, "soundButton", {0, 10, 220, 220}, Palette::cream,
+  // picture), and says it in words beside it.
+  ef::Image* soundImg = ui::panel(sBody, "soundButton", {330, -kSoundRow, 140, 140, 0.5f, 1.0f}, Palette::cream,
                                   GameManager::Instance().sound ? "sound_on" : "sound_off");
   soundImg->gameObject().addComponent<ef::Button>()->bind(menu, "BtnSoundHandle");
-  ef::Text* soundState = ui::label(sBody, "SoundLabel", "", {0, -200, 400, 80}, 52, Palette::ink, true);
+  ef::Text* soundState =
+      ui::label(sBody, "SoundLabel", "", {90, -kSoundRow, 280, 100, 0.5f, 1.0f}, 44, Palette::ink, true);
+  soundState->wrap = false;
   soundState->gameObject().addComponent<SoundStateText>()->label = soundState;
-  ui::button(sBody, "CloseButton", menu, "BtnCross", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick, "", "close");
+  settingsRows(*settings, sBody, kSoundRow + kSettingsRow, click);
+  ui::button(sBody, "CloseButton", menu, "BtnCross", "", {-80, -80, 140, 140, 1.0f, 1.0f}, Palette::brick, "", "close");
   slideIn(sBody, SlideType::FromTop);
   settings->setActive(false);
 
@@ -223,7 +225,7 @@ void buildMainMenu(ef::World& w) {
            "Emberforge keeps your progress on this device. Ads may use your data. Please read and accept the "
            "privacy policy to play.",
            150, 800, 420);
-  ui::button(pBody, "LinkButton", menu, "BtnSiteLink", "", {0, -90, 600, 110}, Palette::slate, "Read the policy",
+  ui::button(pBody, "LinkButton", menu, "BtnSiteLink", "", {0, -90, 600, 140}, Palette::slate, "Read the policy",
              "book", 44);
   ui::button(pBody, "AcceptButton", menu, "BtnAccept", "", {-210, 130, 360, 150, 0.5f, 0.0f}, Palette::leaf, "Accept");
   ui::button(pBody, "DeclineButton", menu, "BtnDecline", "", {210, 130, 360, 150, 0.5f, 0.0f}, Palette::brick,
@@ -299,6 +301,8 @@ void buildModeSelection(ef::World& w) {
   ef::GameObject* loading = ui::loadingPanel(c, "loadingMenu", &fillObj, kForgeTip);
   auto* tip = loading->addComponent<TipForTheCard>();
   tip->forgeCard = forge;
+  tip->forgeTip = kForgeTip;
+  tip->trainingTip = kTrainingTip;
   if (ef::Transform* t = loading->transform().find("Tip")) tip->tip = t->gameObject().getComponent<ef::Text>();
   slideIn(*loading, SlideType::FromRight);
   loading->setActive(false);
@@ -327,28 +331,51 @@ void buildLevelSelection(ef::World& w) {
   breathe(ui::button(c, "BackButton", sel, "BtnBack", "", {110, -110, 150, 150, 0.0f, 1.0f}, Palette::slate, "",
                      "arrow_left"));
 
+  // The stars earned on all ten courses, top right.
+  ef::Image* totalBack =
+      ui::panel(c, "StarsTotalBack", {-170, -110, 280, 120, 1.0f, 1.0f}, Color{0.1f, 0.07f, 0.05f, 0.6f}, "rounded");
+  totalBack->takesPresses = false;
+  ui::panel(totalBack->gameObject(), "StarIcon", {-80, 0, 86, 86}, Palette::gold, "star")->takesPresses = false;
+  ef::Text* total = ui::label(totalBack->gameObject(), "StarsTotal", "0/30", {40, 0, 170, 90}, 50, Palette::cream, true,
+                              ef::TextAlign::MiddleLeft);
+  total->gameObject().addComponent<StarsTotal>()->label = total;
+
   std::vector<ef::Ref<ef::GameObject>> locks, outlines;
   for (int level = 1; level <= 10; ++level) {
     int col = (level - 1) % 2, row = (level - 1) / 2;
     float x = col == 0 ? -230.0f : 230.0f;
-    float y = 500.0f - float(row) * 240.0f;
+    float y = kGridTop - float(row) * kGridRow;
     std::string n = std::to_string(level);
-    ef::Image* outline = ui::panel(c, "LevelOutline" + n, {x, y, 420, 230}, Palette::gold, "rounded");
+    ef::Image* outline = ui::panel(c, "LevelOutline" + n, {x, y, 420, 176}, Palette::gold, "rounded");
     outline->takesPresses = false;
     ef::Button* b =
-        ui::button(c, "LevelButton" + n, sel, "BtnLevel", n, {x, y, 380, 196}, Palette::woodDark, "Level " + n);
-    ef::Image* lock = ui::panel(b->gameObject(), "Lock" + n, {150, 60, 90, 90}, Palette::gold, "lock");
+        ui::button(c, "LevelButton" + n, sel, "BtnLevel", n, {x, y, 380, 156}, Palette::woodDark, "Level " + n);
+    ef::Image* lock = ui::panel(b->gameObject(), "Lock" + n, {150, 46, 90, 90}, Palette::gold, "lock");
     lock->takesPresses = false;
     outline->gameObject().setActive(false);
     locks.emplace_back(&lock->gameObject());
     outlines.emplace_back(&outline->gameObject());
+    // The course's stars under its button.
+    ef::Image* starsBack =
+        ui::panel(c, "LevelStars" + n, {x, y - 110, 196, 46}, Color{0.1f, 0.07f, 0.05f, 0.6f}, "bar");
+    starsBack->takesPresses = false;
+    ef::GameObject& starsRow = starsBack->gameObject();
+    auto* stars = starsRow.addComponent<LevelStars>();
+    stars->level = level;
+    for (int i = 0; i < 3; ++i) {
+      ef::Image* star =
+          ui::panel(starsRow, "Star" + std::to_string(i + 1), {float(i - 1) * 56, 0, 40, 40}, LevelStars::kDim, "star");
+      star->takesPresses = false;
+      stars->stars.emplace_back(star);
+    }
   }
-  ui::button(c, "StartButton", sel, "BtnStart", "", {0, 190, 560, 180, 0.5f, 0.0f}, Palette::ember, "Start", "play", 68)
+  // Above the hint, which is above the simulated banner (110 high at the foot of the screen).
+  ui::button(c, "StartButton", sel, "BtnStart", "", {0, 305, 560, 170, 0.5f, 0.0f}, Palette::ember, "Start", "play", 68)
       ->gameObject()
       .addComponent<ScaleBtnEffect>();
   nextCourseArrow(w);
 
-  passingHint(c, "CourseHint", "Win a course to open the next one", 50, 3.5f);
+  passingHint(c, "CourseHint", "Win a course to open the next one", 160, 3.5f);
   ef::GameObject* fillObj = nullptr;
   ef::GameObject* loading = ui::loadingPanel(c, "loading", &fillObj, kTrainingTip);
   slideIn(*loading, SlideType::FromRight);

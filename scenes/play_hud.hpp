@@ -4,11 +4,17 @@
 // input swallower (over the controls, under the panels), the fade cover, and the scene-start
 // reset.
 #include <string>
+#include <vector>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 
+namespace ef {
+class Text;
+}
 class GamePlayScript;
 class FadeScript;
+class RunResult;
+class SettingsPanel;
 
 namespace scenes {
 
@@ -22,6 +28,10 @@ struct PlayHud {
   ef::GameObject* helpPanel = nullptr;       // forge: panel 6
   ef::GameObject* inventoryPanel = nullptr;  // forge: panel 7
   ef::GameObject* shopPanel = nullptr;       // forge: panel 8
+  std::vector<RunResult*> results;           // training: the run's result on panels 2 and 3
+  SettingsPanel* settings = nullptr;         // the settings popup the pause panel opens
+  ef::GameObject* toast = nullptr;           // "GoalToast", over the panels, under the loading panel
+  ef::Text* toastText = nullptr;
 };
 
 // Builds the interface; call after the scene's cameras and player exist.

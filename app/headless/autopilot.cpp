@@ -13,6 +13,7 @@
 #include "app/headless/course_pilot.hpp"
 #include "app/headless/driver.hpp"
 #include "app/headless/runner.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -23,7 +24,9 @@
 #include "engine/ui/ui_system.hpp"
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/forge_handler.hpp"
+#include "game/forge/spot_view.hpp"
 #include "game/forge/sword_store.hpp"
+#include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -66,10 +69,10 @@ bool steerHeld(Driver& d, ef::World& w, ef::GameObject& tool, const ef::Vec3& go
 
 std::vector<ef::GameObject*> landedStones(ef::World& w) {
   std::vector<ef::GameObject*> out;
-  for (ef::GameObject* s : w.findAllWithTag("StoneParent")) {
+  for (ef::GameObject* s : w.findAllWithTag(game::tag::StoneParent)) {
     if (s->getComponent<ef::Rigidbody>()) continue;  // still falling
     bool shell = false;
-    for (ef::Transform* c : s->transform().children()) shell = shell || c->gameObject().hasTag("Stone");
+    for (ef::Transform* c : s->transform().children()) shell = shell || c->gameObject().hasTag(game::tag::Stone);
     if (shell || s->transform().childCount() > 0) out.push_back(s);
   }
   return out;
@@ -98,16 +101,18 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out, const Autop
   // The rack fills half a second after the scene wakes.
   if (!d.frames(40)) return d.failure();
   int sceneId = w.scenes().activeSceneId();
-  ef::GameObject* player = d.active("Player");
+  ef::GameObject* player = d.active(std::string(game::object::Player));
   if (!player) return {"no player in the smithy"};
 
-  // 1. Pick the mould on the display: walk up to it and tap it.
+  // 1. Pick the mould on the display: the smithy opens in the display's view (back from a run,
+  // by the rack: walk over until the view takes it), then tap it.
   ef::GameObject* mouldObj = d.active("Mould" + std::to_string(mould));
   if (!mouldObj) return {"no mould " + std::to_string(mould) + " on the display"};
-  ef::Vec3 mp = mouldObj->transform().position();
-  // In front of the display and a little to the side, so the character stands clear of the view.
-  if (!d.walkTo(*player, {mp.x + 1.2f, 0, mp.z + 2.1f}, 0.4f, 900)) return d.failure();
-  if (!d.lookToward(mp, 400)) return d.failure();
+  ef::GameObject* viewObj = d.active("MouldDisplayView");
+  SpotView* view = viewObj ? viewObj->getComponent<SpotView>() : nullptr;
+  if (!view) return {"no view of the mould display"};
+  if (!view->inView() && !d.walkTo(*player, view->spot, 0.6f, 1500)) return d.failure();
+  if (!d.until([&] { return view->weight() >= 1; }, 120, "the display's view")) return d.failure();
   look("mould display", {mouldName.c_str()});
   if (!d.pressWorld(*mouldObj)) return d.failure();
   d.release();
@@ -115,10 +120,10 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out, const Autop
   if (_PlayerPrefs::GetDyeNumber() != mould) return {"the mould tap did not choose mould " + std::to_string(mould)};
   look("mould chosen", {mouldName.c_str()});
 
-  // 2. Walk to the forge until its entry shows, then press the forge button.
+  // 2. Walk toward the furnace until the forge's entry shows, then press the forge button.
+  if (!d.walkTo(*player, {0, 0, 0.4f}, 0.4f, 900)) return d.failure();
   if (!d.lookToward({0, 0, -3}, 400)) return d.failure();
-  if (!d.walkTo(*player, {0, 0, 5.0f}, 0.5f, 900)) return d.failure();
-  if (!d.walkTo(*player, {0, 0, 3.9f}, 0.25f, 600)) return d.failure();
+  if (!d.walkTo(*player, {0, 0, -1.2f}, 0.3f, 600)) return d.failure();
   if (!d.until([&] { return d.active("ForgeEntry") != nullptr; }, 60, "the forge entry to show")) return d.failure();
   look("forge entry", {});
   if (!d.clickButton("StartForge")) return d.failure();
@@ -209,7 +214,7 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out, const Autop
   int slot = gm.currentSwordNumber;
   if (!d.until([&] { return w.scenes().activeSceneId() != sceneId; }, 900, "the forge run to end")) return d.failure();
   if (!d.frames(45)) return d.failure();
-  ef::GameObject* rackSword = d.active("RackSword" + std::to_string(slot));
+  ef::GameObject* rackSword = d.active(std::string(game::object::RackSwordPrefix) + std::to_string(slot));
   if (!rackSword) return {"the new sword is not on the rack at place " + std::to_string(slot)};
   if (watch) {
     // Once it has grown in (it appears with a bounce some two seconds after the load).
@@ -235,7 +240,7 @@ int runAutopilot(ef::World& world, ScriptRunner& runner, const std::string& mode
     std::cerr << where << "there is no " << mode << " autopilot\n";
     return 2;
   }
-  if (world.scenes().activeName() != "SwordMaking") world.scenes().loadNow("SwordMaking");
+  if (world.scenes().activeName() != game::scene::SwordMaking) world.scenes().loadNow(game::scene::SwordMaking);
   int runs = line > 0 ? 1 : std::max(1, opts.runs);
   for (int k = 0; k < runs; ++k) {
     Driver d(world, runner, 20000);

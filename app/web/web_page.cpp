@@ -146,6 +146,7 @@ void WebPage::fitCanvas() {
     scale_.reset();  // a new size starts at full resolution
   }
   pixelRatio_ = ratio;
+  if (screenHeld_) return;
   ef::Screen& s = world_.screen();
   s.width = w;
   s.height = h;

@@ -10,6 +10,7 @@
 //   page.takeInputFromScript(on)   while a script plays, the page's own input stays out of it
 //   page.afterFirstFrame(fn)        fn runs once the first frame has gone to the screen (in a
 //                                  task of its own, after the browser took the frame)
+//   page.holdScreen(on)    while a replay plays, the world keeps the recorded screen size
 //   page.framesDrawn(), page.meanWorkMs(), page.worldScale()   for the page's read-only hooks
 //
 // Each frame the canvas's drawing buffer is its CSS size times the device pixel ratio, so a new
@@ -54,6 +55,9 @@ class WebPage {
   void back();
   void takeInputFromScript(bool on) { scripted_ = on; }
   void afterFirstFrame(std::function<void()> fn) { afterFirstFrame_ = std::move(fn); }
+  // A replay keeps the screen size it recorded (world.screen() is left alone); the canvas shows
+  // the picture at its own size.
+  void holdScreen(bool on) { screenHeld_ = on; }
   [[nodiscard]] bool scripted() const { return scripted_; }
   [[nodiscard]] bool hidden() const { return hidden_; }
 
@@ -82,6 +86,7 @@ class WebPage {
   bool timerReset_ = true;
   bool hidden_ = false;
   bool scripted_ = false;
+  bool screenHeld_ = false;
   bool backHeld_ = false;
   bool cursorShown_ = true;  // what the canvas's cursor style says (Input::cursorVisible)  // the back button's key,
                              // let go after the next frame

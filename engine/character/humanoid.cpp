@@ -9,6 +9,8 @@
 #include "engine/character/character_input.hpp"
 #include "engine/character/character_motor.hpp"
 #include "engine/character/follow_camera.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -169,12 +171,14 @@ GameObject* buildHumanoid(World& w, const HumanoidLook& look) {
     shape(w, foot, p + "FootShape", Primitive::Box, Vec3(0, -0.025f, 0.05f) * s, Vec3(0.12f, 0.07f, 0.24f) * s, shoes);
   }
 
-  auto* rb = root->addComponent<Rigidbody>();
-  rb->setMass(look.mass);
-  rb->freezeRotation(true);
-  // Soles and capsule end together, below the pivot (see kHumanoidGroundClearance).
-  root->addComponent<CapsuleCollider>(0.28f * s, kRefHeight * s, 1,
-                                      Vec3(0, (0.5f * kRefHeight - kHumanoidGroundClearance) * s, 0));
+  if (look.body) {
+    auto* rb = root->addComponent<Rigidbody>();
+    rb->setMass(look.mass);
+    rb->freezeRotation(true);
+    // Soles and capsule end together, below the pivot (see kHumanoidGroundClearance).
+    root->addComponent<CapsuleCollider>(0.28f * s, kRefHeight * s, 1,
+                                        Vec3(0, (0.5f * kRefHeight - kHumanoidGroundClearance) * s, 0));
+  }
   auto* anim = root->addComponent<Animator>();
   addHumanoidStates(*anim, look.height);
   if (look.controls) {

@@ -1,5 +1,6 @@
 #include "engine/core/component.hpp"
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 
 namespace ef {

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/core_fwd.hpp"
 #include "engine/core/hooks.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/operations.hpp"
@@ -25,13 +26,8 @@
 
 namespace ef {
 
-class GameObject;
-class Transform;
-class World;
 class Collider;
 struct Contact;
-class Instances;
-class FieldTable;
 
 class Component : public Object {
  public:
@@ -49,6 +45,7 @@ class Component : public Object {
   void setEnabled(bool on);
   bool liveAndEnabled() const;
 
+  // (Defined with GameObject: include engine/core/game_object.hpp to use it.)
   template <class T>
   T* getComponent() const;
 
@@ -126,13 +123,4 @@ class Component : public Object {
   unsigned kinds_ = 0;
 };
 
-}  // namespace ef
-
-#include "engine/core/game_object.hpp"
-
-namespace ef {
-template <class T>
-T* Component::getComponent() const {
-  return owner_->getComponent<T>();
-}
 }  // namespace ef

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world_entries.hpp"
 
 namespace ef {
@@ -41,9 +45,27 @@ void World::makeCurrent() { g_current = this; }
 
 // ---------------------------------------------------------------- frame
 
+void World::prepareDrawing() {
+  if (!drawingHeld_) runDrawingUpdates();
+}
+
+void World::runDrawingUpdates() {
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->beforeDrawing();
+}
+
+void World::beginPicture() {
+  prepareDrawing();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->beforePicture();
+}
+
+void World::endPicture() {
+  for (size_t i = subsystems_.size(); i-- > 0;) subsystems_[i]->afterPicture();
+}
+
 void World::frame(float realDt) {
   makeCurrent();
   if (realDt < 0) realDt = 0;
+  if (beforeFrame_) beforeFrame_(realDt);
   time_.realDeltaTime_ = realDt;
   time_.realTime_ += realDt;
   float dt = std::min(realDt, Time::kMaxDeltaTime) * time_.timeScale_;
@@ -78,6 +100,7 @@ void World::frame(float realDt) {
   scenes_.endOfFrame();
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->endOfFrame();
   compactLists();
+  if (frameEnded_) frameEnded_();
 }
 
 void World::runFixedSteps() {
@@ -182,7 +205,7 @@ GameObject* World::createObject(std::string name, Transform* parent) {
   raw->sceneId_ = scenes_.activeSceneId_;
   objects_.push_back(std::move(obj));
   ++hierarchyVersion_;
-  if (parent) raw->transform_.setParent(parent, false);
+  if (parent) raw->transform().setParent(parent, false);
   if (buildDepth_ > 0)
     buildList_.push_back(raw);
   else
@@ -319,7 +342,7 @@ void World::destroy(GameObject* obj, float delay) {
     log::debug("CORE", "destroy: '", obj->name_, "' is already being destroyed");
     return;
   }
-  std::vector<Transform*> stack{&obj->transform_};
+  std::vector<Transform*> stack{&obj->transform()};
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
@@ -416,7 +439,7 @@ void World::destroyComponentNow(Component* c) {
 void World::destroyObjectNow(GameObject* obj) {
   // The whole subtree goes, parents before children.
   std::vector<GameObject*> order;
-  std::vector<Transform*> stack{&obj->transform_};
+  std::vector<Transform*> stack{&obj->transform()};
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
@@ -447,7 +470,7 @@ void World::destroyObjectNow(GameObject* obj) {
     }
   }
   if (!refs.front()) return;
-  obj->transform_.detachFromParent();
+  obj->transform().detachFromParent();
   for (auto& r : refs) {
     GameObject* g = r.get();
     if (!g) continue;
@@ -467,8 +490,8 @@ void World::destroyObjectNow(GameObject* obj) {
   for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
     GameObject* g = it->get();
     if (!g) continue;
-    g->transform_.children_.clear();
-    g->transform_.parent_ = nullptr;
+    g->transform().children_.clear();
+    g->transform().parent_ = nullptr;
     auto pos = std::find_if(objects_.begin(), objects_.end(),
                             [g](const std::unique_ptr<GameObject>& p) { return p.get() == g; });
     if (pos != objects_.end()) {

@@ -26,10 +26,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/component.hpp"
-#include "engine/core/game_object.hpp"
+#include "engine/core/core_fwd.hpp"
 #include "engine/core/instances.hpp"
-#include "engine/core/prefab.hpp"
+#include "engine/core/object.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/scene.hpp"
@@ -46,7 +45,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world whose frame is running, or the one made last.
+  // The world whose frame is running, or the one made last. For the front ends and the
+  // component base (engine/core/instances.hpp); everything else is handed its world.
   static World* current();
   void makeCurrent();
 
@@ -80,6 +80,8 @@ class World {
   uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   // Counts destroy requests (not yet carried out): what is leaving must stop taking part at once.
   uint64_t destroyRequests() const { return destroyRequests_; }
+  // The newest version handed to any transform of this world: unchanged means nothing moved.
+  uint64_t transformStamp() const { return transformStamp_; }
 
   // Objects created between beginBuild and the matching endBuild wake together at the end.
   void beginBuild();
@@ -127,8 +129,26 @@ class World {
     return ref;
   }
 
-  // Frame hooks for front ends and tests (run after the late updates, like drawing).
+  // For drawing back ends, just before a picture is drawn: subsystems bring up to date what
+  // only a picture needs (Subsystem::beforeDrawing). A replay holds the back ends' calls
+  // (holdDrawingUpdates) and makes the updates itself where the recorded session drew
+  // (runDrawingUpdates), so a picture drawn or not drawn changes nothing it plays.
+  void prepareDrawing();
+  void holdDrawingUpdates(bool held) { drawingHeld_ = held; }
+  void runDrawingUpdates();
+  // Around the drawing of one picture, always in pairs: beginPicture makes the drawing updates
+  // (prepareDrawing) and lets subsystems put in place what the picture alone shows
+  // (Subsystem::beforePicture: bodies between their physics poses); endPicture takes it back
+  // (Subsystem::afterPicture). Nothing of it outlives the picture, so a replay need not know.
+  void beginPicture();
+  void endPicture();
+
+  // Frame hooks for front ends and tests: before anything of a frame happens (with the real
+  // length it was given), after the late updates (like drawing), and once the frame is over
+  // (its end-of-frame work and scene switch done).
+  void setBeforeFrameHook(std::function<void(float realDeltaSeconds)> fn) { beforeFrame_ = std::move(fn); }
   void setAfterFrameHook(std::function<void()> fn) { afterFrame_ = std::move(fn); }
+  void setFrameEndedHook(std::function<void()> fn) { frameEnded_ = std::move(fn); }
 
   static constexpr int kKeptSceneId = -1;
 
@@ -189,6 +209,7 @@ class World {
   bool objectsDirty_ = false;  // a destroyed object's slot is empty
   uint64_t hierarchyVersion_ = 0;
   uint64_t destroyRequests_ = 0;
+  uint64_t transformStamp_ = 0;
   // Per frame hook (fixed step, update, after motion): the indices in components_ of those that
   // would run it, as of the last look. Anything that can change the answer (a component added,
   // removed, enabled, started, an object switched on or off) marks them stale; a walk that sees
@@ -212,16 +233,10 @@ class World {
     static const size_t slot = nextServiceSlot();
     return slot;
   }
+  bool drawingHeld_ = false;
+  std::function<void(float)> beforeFrame_;
   std::function<void()> afterFrame_;
+  std::function<void()> frameEnded_;
 };
-
-template <class T>
-T* InstanceOf<T>::in(const World& w) const {
-  return w.instances().get<T>();
-}
-
-// Shorthands for game code, on the current world.
-inline World& world() { return *World::current(); }
-inline Time& gameTime() { return World::current()->time(); }
 
 }  // namespace ef

@@ -11,13 +11,23 @@
 //   3. dynamic bodies' poses are written back to their transforms (parents before children)
 //   4. trigger enter/exit and contact enter/stay/exit are worked out and delivered; handlers
 //      may add, remove, destroy and move anything
+//   5. every body's pose is put on record for drawing
+//
+// Drawn poses: physics steps at 50 Hz and pictures come at the display's rate, so a body is
+// drawn between its poses after the last two steps, as far along as game time has gone past
+// the last one (Time::stepFraction()). Only the picture sees it: around each picture
+// (World::beginPicture / endPicture) the bodies' transforms take those poses without counting
+// as a move, and get their own back. Game code, stored values, script checks and the state hash read
+// the physics poses. A body that code moved since the last step (a teleport, a tween) is drawn
+// where it is, and its next step starts from there, so a jump is never smeared.
+//   Rigidbody::drawnPosition()             where the body shows in this frame's picture
 //
 //   Physics::of(world)                      the world's physics (created on first use)
 //   gravity()/setGravity(g)                 (0, -9.81, 0)
 //   raycast(origin, dir, maxDist, hit, hitTriggers = true)   nearest hit; sees code moves at once
 //   syncTransforms()                        push code-made changes now (ray casts do it themselves)
 //   bodyCount(), colliderCount()            bodies and colliders taking part
-//   physics::raycast(...)                   the same on World::current()
+//   physics::raycast(world, ...)            the same on a world that may have no physics yet
 //
 // A ray that starts inside a collider does not hit that collider. Pointer presses reach
 // colliders through the ray cast (engine/input/picking.hpp).
@@ -65,6 +75,9 @@ class Physics : public Subsystem {
   [[nodiscard]] int colliderCount() const;
 
   void fixedStep() override;
+  void beginFrame() override;
+  void beforePicture() override;
+  void afterPicture() override;
 
  private:
   friend class Collider;
@@ -78,6 +91,7 @@ class Physics : public Subsystem {
   void removeBody(Rigidbody& rb);
   void bodyChanged(Rigidbody& rb);
   [[nodiscard]] bool bodyVelocity(const Rigidbody& rb, Vec3& linear, Vec3& angular) const;
+  [[nodiscard]] Vec3 drawnPosition(const Rigidbody& rb) const;
   void setBodyVelocity(Rigidbody& rb);
 
   std::unique_ptr<Impl> impl_;
@@ -85,9 +99,9 @@ class Physics : public Subsystem {
 };
 
 namespace physics {
-// Physics::raycast on World::current(); false when that world has no physics yet.
-[[nodiscard]] bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
-                           bool hitTriggers = true);
+// Physics::raycast on the world's physics; false when it has none yet.
+[[nodiscard]] bool raycast(const World& world, const Vec3& origin, const Vec3& direction, float maxDistance,
+                           RaycastHit& hit, bool hitTriggers = true);
 }  // namespace physics
 
 }  // namespace ef

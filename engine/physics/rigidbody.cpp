@@ -4,6 +4,7 @@
 
 #include "engine/core/fields.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/physics/physics.hpp"
 
 namespace ef {
@@ -61,6 +62,10 @@ Vec3 Rigidbody::velocity() const {
   Vec3 linear, angular;
   if (physics_ && slot_ >= 0 && physics_->bodyVelocity(*this, linear, angular)) return linear;
   return velocity_;
+}
+
+Vec3 Rigidbody::drawnPosition() const {
+  return physics_ && slot_ >= 0 ? physics_->drawnPosition(*this) : transform().position();
 }
 
 Vec3 Rigidbody::angularVelocity() const {
@@ -130,10 +135,16 @@ void Rigidbody::onDisable() {
 }
 
 const FieldTable* Rigidbody::fields() const {
-  static const FieldTable table = FieldTable::of<Rigidbody>()
-                                      .add("kinematic", [](const Rigidbody& r) { return r.isKinematic(); })
-                                      .add("useGravity", [](const Rigidbody& r) { return r.useGravity(); })
-                                      .add("mass", [](const Rigidbody& r) { return r.mass(); });
+  static const FieldTable table =
+      FieldTable::of<Rigidbody>()
+          .add(
+              "kinematic", [](const Rigidbody& r) { return r.isKinematic(); },
+              [](Rigidbody& r, bool v) { r.setKinematic(v); })
+          .add(
+              "useGravity", [](const Rigidbody& r) { return r.useGravity(); },
+              [](Rigidbody& r, bool v) { r.setUseGravity(v); })
+          .add(
+              "mass", [](const Rigidbody& r) { return r.mass(); }, [](Rigidbody& r, float v) { r.setMass(v); });
   return &table;
 }
 

@@ -92,11 +92,31 @@ void Settings::setInt(std::string_view key, int32_t value) {
   auto it = values_.find(key);
   if (it != values_.end()) {
     if (it->second == value && saved_) return;  // already on disk
+    if (it->second != value) ++revision_;
     it->second = value;
   } else {
     values_.emplace(std::string(key), value);
+    ++revision_;
   }
   save();
+}
+
+void Settings::setInts(const SettingsMap& values) {
+  open();
+  bool changed = false;
+  for (const auto& [key, value] : values) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+      values_.emplace(key, value);
+      changed = true;
+    } else if (it->second != value) {
+      it->second = value;
+      changed = true;
+    }
+  }
+  if (changed) ++revision_;
+  // The whole map goes out in one file, so the new values land together.
+  if (changed || !saved_) save();
 }
 
 bool Settings::writeFile(const std::string& bytes, int& err) {

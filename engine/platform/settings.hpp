@@ -7,9 +7,13 @@
 //   auto& s = world.service<ef::Settings>();
 //   s.getInt("Coins")        0 when absent
 //   s.setInt("Coins", 120)   stores and saves
+//   s.setInts({{"Coins", 20}, {"Owned3", 1}})   several keys in one save: a crash leaves all of
+//                            them or none
 //   s.hasKey("Coins")
 //   s.filePath()             where the values live (empty: memory only)
 //   s.saved()                false while the last save failed (values are kept in memory)
+//   s.revision()             grows with every change of a value (readers that watch the store)
+//   s.opened()               the values were read in (values() and getInt read them first)
 //
 // A file that cannot be read back is moved aside to "settings.txt.corrupt" (or ".corrupt.2",
 // ".corrupt.3" ... when earlier damaged files are kept there; logged once) and the store starts
@@ -56,13 +60,20 @@ class Settings : public Subsystem {
 
   [[nodiscard]] int32_t getInt(std::string_view key);
   void setInt(std::string_view key, int32_t value);
+  // Every key of `values` in one save (one file written and renamed): all of them or none
+  // reach the disk, whatever stops the process. Keys already holding their value are kept.
+  void setInts(const SettingsMap& values);
   [[nodiscard]] bool hasKey(std::string_view key);
   [[nodiscard]] const SettingsMap& values();
 
   [[nodiscard]] const std::filesystem::path& filePath();
   [[nodiscard]] bool saved() const { return saved_; }
+  // Whether the values were read in yet (a watcher reads them only once the game has).
+  [[nodiscard]] bool opened() const { return opened_; }
   // Saves carried to disk so far (writes that changed nothing are not saved again).
   [[nodiscard]] int saveCount() const { return saveCount_; }
+  // Changes of a value so far, in memory (a save that fails still counts the change).
+  [[nodiscard]] uint64_t revision() const { return revision_; }
 
  private:
   void open();
@@ -78,6 +89,7 @@ class Settings : public Subsystem {
   bool saved_ = true;
   bool saveFailureLogged_ = false;
   int saveCount_ = 0;
+  uint64_t revision_ = 0;
   SettingsMap values_;
 };
 

@@ -9,7 +9,9 @@ namespace ef {
 
 const FieldTable* Image::fields() const {
   static const FieldTable table = FieldTable::of<Image>()
-                                      .add("fillAmount", [](const Image& i) { return i.fillAmount(); })
+                                      .add(
+                                          "fillAmount", [](const Image& i) { return i.fillAmount(); },
+                                          [](Image& i, float v) { i.setFillAmount(v); })
                                       .add("sprite", &Image::sprite);
   return &table;
 }

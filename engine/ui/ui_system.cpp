@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/graphic.hpp"
@@ -95,6 +96,7 @@ struct DrawWalk {
   std::vector<UiDrawItem>& out;
   const Canvas* canvas;
   float scale;
+  float textScale;
   std::vector<std::pair<const Graphic*, Color>> tints;
 
   void visit(const GameObject& obj, const UiLayout& layout, float alpha, bool isRoot) {
@@ -127,6 +129,7 @@ struct DrawWalk {
       color.a *= alpha;
       item.color = color;
       item.scale = scale;
+      if (item.text) item.textScale = textScale;
       out.push_back(item);
     }
     for (const Transform* child : obj.transform().children())
@@ -346,10 +349,12 @@ std::vector<Button*> UiSystem::buttonsBoundTo(std::string_view op, std::string_v
   return out;
 }
 
+void UiSystem::setTextScale(float scale) { textScale_ = std::clamp(scale, 0.5f, 2.0f); }
+
 std::vector<UiDrawItem> UiSystem::drawList(CanvasSpace mode) const {
   std::vector<UiDrawItem> out;
   for (Canvas* c : canvases(mode)) {
-    DrawWalk walk{out, c, c->scaleFactor(), {}};
+    DrawWalk walk{out, c, c->scaleFactor(), textScale_, {}};
     walk.visit(c->gameObject(), uiCanvasLayout(*c), 1.0f, true);
   }
   return out;

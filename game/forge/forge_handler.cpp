@@ -4,18 +4,23 @@
 #include <filesystem>
 #include <limits>
 
-#include "game/names.hpp"
-
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/vibration.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/forge/stones.hpp"
+#include "game/forge/sword_collection.hpp"
 #include "game/forge/sword_sale.hpp"
 #include "game/forge/sword_store.hpp"
+#include "game/fx/sound_objects.hpp"
+#include "game/names.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/screens/fade_script.hpp"
-#include "game/services.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -82,8 +87,8 @@ void ForgeHandler::StartForge() {
     break;
   }
   if (gm.currentSwordNumber == 0) {
-    game::playSound(game::sound::Limit);
-    game::vibration().vibrate(50);
+    game::playSound(world(), game::sound::Limit);
+    world().service<ef::Vibration>().vibrate(50);
     setShown(limitPopup, true, "limit popup");
     return;
   }
@@ -117,7 +122,12 @@ void ForgeHandler::StopForge() {
   int slot = GameManager::Instance().currentSwordNumber;
   Sword* store = slots();
   if (store && store->Save(slot, number)) {
-    if (number != count) _PlayerPrefs::SetSwordsTotalNumber(number);
+    // The count and the collection in one write: a kill before it leaves a stored sword that
+    // the next start counts in both (Sword::wake).
+    _PlayerPrefs::Together counted;
+    if (number != count) counted.SwordsTotalNumber(number);
+    (void)collection::addTo(counted, store->swordDye, store->swordType.value_or(""), store->swordPrice);
+    (void)counted.Write();
   } else {
     ef::log::error(kLog, "the sword of this forge run could not be stored in slot ", slot, "; it is not counted");
   }

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/platform/data_folder.hpp"
 #include "engine/platform/durable_file.hpp"
 #include "engine/platform/settings.hpp"
@@ -31,7 +33,7 @@ constexpr Field kFields[] = {
 };
 
 std::filesystem::path notePath() {
-  ef::World* w = ef::World::current();
+  ef::World* w = ef::currentWorld();
   if (!w) return {};
   const auto& folder = w->service<ef::DataFolder>().path();
   return folder.empty() ? std::filesystem::path() : folder / kSaleFileName;
@@ -39,7 +41,7 @@ std::filesystem::path notePath() {
 
 // The balance is on disk once the stored settings have no failed save outstanding.
 bool coinsSaved() {
-  ef::World* w = ef::World::current();
+  ef::World* w = ef::currentWorld();
   return w && w->service<ef::Settings>().saved();
 }
 
@@ -67,9 +69,19 @@ Outcome settle(Sword& store, const SaleNote& n, const std::filesystem::path& pat
       dropNote(path);
       return Outcome::Refused;
     }
-    // Paid only while the balance still reads the value from before the sale; a failed save of
-    // the paid balance is retried.
-    if (coins == n.before || !coinsSaved()) _PlayerPrefs::SetCoins(n.after);
+    // Paid only while the balance still reads the value from before the sale, together with
+    // what the goals count (coins earned, swords sold); a failed save of the paid balance is
+    // retried.
+    if (coins == n.before) {
+      int32_t sold = _PlayerPrefs::GetSwordsSold();
+      (void)_PlayerPrefs::Together()
+          .Coins(n.after)
+          .CoinsEarned(addCoins(_PlayerPrefs::GetCoinsEarned(), n.after - n.before))
+          .SwordsSold(addCoins(sold, 1))
+          .Write();
+    } else if (!coinsSaved()) {
+      _PlayerPrefs::SetCoins(n.after);
+    }
     if (!coinsSaved()) {
       ef::log::error(kLog, "the coins of the sale of slot ", n.slot, " are not saved yet; it finishes later");
       return Outcome::Pending;
@@ -156,6 +168,17 @@ Outcome finishPending(Sword& store) {
   }
   ef::log::info(kLog, "finishing the sale of slot ", note.slot, " left by an earlier run");
   return settle(store, note, path);
+}
+
+bool settledForOtherCoins() {
+  std::filesystem::path path = notePath();
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return true;
+  // Away from the smithy there is no slot store in the scene; one made here empties the slot
+  // the same way (the store is the slot files).
+  Sword* store = Sword::Static.in(*ef::currentWorld());
+  Sword local;
+  return finishPending(store ? *store : local) != Outcome::Pending;
 }
 
 Outcome sell(Sword& store, int slot, const SwordData& record) {

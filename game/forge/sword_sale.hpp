@@ -17,6 +17,10 @@
 //                                          the note stays and the next finishPending completes it)
 //   sword_sale::finishPending(store)       completes or drops a note left by a sale; None when
 //                                          there is none, Pending while a store cannot be written
+//   sword_sale::settledForOtherCoins()     true once no sale is left half done (finishing one a
+//                                          kill left); anything else that changes the balance (a
+//                                          goal's reward, an upgrade) waits for it, or the note's
+//                                          balance check could no longer tell paid from unpaid
 //   sword_sale::encode(note) / decode(text, note)   the note's bytes
 //
 // Note format: text, every line ends in '\n', values in decimal (int32), lines in this order:
@@ -63,6 +67,7 @@ enum class Outcome { Sold, Refused, Pending, None };
 [[nodiscard]] int32_t addCoins(int32_t balance, int32_t price);
 
 Outcome sell(Sword& store, int slot, const SwordData& record);
+[[nodiscard]] bool settledForOtherCoins();
 Outcome finishPending(Sword& store);
 
 }  // namespace sword_sale

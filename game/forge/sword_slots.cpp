@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/platform/data_folder.hpp"
 #include "engine/platform/durable_file.hpp"
 #include "game/forge/sword_store.hpp"
@@ -20,7 +22,10 @@ bool validSlot(int num) {
   return false;
 }
 
-std::string dataFolder() { return ef::world().service<ef::DataFolder>().path().string(); }
+std::string dataFolder() {
+  ef::World* w = ef::currentWorld();
+  return w ? w->service<ef::DataFolder>().path().string() : std::string();
+}
 
 enum class SlotRead { Record, Missing, NoRecord, OtherType };
 

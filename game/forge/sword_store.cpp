@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "game/forge/sword_collection.hpp"
 #include "game/forge/sword_sale.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
@@ -18,16 +20,22 @@ SwordData::SwordData(const Sword& sword)
 void Sword::wake() {
   SaveData::removeStaleTemps();
   (void)sword_sale::finishPending(*this);
-  // A sword stored by a run that was killed before it was counted is counted now, before the
-  // rack decides whether there is anything to show.
+  // A sword stored by a run that was killed before it was counted is counted now (in the
+  // running count and in the collection, one write), before the rack decides whether there is
+  // anything to show.
+  int32_t counted = _PlayerPrefs::GetSwordsTotalNumber();
   int32_t highest = 0;
+  _PlayerPrefs::Together catchUp;
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
     std::optional<SwordData> d = SaveData::peekSword(slot);
-    if (d && d->swordbool) highest = std::max(highest, d->swordNumber);
+    if (!d || !d->swordbool) continue;
+    highest = std::max(highest, d->swordNumber);
+    if (d->swordNumber > counted)
+      (void)collection::addTo(catchUp, d->swordDye, d->swordType.value_or(""), d->swordPrice);
   }
-  if (highest > _PlayerPrefs::GetSwordsTotalNumber()) {
+  if (highest > counted) {
     ef::log::info("SAVE", "the sword count catches up with the highest sword stored (", highest, ")");
-    _PlayerPrefs::SetSwordsTotalNumber(highest);
+    (void)catchUp.SwordsTotalNumber(highest).Write();
   }
 }
 

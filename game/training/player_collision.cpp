@@ -1,14 +1,17 @@
 #include "game/training/player_collision.hpp"
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/fields.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/canvas.hpp"
+#include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
-#include "game/services.hpp"
 #include "game/training/health_controller.hpp"
 
 void hideLevelInterface() {
@@ -36,7 +39,7 @@ ef::Routine PlayerCollision::failAfterHit() {
 void PlayerCollision::hurdleHit(const ef::Contact& c) {
   if (c.tag() != game::tag::Hurdle || once) return;
   once = true;
-  game::playSound(game::sound::Hit);
+  game::playSound(world(), game::sound::Hit);
   // The hit always comes from straight ahead, whatever the direction of the contact.
   damage({0, 0, 1}, {0, 0, 500});
   hideLevelInterface();
@@ -47,12 +50,16 @@ void PlayerCollision::mudStep(const ef::Contact& c) {
   if (c.tag() != game::tag::Mud || onetime) return;
   HealthController* bar = HealthController::Static;
   if (bar && bar->fill() > 0) {
-    game::playSound(game::sound::Mud);
+    // One squelch that goes on while the drain lasts, not a new one every step (a buzz).
+    drainedAt_ = world().time().fixedTime();
+    if (ef::AudioSource* squelch = game::soundObject(world(), game::sound::Mud); squelch && !squelch->isPlaying())
+      squelch->play();
     bar->DecreaseHealth();
     return;
   }
   onetime = true;
-  game::playSound(game::sound::Hit);
+  stopSquelch();
+  game::playSound(world(), game::sound::Hit);
   damage({0, 0, 0}, {0, 0, 0});
   hideLevelInterface();
   startRoutine(failAfterHit());
@@ -65,6 +72,19 @@ void PlayerCollision::onContactEnter(const ef::Contact& c) {
 
 void PlayerCollision::onContactStay(const ef::Contact& c) { mudStep(c); }
 
+void PlayerCollision::fixedStep() {
+  // No drain for a moment (off the mud, or the level over): the squelch stops too. A foot that
+  // leaves the mud for a step or two on a bump keeps it going rather than starting it anew.
+  if (drainedAt_ >= 0 && world().time().fixedTime() - drainedAt_ > kSquelchGrace) stopSquelch();
+}
+
+void PlayerCollision::stopSquelch() {
+  if (drainedAt_ < 0) return;
+  drainedAt_ = -1;
+  if (ef::GameObject* mud = world().find(game::sound::Mud))
+    if (auto* s = mud->getComponent<ef::AudioSource>()) s->stop();
+}
+
 void PlayerCollision::onTriggerBegin(ef::Collider& other) {
   if (!other.hasTag(game::tag::Finish) || isFinish) return;
   isFinish = true;
@@ -72,7 +92,7 @@ void PlayerCollision::onTriggerBegin(ef::Collider& other) {
 }
 
 ef::Routine PlayerCollision::finishSequence(ef::Ref<ef::GameObject> trigger) {
-  game::playSound(game::sound::Victory);
+  game::playSound(world(), game::sound::Victory);
   GamePlayScript* gp = GamePlayScript::Static;
   if (gp && gp->ZeroAlphaImage) gp->ZeroAlphaImage->setActive(true);
   hideLevelInterface();

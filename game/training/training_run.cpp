@@ -1,11 +1,14 @@
 #include "game/training/training_run.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/time_handler.hpp"
-#include "game/services.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/training/health_controller.hpp"
 #include "game/training/player_collision.hpp"
@@ -57,7 +60,7 @@ ef::Routine TrainingRun::failAfter(float seconds) {
 
 void TrainingRun::fatal(float failDelay) {
   fatalHandled_ = true;
-  game::playSound(game::sound::Hit);
+  game::playSound(world(), game::sound::Hit);
   if (ef::CharacterHealth* hp = health_.get(); hp && !hp->isDead())
     hp->damage(kFatalHit, runner->transform().position(), ef::Vec3(0));
   hideLevelInterface();
@@ -87,9 +90,11 @@ void TrainingRun::update() {
     moved.y = 0;
     if (!decided() && glm::length(moved) >= startDistance) {
       started_ = true;
+      startedAt_ = world().time().time();
       clock->startTime = true;
     }
   }
+  settleClock();
   if (decided()) {
     clock->startTime = false;  // the label keeps the time that was left
     return;
@@ -101,11 +106,26 @@ void TrainingRun::update() {
   }
 }
 
+void TrainingRun::settleClock() {
+  if (!started_ || timed_) return;
+  runTime_ = float(world().time().time() - startedAt_);
+  if (!decided()) return;
+  timed_ = true;
+  // The win line marks the level won as the runner crosses it; a fail that came first keeps the
+  // run unfinished.
+  const GameManager& gm = GameManager::Instance();
+  const PlayerCollision* pc = hazards();
+  bool fatal = fatalHandled_ || gm.gameover || (pc && (pc->hurdleHandled() || pc->mudHandled()));
+  finished_ = !fatal && ((pc && pc->finishHandled()) || gm.win);
+}
+
 const ef::FieldTable* TrainingRun::fields() const {
   static const ef::FieldTable table = ef::FieldTable::of<TrainingRun>()
                                           .add("startDistance", &TrainingRun::startDistance)
                                           .add("fallHeight", &TrainingRun::fallHeight)
                                           .add("started", &TrainingRun::started_)
-                                          .add("fallen", &TrainingRun::fallen_);
+                                          .add("fallen", &TrainingRun::fallen_)
+                                          .add("runTime", &TrainingRun::runTime_)
+                                          .add("finished", &TrainingRun::finished_);
   return &table;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Stops the game with SIGKILL at every write step of the end of a forge run and of a sale (each
-# open, write, sync, close, rename and unlink on the data folder, found in a traced run), then
-# restarts it twice and checks what the folder holds: every file decodes, nothing is left over,
-# no sword is lost and no sale is paid twice.
+# Stops the game with SIGKILL at every write step of the end of a forge run, of a sale and of an
+# upgrade's purchase (each open, write, sync, close, rename and unlink on the data folder, found
+# in a traced run), then restarts it twice and checks what the folder holds: every file decodes,
+# nothing is left over, no sword is lost, no sale is paid twice, and a purchase has taken its
+# coins and marked its item together or done neither.
 #   kill_each_step.sh BIN SAVE_STATE
 # Uses strace's syscall injection (-e inject=SYSCALL:signal=KILL:when=N).
 set -u
@@ -46,11 +47,15 @@ check() {
   case $1 in
     forge_end)
       want_kept=$(cat "$work/base.state")
-      want_done=$(sed -e 's/^coins=40 swords=2 /coins=40 swords=3 /' \
+      want_done=$(sed -e 's/^coins=140 swords=2 \(.*\) forged=5Epic:1,5Rare:1$/coins=140 swords=3 \1 forged=5Common:1,5Epic:1,5Rare:1/' \
         -e 's/^slot=3 empty$/slot=3 sword=3 dye=5 price=20 grade=Common id=3/' "$work/base.state") ;;
     sale)
       want_kept=$(cat "$work/base.state")
-      want_done=$(sed -e 's/^coins=40 /coins=130 /' -e 's/^slot=2 .*/slot=2 empty/' "$work/base.state") ;;
+      want_done=$(sed -e 's/^coins=140 \(.*\) earned=0 sold=0 /coins=230 \1 earned=90 sold=1 /' \
+        -e 's/^slot=2 .*/slot=2 empty/' "$work/base.state") ;;
+    purchase)
+      want_kept=$(cat "$work/base.state")
+      want_done=$(sed -e 's/^coins=140 \(.*\) owned=- /coins=40 \1 owned=1 /' "$work/base.state") ;;
   esac
   got=$(cat "$2.state")
   if [ "$got" = "$want_kept" ]; then echo kept; elif [ "$got" = "$want_done" ]; then echo done; else
@@ -61,7 +66,7 @@ check() {
 }
 
 total=0 bad=0
-for action in forge_end sale; do
+for action in forge_end sale purchase; do
   steps "$action" > "$work/$action.steps"
   [ -s "$work/$action.steps" ] || fail "no write steps found for the $action"
   kept=0 done=0

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/button.hpp"
@@ -14,14 +15,14 @@
 #include "engine/ui/ui_system.hpp"
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/forge_handler.hpp"
+#include "game/forge/forge_shake.hpp"
 #include "game/forge/forge_tools.hpp"
 #include "game/forge/sword_record.hpp"
 #include "game/fx/glow.hpp"
+#include "game/fx/palette.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/state/game_manager.hpp"
-#include "scenes/forge_parts.hpp"
-#include "scenes/kit.hpp"
 #include "tests/support/game_fixture.hpp"
 
 using testing_support::GameTest;
@@ -59,7 +60,7 @@ class ForgeCuesTest : public GameTest {
   }
   void walkToTheForge() {
     ef::GameObject* p = Game_Controller::Static->player.get();
-    p->transform().setPosition({0, 0, 3.9f});
+    p->transform().setPosition({0, 0, -0.8f});
     p->transform().setEulerAngles({0, 180, 0});
     frames(3);
   }
@@ -99,7 +100,7 @@ TEST_F(ForgeCuesTest, TheArrowLeadsAFirstRunToTheMouldsThenToTheForgeWhoseMouthP
   frames(1);
   input.pointerRelease();
   frames(2);
-  EXPECT_NEAR(point->transform().position().z, 2.1f, 0.01f) << "the front of the forge";
+  EXPECT_NEAR(point->transform().position().z, -1.6f, 0.01f) << "before the furnace, where its button shows";
   EXPECT_GT(facing(arrow, point), 0.99f) << "pointing at the forge";
 
   // At the forge the button shows, the mouth pulses and the arrow has done its work.
@@ -237,7 +238,7 @@ TEST_F(ForgeCuesTest, AFirstRunSaysWhatToDoAtEachStepAndTheBowlCountsItsMinerals
   ASSERT_TRUE(shown("GradeBanner"));
   ef::Text* grade = findAny("GradeText")->getComponent<ef::Text>();
   EXPECT_EQ(grade->text, "Epic");
-  EXPECT_EQ(grade->color, scenes::gradeColor("Epic"));
+  EXPECT_EQ(grade->color, game::gradeColor("Epic"));
   // On the anvil: the last hint.
   SwordObjects::Static->EnableColliders();
   frames(2);
@@ -264,6 +265,28 @@ TEST_F(ForgeCuesTest, LaterRunsAreNotCoachedButTheRunStillSaysWhichSwordItMakes)
   ASSERT_EQ(play("call StartForge\nframes 2"), 0) << lastError();
   EXPECT_FALSE(findAny("StepHint")->activeInScene());
   EXPECT_TRUE(findAny("MineralCounter")->activeInScene()) << "the count is no coaching";
+}
+
+// The mould's note and the entry panel put the article the sword's name takes.
+TEST_F(ForgeCuesTest, TheMouldsNoteSaysAnExcaliburAndAJian) {
+  struct Case {
+    int mould;
+    const char* note;
+    const char* line;
+  };
+  for (const Case& c : {Case{2, "This mould makes an Excalibur", "You will cast an Excalibur"},
+                        Case{1, "This mould makes a Jian", "You will cast a Jian"},
+                        Case{3, "This mould makes a Long Sword", "You will cast a Long Sword"}}) {
+    auto& input = world->service<ef::Input>();
+    input.pressObject(findAny("Mould" + std::to_string(c.mould)));
+    frames(1);
+    input.pointerRelease();
+    frames(2);
+    ef::GameObject* hint = findAny("WalkingHint");
+    ASSERT_TRUE(hint->activeInScene());
+    EXPECT_EQ(hint->transform().find("Text")->gameObject().getComponent<ef::Text>()->text, c.note);
+    EXPECT_EQ(findAny("MouldLine")->getComponent<ef::Text>()->text, c.line);
+  }
 }
 
 TEST_F(ForgeCuesTest, ASaleCountsTheCoinsUpWhileTheControllersLabelKeepsTheBalance) {
@@ -304,8 +327,8 @@ TEST_F(ForgeCuesTest, AShakeMovesTheForgeCameraOnlyForAMomentAndLeavesItWhereIts
   ASSERT_EQ(play("call StartForge\nframes 2"), 0) << lastError();
   ef::Transform& cam = Game_Controller::Static->forgeCamera->transform();
   const ef::Vec3 rest = cam.position();
-  ASSERT_NE(scenes::ForgeShake::Static, nullptr);
-  scenes::ForgeShake::Static->kick(0.03f);
+  ASSERT_NE(ForgeShake::Static, nullptr);
+  ForgeShake::Static->kick(0.03f);
   float moved = 0;
   for (int i = 0; i < 10; ++i) {
     frames(1);
@@ -316,7 +339,7 @@ TEST_F(ForgeCuesTest, AShakeMovesTheForgeCameraOnlyForAMomentAndLeavesItWhereIts
   EXPECT_LT(glm::length(cam.position() - rest), 1e-5f) << "settled where it was";
   // A shake during a move of the camera leaves the move's end as it was.
   ef::tween::move(cam, rest + ef::Vec3(0, 0.2f, 0), 0.3f);
-  scenes::ForgeShake::Static->kick(0.03f);
+  ForgeShake::Static->kick(0.03f);
   frames(40);
   EXPECT_LT(glm::length(cam.position() - (rest + ef::Vec3(0, 0.2f, 0))), 1e-5f);
 }

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/render/gl/font_atlas.hpp"
 #include "engine/render/gl/shader_sources.hpp"
 #include "engine/ui/button.hpp"
@@ -483,6 +484,7 @@ void UiBatch::addText(const UiDrawItem& item, const Mat4& toOutput, Color color,
   in.alignment = text.alignment;
   in.wrap = text.wrap;
   in.rect = item.rect;
+  if (item.textScale != 1) in.fontSize = fonts.fittedSize(in, item.textScale);
   fonts.layout(in, quads);
   if (quads.empty()) return;
   // Light letters get a thin dark edge so they stay readable over bright art.

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
 #include "engine/ui/sprites.hpp"
 #include "tests/engine/ui/ui_fixture.hpp"
@@ -21,6 +22,18 @@ TEST(ImageFill, AmountIsKeptWithinZeroAndOne) {
     img.setFillAmount(c.in);
     EXPECT_EQ(img.fillAmount(), c.out) << c.in;
   }
+}
+
+TEST(ImageFill, ScriptsReadTheImageByItsOwnName) {
+  World w;
+  auto* img = w.createObject("Bar")->addComponent<Image>();
+  img->setFillAmount(0.4f);
+  img->sprite = "bar";
+  EXPECT_EQ(componentTypeName(*img), "Image");
+  EXPECT_DOUBLE_EQ(std::get<double>(*readField(*img, "fillAmount")), double(0.4f));
+  EXPECT_EQ(std::get<std::string>(*readField(*img, "sprite")), "bar");
+  EXPECT_EQ(writeField(*img, "fillAmount", "7"), FieldWrite::Written);
+  EXPECT_DOUBLE_EQ(img->fillAmount(), 1.0) << "a fill written by name is clamped to 0..1 too";
 }
 
 TEST(ImageFill, LinearFillsCutTheRectFromTheirOrigin) {

@@ -8,6 +8,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/fx/help.hpp"

@@ -16,6 +16,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/openal/openal_backend.hpp"
 #include "engine/audio/silent_backend.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "tests/support/test_support.hpp"
 

@@ -10,9 +10,9 @@
 #include "tests/support/test_support.hpp"
 
 using namespace ef;
+using ef::GroundHit;
+using ef::GroundQuery;
 using ef::gl::BlobShadow;
-using ef::gl::GroundHit;
-using ef::gl::GroundQuery;
 
 namespace {
 
