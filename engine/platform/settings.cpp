@@ -87,31 +87,70 @@ bool Settings::hasKey(std::string_view key) {
   return values_.find(key) != values_.end();
 }
 
-void Settings::setInt(std::string_view key, int32_t value) {
+bool Settings::usable() {
   open();
-  auto it = values_.find(key);
-  if (it != values_.end()) {
-    if (it->second == value && saved_) return;  // already on disk
-    it->second = value;
-  } else {
-    values_.emplace(std::string(key), value);
-  }
-  save();
+  return diskUsable_;
 }
 
-bool Settings::writeFile(const std::string& bytes, int& err) {
+bool Settings::setInt(std::string_view key, int32_t value) {
+  open();
+  refusal_.clear();
+  if (key.size() > settings_file::kMaxKeyBytes) {
+    refusal_ = "key \"" + std::string(key.substr(0, 32)) + "...\" is " + std::to_string(key.size()) +
+               " bytes long; keys are at most " + std::to_string(settings_file::kMaxKeyBytes);
+    log::error("SETTINGS", "not stored: ", refusal_);
+    return false;
+  }
+  auto it = values_.find(key);
+  bool added = it == values_.end();
+  int32_t old = added ? 0 : it->second;
+  if (!added && old == value && saved_) return true;  // already on disk
+  if (added)
+    it = values_.emplace(std::string(key), value).first;
+  else
+    it->second = value;
+  std::string bytes = settings_file::serialize(values_);
+  if (bytes.size() > settings_file::kMaxBytes) {
+    // The reader would set the whole file aside: keep the stored one as it is.
+    if (added)
+      values_.erase(it);
+    else
+      it->second = old;
+    refusal_ = "the settings would take " + std::to_string(bytes.size()) + " bytes; the file holds at most " +
+               std::to_string(settings_file::kMaxBytes);
+    log::error("SETTINGS", "\"", key.substr(0, 32), key.size() > 32 ? "...\"" : "\"", " not stored: ", refusal_);
+    return false;
+  }
+  save(bytes);
+  return true;
+}
+
+bool Settings::writeFile(const std::string& bytes, int& err, bool& replaced) {
+  replaced = false;
   if (!makeFolders(folder_)) {
     err = errno;
     return false;
   }
   durable::WriteResult r = durable::replaceFile(file_, bytes);
   err = r.err;
+  replaced = r.replaced;
   return r.ok();
 }
 
-bool Settings::save() {
+bool Settings::save(const std::string& bytes) {
   int err = 0;
-  bool ok = diskUsable_ && writeFile(settings_file::serialize(values_), err);
+  bool replaced = false;
+  bool ok = diskUsable_ && writeFile(bytes, err, replaced);
+  if (!ok && replaced) {
+    // The new file is in place; only the folder's entry may not be on the disk yet. Trying again
+    // would not help, and the values are in the file the next start reads.
+    if (!unsyncedLogged_) {
+      unsyncedLogged_ = true;
+      log::warn("SETTINGS", "settings written to ", file_.string(), ", but the folder could not be synced (",
+                durable::describe(err), "): a crash now could bring the previous values back");
+    }
+    ok = true;
+  }
   if (ok) {
     ++saveCount_;
     if (!saved_) log::info("SETTINGS", "settings saved to ", file_.string(), " again");

@@ -1,7 +1,6 @@
 #include "game/forge/forge_handler.hpp"
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 
 #include "game/names.hpp"
@@ -56,12 +55,10 @@ void ForgeHandler::start() {
   // The stored settings can be lost while the slot files are intact (a damaged settings file is
   // set aside and the store starts empty): a sword already standing in its slot is kept (the
   // slot store, awake before this, has already counted it), rather than every slot being emptied.
+  // A slot that cannot be read is left as it is.
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
-    std::error_code ec;
-    if (std::filesystem::exists(SaveData::slotPath(slot), ec)) {
-      std::optional<SwordData> rec = SaveData::LoadSword(slot);
-      if (rec && rec->swordbool) continue;
-    }
+    SlotRead r = SaveData::readSlot(slot);
+    if (r.full() || r.state == SlotRead::State::Unreadable) continue;
     store->SaveDummyData(slot);
   }
   _PlayerPrefs::SetGameStartInt(1);
@@ -73,11 +70,10 @@ void ForgeHandler::StartForge() {
   if (!store) return;
   GameManager& gm = GameManager::Instance();
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
-    bool read = store->Load(slot);
-    if (read && gm.dummySwordBool) continue;
-    // A slot without a readable record is free once its file is kept aside; one that cannot be
-    // is taken, so whatever it holds is never overwritten.
-    if (!read && !SaveData::makeWritable(slot)) continue;
+    if (store->Load(slot) && gm.dummySwordBool) continue;
+    // Free only when read and found empty or absent (a damaged file is kept aside first): a slot
+    // whose file could not be read may hold a sword, so it is never chosen.
+    if (!SaveData::claimFree(slot)) continue;
     gm.currentSwordNumber = slot;
     break;
   }
@@ -116,6 +112,17 @@ void ForgeHandler::StopForge() {
     ef::log::error(kLog, "the sword count is at its largest (", count, "); it stays there");
   int slot = GameManager::Instance().currentSwordNumber;
   Sword* store = slots();
+  if (store && slot >= 1 && slot <= sword_record::kSlotCount && !SaveData::claimFree(slot)) {
+    // The slot chosen at the start holds a sword now, or cannot be read: the sword goes into the
+    // first slot that is still free rather than over whatever is there.
+    int chosen = slot;
+    slot = 0;
+    for (int s = 1; s <= sword_record::kSlotCount && slot == 0; ++s)
+      if (s != chosen && SaveData::claimFree(s)) slot = s;
+    ef::log::warn(kLog, "slot ", chosen, " is no longer free; the sword of this forge run goes into ",
+                  slot ? "slot " + std::to_string(slot) : std::string("no slot"));
+    GameManager::Instance().currentSwordNumber = slot;
+  }
   if (store && store->Save(slot, number)) {
     if (number != count) _PlayerPrefs::SetSwordsTotalNumber(number);
   } else {

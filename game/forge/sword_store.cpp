@@ -1,8 +1,12 @@
 #include "game/forge/sword_store.hpp"
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
+#include <limits>
 
 #include "engine/core/fields.hpp"
+#include "engine/platform/durable_file.hpp"
 #include "game/forge/sword_sale.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
@@ -15,16 +19,47 @@ SwordData::SwordData(const Sword& sword)
       swordType(sword.swordType),
       swordPrice(sword.swordPrice) {}
 
+// Sword numbers count up, one per sword forged, so two slots holding the same number hold one
+// sword twice (a slot file copied by hand): it would stand on the rack twice and sell twice. The
+// copy is set aside and its slot emptied. The one whose record names its own slot stays, else
+// the first. At the largest count numbers repeat (the count stops there), so those are left be.
+void Sword::setAsideCopies(const std::array<SlotRead, sword_record::kSlotCount + 1>& read) {
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
+    const SlotRead& r = read[size_t(slot)];
+    int32_t number = r.record.swordNumber;
+    if (!r.full() || number <= 0 || number == std::numeric_limits<int32_t>::max()) continue;
+    int keep = 0;
+    for (int other = 1; other <= sword_record::kSlotCount; ++other) {
+      const SlotRead& o = read[size_t(other)];
+      if (!o.full() || o.record.swordNumber != number) continue;
+      if (keep == 0 || (o.record.id == other && read[size_t(keep)].record.id != keep)) keep = other;
+    }
+    if (keep == slot) continue;
+    std::string path = SaveData::slotPath(slot);
+    std::filesystem::path kept;
+    if (int err = ef::durable::moveAside(path, ".copy", &kept); err != 0) {
+      ef::log::error("SAVE", "slot ", slot, " holds a copy of sword ", number, " of slot ", keep,
+                     " and cannot be set aside (", ef::durable::describe(err), ")");
+      continue;
+    }
+    ef::log::warn("SAVE", "slot ", slot, " held a copy of sword ", number, " (the one in slot ", keep, "); kept as ",
+                  kept.string(), " and the slot emptied");
+    (void)SaveDummyData(slot);
+  }
+}
+
 void Sword::wake() {
   SaveData::removeStaleTemps();
   (void)sword_sale::finishPending(*this);
   // A sword stored by a run that was killed before it was counted is counted now, before the
   // rack decides whether there is anything to show.
   int32_t highest = 0;
+  std::array<SlotRead, sword_record::kSlotCount + 1> read;
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
-    std::optional<SwordData> d = SaveData::peekSword(slot);
-    if (d && d->swordbool) highest = std::max(highest, d->swordNumber);
+    read[size_t(slot)] = SaveData::readSlot(slot);
+    if (read[size_t(slot)].full()) highest = std::max(highest, read[size_t(slot)].record.swordNumber);
   }
+  setAsideCopies(read);
   if (highest > _PlayerPrefs::GetSwordsTotalNumber()) {
     ef::log::info("SAVE", "the sword count catches up with the highest sword stored (", highest, ")");
     _PlayerPrefs::SetSwordsTotalNumber(highest);
@@ -41,7 +76,7 @@ bool Sword::Save(int num, int32_t number) {
   swordNumber = number;
   swordType = gm.SwordType;
   swordPrice = gm.SwordPrice;
-  return SaveData::SaveSword(*this, num);
+  return SaveData::SaveSword(SwordData(*this), num);
 }
 
 bool Sword::SaveDummyData(int num) {
@@ -51,7 +86,7 @@ bool Sword::SaveDummyData(int num) {
   swordNumber = 0;
   swordType.reset();
   swordPrice = 0;
-  return SaveData::SaveSword(*this, num);
+  return SaveData::SaveSword(SwordData(*this), num);
 }
 
 bool Sword::Load(int num) {

@@ -12,8 +12,11 @@
 //
 // When the store wakes (before the rack and the forge controller look at the slots) it tidies
 // up after a run that was killed: temporary files go, a sale left half done is finished
-// (sword_sale.hpp), and "Swords" catches up with the highest sword number stored.
+// (sword_sale.hpp), a slot file copied over another (the same sword number twice) is set aside
+// as "sword.datN.copy" and its slot emptied, and "Swords" catches up with the highest sword
+// number stored.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,4 +44,7 @@ class Sword : public ef::Singleton<Sword> {
   const ef::FieldTable* fields() const override;
 
   const ef::OperationTable* operations() const override;
+
+ private:
+  void setAsideCopies(const std::array<SlotRead, sword_record::kSlotCount + 1>& read);
 };
