@@ -13,6 +13,7 @@
 #include "app/headless/script.hpp"
 #include "app/headless/state_hash.hpp"
 #include "app/options.hpp"
+#include "app/save_notices.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/platform/app_services.hpp"
 #if EF_HAS_WINDOW
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "emberforge: %s\n", error.c_str());
     return 2;
   }
+  app::installSaveNotices(world);
   if (!windowed) return runHeadless(world, opts, script);
   return runWindowed(world, opts, script);
 }

@@ -41,6 +41,7 @@
 #include "app/ad_overlay.hpp"
 #include "app/game_setup.hpp"
 #include "app/options.hpp"
+#include "app/save_notices.hpp"
 #include "app/web/web_page.hpp"
 #include "app/web/web_scripts.hpp"
 #include "engine/audio/audio.hpp"
@@ -206,6 +207,7 @@ int start() {
     return 2;
   }
   installAdOverlay(world);
+  installSaveNotices(world);
   front->page.listen();
 
   // A script in the address plays from the very first frame, before the browser's loop.
