@@ -2,9 +2,10 @@
 # Command-line behaviour of the program: help, bad options, scripts on standard input, the
 # exit statuses of a failed check and of a script naming things that do not exist.
 set -u
+. "$(dirname "$0")/own_cache.sh"
 bin=$1
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+cleanup_more() { rm -rf "$data"; }
 fail() { echo "cli: $*" >&2; exit 1; }
 expect_status() {  # expect_status WANT DESCRIPTION -- command...
   want=$1; what=$2; shift 3

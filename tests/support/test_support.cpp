@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "engine/platform/platform.hpp"
+
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -18,6 +20,8 @@ TempDir::TempDir() {
   }
   ADD_FAILURE() << "could not make a temporary folder";
 }
+
+WorldTest::WorldTest() { world.service<ef::Platform>().dataFolder = worldData_.str(); }
 
 TempDir::~TempDir() {
   std::error_code ec;

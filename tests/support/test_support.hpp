@@ -2,7 +2,8 @@
 // Helpers shared by the test programs.
 //
 //   WorldTest            fixture owning a World; frames(n), seconds(s) step it at 1/60 s;
-//                        the world is torn down before the derived fixture's members
+//                        the world is torn down before the derived fixture's members; its data
+//                        folder is a fresh temporary one unless the test names another
 //   TempDir              a fresh folder removed at the end of the test
 //   Recorder             appends labelled events so a test can check their order
 
@@ -19,13 +20,28 @@ namespace testing_support {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
 class WorldTest : public ::testing::Test {
  protected:
+  WorldTest();
   // The world goes in TearDown, while the members of a derived fixture (recorders, counters
   // its components write to) still exist; its objects' disable and destroy hooks may use them.
   void TearDown() override { holder_.reset(); }
 
  private:
+  TempDir worldData_;  // never the player's data folder
   std::optional<ef::World> holder_{std::in_place};
 
  protected:
@@ -38,19 +54,6 @@ class WorldTest : public ::testing::Test {
     int n = int(s / dt + 0.5);
     frames(n, dt);
   }
-};
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
 };
 
 struct Recorder {
