@@ -162,6 +162,24 @@ bool parseExpect(LineParser& p, std::vector<std::string>& a, Step& st) {
   return true;
 }
 
+// The game time a script's timed steps add up to may not pass a day either: a megabyte of
+// "wait 86400" lines would run for years. Names the line where the total goes past it.
+bool withinADay(const Script& script, std::string& error) {
+  double total = 0;
+  for (const Step& st : script.steps) {
+    if (st.kind == StepKind::Wait || st.kind == StepKind::Hold || st.kind == StepKind::Stick)
+      total += st.number;
+    else if (st.kind == StepKind::Frames)
+      total += st.number / 60.0;
+    if (total > double(kMaxSeconds)) {
+      error = "line " + std::to_string(st.line) + ": the script's steps add up to more than a day of game time (" +
+              std::to_string(kMaxSeconds) + " s, " + std::to_string(kMaxFrames) + " frames)";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool parseScript(const std::string& text, Script& out, std::string& error) {
@@ -247,7 +265,7 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
     }
     out.steps.push_back(std::move(st));
   }
-  return true;
+  return withinADay(out, error);
 }
 
 }  // namespace app
