@@ -204,7 +204,8 @@ class CoinCounter : public ef::Component {
       from_ = shown_;
       target_ = now;
       t_ = 0;
-      if (gain) gain->text = "+" + std::to_string(now - from_);
+      // Balances are whatever was stored: the difference may not fit an int.
+      if (gain) gain->text = "+" + std::to_string(int64_t(now) - from_);
     }
     if (target_ < 0) {
       shown_ = now;
@@ -212,7 +213,7 @@ class CoinCounter : public ef::Component {
     }
     t_ += world().time().realDeltaTime();
     float k = std::min(1.0f, t_ / kSeconds);
-    shown_ = from_ + int(std::lround(float(target_ - from_) * (1 - (1 - k) * (1 - k))));
+    shown_ = int(from_ + std::llround(double(int64_t(target_) - from_) * (1 - (1 - k) * (1 - k))));
     bool counting = k < 1;
     if (running) {
       running->text = std::to_string(shown_);
