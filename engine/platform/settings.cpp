@@ -92,6 +92,22 @@ bool Settings::usable() {
   return diskUsable_;
 }
 
+bool Settings::readStored(std::string_view key, int32_t& out) {
+  open();
+  if (file_.empty()) return false;
+  std::string text;
+  int err = durable::readFile(file_, text, settings_file::kMaxBytes);
+  SettingsMap stored;
+  if (err == ENOENT || err == ENOTDIR) {
+    out = 0;
+    return true;
+  }
+  if (err != 0 || !settings_file::parse(text, stored)) return false;
+  auto it = stored.find(key);
+  out = it == stored.end() ? 0 : it->second;
+  return true;
+}
+
 bool Settings::setInt(std::string_view key, int32_t value) {
   open();
   refusal_.clear();

@@ -14,6 +14,8 @@
 //   s.saved()                false while the last save failed (values are kept in memory)
 //   s.usable()               false when the stored file exists but could not be read: the values
 //                            in memory are not the stored ones and nothing is written
+//   s.readStored(key, out)   reads the file again, now, for one stored value (the store's own
+//                            values are left as they are); false when it still cannot be read
 //
 // A file that cannot be read back is moved aside to "settings.txt.corrupt" (or ".corrupt.2",
 // ".corrupt.3" ... when earlier damaged files are kept there; logged once) and the store starts
@@ -69,6 +71,7 @@ class Settings : public Subsystem {
   [[nodiscard]] const std::filesystem::path& filePath();
   [[nodiscard]] bool saved() const { return saved_; }
   [[nodiscard]] bool usable();
+  [[nodiscard]] bool readStored(std::string_view key, int32_t& out);
   [[nodiscard]] const std::string& refusal() const { return refusal_; }
   // Saves carried to disk so far (writes that changed nothing are not saved again).
   [[nodiscard]] int saveCount() const { return saveCount_; }

@@ -43,6 +43,20 @@ Sword* slots() {
   if (!Sword::Static) ef::log::error(kLog, "no sword slot store in this scene");
   return Sword::Static;
 }
+
+// The swords made so far, for the new sword's number. When the stored settings or a slot could
+// not be read as the smithy opened, the count may be behind: the stored value and the slots are
+// read once more, so the new number is one no sword had.
+int32_t countSoFar() {
+  int32_t count = _PlayerPrefs::GetSwordsTotalNumber();
+  if (int32_t stored = 0; _PlayerPrefs::SwordsTotalNumberKnown(stored)) count = std::max(count, stored);
+  bool someUnknown = false;
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) someUnknown = someUnknown || SaveData::unknown(slot);
+  if (!someUnknown) return count;
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot)
+    if (SlotRead r = SaveData::readSlot(slot); r.full()) count = std::max(count, r.record.swordNumber);
+  return count;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- ForgeHandler
@@ -104,29 +118,36 @@ void ForgeHandler::StopForge() {
   fadeOut();
   // The sword reaches its slot before it is counted: a kill between the two leaves a stored
   // sword the next start counts (Sword::wake), never a counted sword that is not there.
-  int32_t count = _PlayerPrefs::GetSwordsTotalNumber();
+  int32_t count = countSoFar();
   int32_t number = count;
   if (count < std::numeric_limits<int32_t>::max())
     number = count + 1;
   else
     ef::log::error(kLog, "the sword count is at its largest (", count, "); it stays there");
-  int slot = GameManager::Instance().currentSwordNumber;
+  GameManager& gm = GameManager::Instance();
+  const int chosen = gm.currentSwordNumber;
   Sword* store = slots();
-  if (store && slot >= 1 && slot <= sword_record::kSlotCount && !SaveData::claimFree(slot)) {
-    // The slot chosen at the start holds a sword now, or cannot be read: the sword goes into the
-    // first slot that is still free rather than over whatever is there.
-    int chosen = slot;
-    slot = 0;
-    for (int s = 1; s <= sword_record::kSlotCount && slot == 0; ++s)
-      if (s != chosen && SaveData::claimFree(s)) slot = s;
-    ef::log::warn(kLog, "slot ", chosen, " is no longer free; the sword of this forge run goes into ",
-                  slot ? "slot " + std::to_string(slot) : std::string("no slot"));
-    GameManager::Instance().currentSwordNumber = slot;
+  bool stored = false;
+  if (store && chosen >= 1 && chosen <= sword_record::kSlotCount) {
+    // The slot chosen at the start first; when it holds a sword by now, or cannot be read, the
+    // first slot that is still free, rather than over whatever is there.
+    for (int i = 0; i <= sword_record::kSlotCount && !stored; ++i) {
+      int slot = i == 0 ? chosen : i;
+      if ((i > 0 && slot == chosen) || !SaveData::claimFree(slot)) continue;
+      stored = store->Save(slot, number);
+      if (!stored && !SaveData::unknown(slot)) break;  // the record itself cannot be stored
+      if (stored && slot != chosen) {
+        ef::log::warn(kLog, "slot ", chosen, " is no longer free; the sword of this forge run went into slot ", slot);
+        gm.currentSwordNumber = slot;
+      }
+    }
+  } else if (store) {
+    (void)store->Save(chosen, number);  // says why there is no such slot
   }
-  if (store && store->Save(slot, number)) {
+  if (stored) {
     if (number != count) _PlayerPrefs::SetSwordsTotalNumber(number);
   } else {
-    ef::log::error(kLog, "the sword of this forge run could not be stored in slot ", slot, "; it is not counted");
+    ef::log::error(kLog, "the sword of this forge run could not be stored (slot ", chosen, "); it is not counted");
   }
   world().scenes().load(world().scenes().activeIndex());
 }

@@ -160,7 +160,8 @@ bool decode(std::string_view text, SaleNote& note) {
   return true;
 }
 
-Outcome finishPending(Sword& store) {
+Outcome finishPending(Sword& store, std::optional<SaleNote>* left) {
+  if (left) left->reset();
   std::filesystem::path path = notePath();
   if (path.empty()) return Outcome::None;
   std::string text;
@@ -183,7 +184,10 @@ Outcome finishPending(Sword& store) {
     return moved == 0 ? Outcome::None : Outcome::Pending;
   }
   ef::log::info(kLog, "finishing the sale of slot ", note.slot, " left by an earlier run");
-  return settle(store, note, path);
+  Outcome o = settle(store, note, path);
+  SaveData::reserve(note.slot, o == Outcome::Pending);
+  if (o == Outcome::Pending && left) *left = note;
+  return o;
 }
 
 Outcome sell(Sword& store, int slot, const SwordData& record) {

@@ -15,8 +15,11 @@
 //   sword_sale::sell(store, slot, record)  the sale above; Sold, Refused (nothing changed) or
 //                                          Pending (decided; a store could not be written yet,
 //                                          the note stays and the next finishPending completes it)
-//   sword_sale::finishPending(store)       completes or drops a note left by a sale; None when
-//                                          there is none, Pending while a store cannot be written
+//   sword_sale::finishPending(store, left) completes or drops a note left by a sale; None when
+//                                          there is none, Pending while a store cannot be read or
+//                                          written (then *left, when given, is the note, if read).
+//                                          While a note is pending its slot takes no new sword,
+//                                          so no new sword can ever pass for the one being sold
 //   sword_sale::encode(note) / decode(text, note)   the note's bytes
 //
 // Note format: text, every line ends in '\n', values in decimal (int32), lines in this order:
@@ -63,6 +66,6 @@ enum class Outcome { Sold, Refused, Pending, None };
 [[nodiscard]] int32_t addCoins(int32_t balance, int32_t price);
 
 Outcome sell(Sword& store, int slot, const SwordData& record);
-Outcome finishPending(Sword& store);
+Outcome finishPending(Sword& store, std::optional<SaleNote>* left = nullptr);
 
 }  // namespace sword_sale

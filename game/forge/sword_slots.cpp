@@ -19,6 +19,7 @@ constexpr const char* kLog = "SAVE";
 class SlotSession : public ef::Subsystem {
  public:
   std::array<bool, sword_record::kSlotCount + 1> unknown{};
+  std::array<bool, sword_record::kSlotCount + 1> reserved{};
   bool noticeDue = false;
   bool noticeTaken = false;
 };
@@ -132,8 +133,12 @@ bool SaveData::takeUnreadableNotice() {
   return true;
 }
 
+void SaveData::reserve(int num, bool on) {
+  if (inRange(num)) session().reserved[size_t(num)] = on;
+}
+
 bool SaveData::claimFree(int num) {
-  if (!inRange(num) || unknown(num)) return false;
+  if (!inRange(num) || unknown(num) || session().reserved[size_t(num)]) return false;
   SlotRead r = readSlot(num);
   if (r.free()) return true;
   if (r.state != SlotRead::State::Damaged) return false;  // a sword, or unknown now

@@ -9,6 +9,7 @@
 //   SaveData::claimFree(num)            true when slot num may take a new sword: read and found
 //                                       absent or empty, or damaged and now kept aside
 //   SaveData::unknown(num)              true once a read of slot num failed in this session
+//   SaveData::reserve(num, on)          a slot a sale still pending names: never free while on
 //   SaveData::takeUnreadableNotice()    true once, the first time in a session that a slot
 //                                       could not be read (what the player is told)
 //   SaveData::removeStaleTemps()        deletes what killed writes left; the count
@@ -58,6 +59,7 @@ class SaveData {
   [[nodiscard]] static SlotRead readSlot(int num);
   [[nodiscard]] static bool claimFree(int num);
   [[nodiscard]] static bool unknown(int num);
+  static void reserve(int num, bool on);
   [[nodiscard]] static bool takeUnreadableNotice();
   static int removeStaleTemps();
   [[nodiscard]] static std::string slotPath(int num);

@@ -19,10 +19,11 @@ SwordData::SwordData(const Sword& sword)
       swordType(sword.swordType),
       swordPrice(sword.swordPrice) {}
 
-// Sword numbers count up, one per sword forged, so two slots holding the same number hold one
-// sword twice (a slot file copied by hand): it would stand on the rack twice and sell twice. The
-// copy is set aside and its slot emptied. The one whose record names its own slot stays, else
-// the first. At the largest count numbers repeat (the count stops there), so those are left be.
+// A slot file copied over another holds the same record twice, sword number and all: the sword
+// would stand on the rack twice and sell twice. The copy is set aside and its slot emptied; the
+// one whose record names its own slot stays, else the first. Only whole copies count: two
+// different swords may share a number (one forged while the count could not be read), and at
+// the largest count numbers repeat, so those are left be.
 void Sword::setAsideCopies(const std::array<SlotRead, sword_record::kSlotCount + 1>& read) {
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
     const SlotRead& r = read[size_t(slot)];
@@ -31,7 +32,7 @@ void Sword::setAsideCopies(const std::array<SlotRead, sword_record::kSlotCount +
     int keep = 0;
     for (int other = 1; other <= sword_record::kSlotCount; ++other) {
       const SlotRead& o = read[size_t(other)];
-      if (!o.full() || o.record.swordNumber != number) continue;
+      if (!o.full() || !(o.record == r.record)) continue;
       if (keep == 0 || (o.record.id == other && read[size_t(keep)].record.id != keep)) keep = other;
     }
     if (keep == slot) continue;
@@ -50,10 +51,12 @@ void Sword::setAsideCopies(const std::array<SlotRead, sword_record::kSlotCount +
 
 void Sword::wake() {
   SaveData::removeStaleTemps();
-  (void)sword_sale::finishPending(*this);
+  std::optional<SaleNote> pending;
+  (void)sword_sale::finishPending(*this, &pending);
   // A sword stored by a run that was killed before it was counted is counted now, before the
-  // rack decides whether there is anything to show.
-  int32_t highest = 0;
+  // rack decides whether there is anything to show. A sword a pending sale names was made too
+  // (its slot may be empty already): the count, if it could not be read, starts past it.
+  int32_t highest = pending ? pending->sword : 0;
   std::array<SlotRead, sword_record::kSlotCount + 1> read;
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
     read[size_t(slot)] = SaveData::readSlot(slot);

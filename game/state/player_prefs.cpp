@@ -50,6 +50,15 @@ void _PlayerPrefs::SetDyeNumber(int32_t x) { put("Dye", x); }
 int32_t _PlayerPrefs::GetDyeNumber() { return get("Dye"); }
 void _PlayerPrefs::SetSwordsTotalNumber(int32_t x) { put("Swords", x); }
 int32_t _PlayerPrefs::GetSwordsTotalNumber() { return get("Swords"); }
+bool _PlayerPrefs::SwordsTotalNumberKnown(int32_t& out) {
+  ef::Settings* s = store();
+  if (!s) return false;
+  if (s->usable()) {
+    out = s->getInt("Swords");
+    return true;
+  }
+  return s->readStored("Swords", out);
+}
 void _PlayerPrefs::SetGameStartInt(int32_t num) { put("GameStart", num); }
 int32_t _PlayerPrefs::GetGameStartInt() { return get("GameStart"); }
 void _PlayerPrefs::SetConsent(int32_t x) { put("Consent", x); }

@@ -17,6 +17,8 @@
 //   SetGameStartInt(num) / GetGameStartInt()               "GameStart"        1 once slots exist
 //   SetConsent(x) / GetConsent()                           "Consent"
 // "ConsentSet" has no pair: the main menu writes it through the settings directly.
+//   SwordsTotalNumberKnown(out)   "Swords" as stored, read again now when the stored settings
+//                                 could not be read at the start; false when it still cannot be
 
 #include <cstdint>
 
@@ -46,6 +48,7 @@ class _PlayerPrefs {
   static int32_t GetDyeNumber();
   static void SetSwordsTotalNumber(int32_t x);
   static int32_t GetSwordsTotalNumber();
+  [[nodiscard]] static bool SwordsTotalNumberKnown(int32_t& out);
   static void SetGameStartInt(int32_t num);
   static int32_t GetGameStartInt();
   static void SetConsent(int32_t x);
