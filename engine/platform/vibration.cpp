@@ -6,7 +6,7 @@ namespace ef {
 
 void Vibration::vibrate(int milliseconds) {
   milliseconds = std::max(milliseconds, 0);
-  journal_.push_back(milliseconds);
+  journal_.add(milliseconds);
   if (device) device(milliseconds);
 }
 

@@ -5,13 +5,15 @@
 //   auto& v = world.service<ef::Vibration>();
 //   v.vibrate()            one vibration of the default length
 //   v.vibrate(ms)          one of `ms` milliseconds (negative counts as 0)
-//   v.count()              requests so far;  v.journal()  their lengths in order
+//   v.count()              requests so far;  v.journal()  the recent ones' lengths in order
+//                          (journal.hpp)
 //   v.device = fn          called with the length of each request
 
 #include <functional>
 #include <vector>
 
 #include "engine/core/subsystem.hpp"
+#include "engine/platform/journal.hpp"
 
 namespace ef {
 
@@ -22,13 +24,13 @@ class Vibration : public Subsystem {
   void vibrate() { vibrate(kDefaultMilliseconds); }
   void vibrate(int milliseconds);
 
-  [[nodiscard]] int count() const { return int(journal_.size()); }
-  [[nodiscard]] const std::vector<int>& journal() const { return journal_; }
+  [[nodiscard]] int count() const { return journal_.total(); }
+  [[nodiscard]] const std::vector<int>& journal() const { return journal_.recent(); }
 
   std::function<void(int milliseconds)> device;
 
  private:
-  std::vector<int> journal_;
+  Journal<int> journal_;
 };
 
 }  // namespace ef

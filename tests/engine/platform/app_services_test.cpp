@@ -6,6 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/platform/ads.hpp"
 #include "engine/platform/app_services.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/platform/vibration.hpp"
@@ -115,4 +116,24 @@ TEST_F(AppServicesTest, VibrationJournalsEachRequestWithItsLength) {
   EXPECT_EQ(v.count(), 3);
   EXPECT_EQ(v.journal(), (std::vector<int>{Vibration::kDefaultMilliseconds, 40, 0}));
   EXPECT_EQ(device, v.journal());
+}
+
+// A game that runs for days: every request still counts, but only the recent ones are kept.
+TEST_F(AppServicesTest, JournalsCountEveryRequestButKeepOnlyTheRecentOnes) {
+  auto& v = world.service<Vibration>();
+  auto& ads = world.service<Ads>();
+  constexpr int kMany = 20000;
+  for (int i = 0; i < kMany; ++i) {
+    v.vibrate(i % 50);
+    ads.hideBanner();
+    (void)app.openUrl("not an address");
+  }
+  EXPECT_EQ(v.count(), kMany);
+  EXPECT_EQ(ads.count("banner-hide"), kMany);
+  EXPECT_EQ(app.count("open-url"), kMany);
+  for (size_t kept : {v.journal().size(), ads.journal().size(), app.journal().size()}) {
+    EXPECT_GE(kept, Journal<int>::kKept);
+    EXPECT_LE(kept, 2 * Journal<int>::kKept);
+  }
+  EXPECT_EQ(v.journal().back(), (kMany - 1) % 50) << "the newest last";
 }
