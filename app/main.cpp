@@ -1,7 +1,11 @@
 // emberforge: the game in a window, or headless (scripted, self-playing or a plain frame run).
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -12,9 +16,14 @@
 #include "app/headless/script.hpp"
 #include "app/headless/state_hash.hpp"
 #include "app/options.hpp"
+#include "app/replay/recorder.hpp"
+#include "app/replay/replayer.hpp"
+#include "app/replay/start_state.hpp"
 #include "app/save_notices.hpp"
+#include "app/version.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/platform/app_services.hpp"
+#include "engine/platform/data_folder.hpp"
 #include "engine/platform/durable_file.hpp"
 #if EF_HAS_WINDOW
 #include "app/desktop/desktop.hpp"
@@ -83,6 +92,55 @@ bool loadScript(const app::Options& opts, app::Script& script) {
   return true;
 }
 
+// --record: the data folder as the session finds it, taken before the game opens it.
+struct SessionRecording {
+  app::replay::Header header;
+  std::unique_ptr<app::replay::Recorder> recorder;
+  std::string why;
+
+  bool prepare(const app::Options& opts, std::string& error) {
+    if (opts.record.empty()) return true;
+    std::filesystem::path folder =
+        ef::resolveDataFolder(opts.dataDir, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    std::vector<std::string> skipped;
+    if (!app::replay::snapshotFolder(folder, header.startFiles, error, &skipped)) return false;
+    for (const std::string& name : skipped)
+      std::fprintf(stderr, "emberforge: note: the recording leaves out %s (not a plain file)\n", name.c_str());
+    header.gameVersion = app::kGameVersion;
+    header.seed = opts.seed;
+    header.firstScene = opts.scene.empty() ? "0_MainMenu" : opts.scene;
+    header.adsFill = opts.ads == "fill";
+    header.startDigest = app::replay::startDigest(header.startFiles);
+    return true;
+  }
+  // Once the game is set up as its front end has it, just before the first frame.
+  bool start(ef::World& world, const app::Options& opts, app::replay::FrontEnd frontEnd) {
+    if (opts.record.empty()) return true;
+    header.frontEnd = frontEnd;
+    app::replay::Sink sink = app::replay::appendToFile(opts.record, why);
+    if (!sink) {
+      std::fprintf(stderr, "emberforge: %s\n", why.c_str());
+      return false;
+    }
+    recorder = std::make_unique<app::replay::Recorder>(world, header, std::move(sink));
+    return true;
+  }
+  app::WriteListener* writes() { return recorder ? recorder->writes() : nullptr; }
+  int finish(int status) {
+    if (!recorder) return status;
+    recorder->finish();
+    if (recorder->stopped())
+      std::fprintf(stderr, "emberforge: the recording stopped short: %s\n", recorder->why().c_str());
+    recorder.reset();
+    return status;
+  }
+};
+
+void printStateHash(const ef::World& world, int64_t frames) {
+  std::printf("state-hash=%016llx frames=%lld\n", static_cast<unsigned long long>(app::stateHash(world)),
+              static_cast<long long>(frames));
+}
+
 // A run the runner plays: a script, the autopilot, or a plain run of --frames frames (a minute
 // of game headless by default). The same steps headless and in the window; only the frame
 // differs (the window's draws and sounds in real time).
@@ -101,16 +159,11 @@ int playRun(ef::World& world, const app::Options& opts, const app::Script& scrip
     while (runner.frame()) {
     }
   }
-  if (opts.stateHash) {
-    std::printf("state-hash=%016llx frames=%lld\n", static_cast<unsigned long long>(app::stateHash(world)),
-                static_cast<long long>(runner.framesRun()));
-  }
+  if (opts.stateHash) printStateHash(world, runner.framesRun());
   return status;
 }
 
-int runHeadless(ef::World& world, const app::Options& opts, const app::Script& script) {
-  app::ScriptRunner runner(world, std::cout, std::cerr);
-  int status = playRun(world, opts, script, runner, true);
+int headlessScreenshot(ef::World& world, const app::Options& opts, int status) {
   if (!opts.screenshot.empty()) {
 #if EF_HAS_WINDOW
     int shot = app::renderHeadlessScreenshot(world, opts.screenshot, opts.sizeGiven ? opts.width : 1080,
@@ -124,6 +177,14 @@ int runHeadless(ef::World& world, const app::Options& opts, const app::Script& s
   return status;
 }
 
+int runHeadless(ef::World& world, const app::Options& opts, const app::Script& script, SessionRecording& recording) {
+  if (!recording.start(world, opts, app::replay::FrontEnd::Headless)) return 2;
+  app::ScriptRunner runner(world, std::cout, std::cerr);
+  runner.setWriteListener(recording.writes());
+  int status = recording.finish(playRun(world, opts, script, runner, true));
+  return headlessScreenshot(world, opts, status);
+}
+
 #if EF_HAS_WINDOW
 app::DesktopHooks windowHooks() {
   app::DesktopHooks hooks;
@@ -134,11 +195,16 @@ app::DesktopHooks windowHooks() {
 }
 #endif
 
-int runWindowed(ef::World& world, const app::Options& opts, const app::Script& script) {
+int runWindowed(ef::World& world, const app::Options& opts, const app::Script& script, SessionRecording& recording) {
 #if EF_HAS_WINDOW
   app::installAdOverlay(world);
+  if (!recording.start(world, opts, app::replay::FrontEnd::Window)) return 2;
   bool played = !opts.script.empty() || !opts.autopilot.empty() || opts.frames >= 0;
-  if (!played) return app::runWindow(world, opts, windowHooks());
+  if (!played) {
+    int status = app::runWindow(world, opts, windowHooks());
+    if (opts.stateHash) printStateHash(world, int64_t(world.time().frameCount()));
+    return recording.finish(status);
+  }
   // A script, the autopilot or a bounded run, through the window that ships: its frames, its
   // drawing, its sound device, paced to real time.
   app::DesktopWindow window(world, windowHooks());
@@ -149,8 +215,9 @@ int runWindowed(ef::World& world, const app::Options& opts, const app::Script& s
   }
   window.takeInputFromScript(true);
   app::ScriptRunner runner(world, std::cout, std::cerr);
+  runner.setWriteListener(recording.writes());
   runner.setFrameDriver([&window] { return window.frame(app::kHeadlessFrame); });
-  int status = playRun(world, opts, script, runner, false);
+  int status = recording.finish(playRun(world, opts, script, runner, false));
   if (!opts.screenshot.empty() && !window.saveScreenshot(opts.screenshot)) {
     std::fprintf(stderr, "emberforge: cannot write the screenshot to %s\n", opts.screenshot.c_str());
     if (status == 0) status = 1;
@@ -160,6 +227,78 @@ int runWindowed(ef::World& world, const app::Options& opts, const app::Script& s
   (void)world;
   (void)opts;
   (void)script;
+  (void)recording;
+  std::fprintf(stderr, "emberforge: this build has no window; run with --headless\n");
+  return 1;
+#endif
+}
+
+// The screen the recording starts at: a window replay opens in its shape.
+std::optional<ef::Screen> firstScreen(const app::replay::Recording& rec) {
+  app::replay::RecordCursor cursor(rec.body);
+  app::replay::Record r;
+  while (cursor.next(r))
+    if (r.kind == app::replay::Record::Kind::Screen) return ef::Screen{int(r.a), int(r.b), r.x};
+  return std::nullopt;
+}
+
+// --replay: the recorded game, set up as its front end had it, on a scratch copy of its data
+// folder; headless, or through the window paced to the recorded frames.
+int runReplay(const app::Options& given) {
+  app::replay::Recording rec;
+  std::string error;
+  if (!app::replay::loadRecording(given.replay, rec, error)) {
+    std::fprintf(stderr, "emberforge: %s\n", error.c_str());
+    return 2;
+  }
+  app::replay::ScratchFolder scratch;
+  app::Options opts = given;
+  ef::World world;
+  bool windowed = !opts.headless;
+  auto openSound = [&] {
+#if EF_HAS_WINDOW
+    if (windowed)
+      if (auto backend = ef::OpenALBackend::create()) world.service<ef::Audio>().setBackend(std::move(backend));
+#endif
+  };
+  if (!app::replay::prepareReplay(world, rec, opts, scratch, error, openSound)) {
+    std::fprintf(stderr, "emberforge: the replay is refused: %s\n", error.c_str());
+    return 2;
+  }
+  app::replay::Replayer replayer(world, rec);
+  int status = 0;
+  if (!windowed) {
+    status = replayer.play(
+        [&world](float dt) {
+          world.frame(dt);
+          return true;
+        },
+        std::cerr, opts.frames);
+    if (opts.stateHash) printStateHash(world, int64_t(replayer.framesRun()));
+    return headlessScreenshot(world, opts, status);
+  }
+#if EF_HAS_WINDOW
+  // The window in the recording's shape (its size in window units), unless --size says.
+  if (auto screen = firstScreen(rec); screen && !opts.sizeGiven) {
+    float dpi = screen->dpiScale > 0 ? screen->dpiScale : 1;
+    opts.width = std::max(64, int(float(screen->width) / dpi));
+    opts.height = std::max(64, int(float(screen->height) / dpi));
+  }
+  app::DesktopWindow window(world, windowHooks());
+  if (!window.open(opts, error)) {
+    std::fprintf(stderr, "emberforge: %s\n", error.c_str());
+    return 1;
+  }
+  window.takeInputFromScript(true);
+  window.holdScreen(true);
+  status = replayer.play([&window](float dt) { return window.frame(dt); }, std::cerr, opts.frames);
+  if (opts.stateHash) printStateHash(world, int64_t(replayer.framesRun()));
+  if (!opts.screenshot.empty() && !window.saveScreenshot(opts.screenshot)) {
+    std::fprintf(stderr, "emberforge: cannot write the screenshot to %s\n", opts.screenshot.c_str());
+    if (status == 0) status = 1;
+  }
+  return status;
+#else
   std::fprintf(stderr, "emberforge: this build has no window; run with --headless\n");
   return 1;
 #endif
@@ -177,11 +316,22 @@ int main(int argc, char** argv) {
       return 2;
     case app::ParseResult::Ok: break;
   }
+  if (opts.version) {
+    std::printf("emberforge %s (replay format %u)\n", app::kGameVersion, unsigned(app::replay::kFormatVersion));
+    return 0;
+  }
   if (!opts.verbose) ef::log::setMinLevel(ef::log::Level::Warn);
+  if (!opts.replay.empty()) return runReplay(opts);
   app::Script script;
   if (!loadScript(opts, script)) return 2;
-
+  // The world first: the recording hooks it, so it must go before the world does.
   ef::World world;
+  SessionRecording recording;
+  if (!recording.prepare(opts, error)) {
+    std::fprintf(stderr, "emberforge: cannot record: %s\n", error.c_str());
+    return 2;
+  }
+
   bool windowed = !opts.headless;
   if (!app::setupGame(world, opts, windowed, error)) {
     std::fprintf(stderr, "emberforge: %s\n", error.c_str());
@@ -197,6 +347,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   app::installSaveNotices(world);
-  if (!windowed) return runHeadless(world, opts, script);
-  return runWindowed(world, opts, script);
+  if (!windowed) return runHeadless(world, opts, script, recording);
+  return runWindowed(world, opts, script, recording);
 }

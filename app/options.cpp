@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -29,7 +30,13 @@ std::string usage() {
          "  --frames N           stop after N frames\n"
          "  --screenshot FILE    draw the last frame to a PNG (needs a display); headless\n"
          "                       1080x1920 unless --size is given, else the window's size\n"
-         "  --state-hash         print a hash of every object's pose at the end (determinism checks)\n";
+         "  --state-hash         print a hash of every object's pose at the end (determinism checks)\n"
+         "\n"
+         "recordings (in the window or headless):\n"
+         "  --record FILE        write what the session was fed to FILE, to replay it\n"
+         "  --replay FILE        play a recording back from a scratch copy of its starting data\n"
+         "                       folder (its seed, first scene and ads come with it)\n"
+         "  --version            print the game's version and exit\n";
 }
 
 namespace {
@@ -39,7 +46,24 @@ bool parseInt(std::string_view s, int64_t& v) {
 }
 }  // namespace
 
+namespace {
+// A replay brings its own game: options that would change it, or play something else, do not
+// go with it.
+bool replayConflicts(const std::vector<std::string>& given, std::string& error) {
+  for (const std::string& g : given)
+    for (const char* no : {"--script", "--autopilot", "--runs", "--record", "--scene", "--seed", "--ads", "--data"})
+      if (g == no) {
+        error =
+            g + (g == "--data" ? " does not go with --replay: a replay plays on a scratch copy of its own data folder"
+                               : " does not go with --replay: the recording says what is played");
+        return true;
+      }
+  return false;
+}
+}  // namespace
+
 ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) {
+  std::vector<std::string> given;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
     auto value = [&](std::string& dst) -> bool {
@@ -52,12 +76,22 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
     };
     std::string v;
     if (a == "--help" || a == "-h") return ParseResult::Help;
+    given.push_back(std::string(a));
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--state-hash") {
       o.stateHash = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--record" || a == "--replay") {
+      std::string& dst = a == "--record" ? o.record : o.replay;
+      if (!value(dst)) return ParseResult::Error;
+      if (dst.empty()) {
+        error = std::string(a) + " needs a file, not an empty value";
+        return ParseResult::Error;
+      }
     } else if (a == "--data") {
       if (!value(o.dataDir)) return ParseResult::Error;
       // An empty folder would quietly mean the default one, maybe the player's real saves.
@@ -121,6 +155,7 @@ ParseResult parseOptions(int argc, char** argv, Options& o, std::string& error) 
       return ParseResult::Error;
     }
   }
+  if (!o.replay.empty() && replayConflicts(given, error)) return ParseResult::Error;
   return ParseResult::Ok;
 }
 

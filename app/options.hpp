@@ -33,6 +33,9 @@ struct Options {
   std::string ads = "fill";  // fill | none
   bool verbose = false;
   bool stateHash = false;  // print the world's state hash at the end of a headless run
+  std::string record;      // write a recording of the session here
+  std::string replay;      // play this recording back
+  bool version = false;    // --version
 };
 
 enum class ParseResult { Ok, Help, Error };

@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 
+#include "engine/core/subsystem.hpp"
 #include "engine/platform/data_folder.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/forge/sword_slots.hpp"
@@ -12,52 +13,51 @@ namespace app {
 
 namespace {
 
-class SaveNotices : public ef::Component {
+// Looks each frame for something to tell, and builds the card only then: a session with
+// nothing to say has no object of it (recordings and state hashes stay as they were).
+class SaveNotices : public ef::Subsystem {
  public:
-  ef::Ref<ef::GameObject> card;
-  ef::Ref<ef::Text> text;
-
   void afterMotion() override {
     if (!looked_) {
       looked_ = true;
       if (world().service<ef::DataFolder>().elsewhere()) queue_.push_back(kElsewhereNotice);
     }
     if (SaveData::takeUnreadableNotice()) queue_.push_back(kUnreadableSwordsNotice);
-    if (!card || card->switchedOn() || queue_.empty()) return;
-    if (text) text->text = queue_.front();
+    if (queue_.empty() || (card_ && card_->switchedOn())) return;
+    if (!card_) build();
+    if (text_) text_->text = queue_.front();
     queue_.pop_front();
-    card->setActive(true);
-  }
-
-  void dismiss() {
-    if (card) card->setActive(false);
+    if (card_) card_->setActive(true);
   }
 
  private:
+  void build() {
+    using scenes::Palette;
+    namespace ui = scenes::ui;
+    ef::Canvas* canvas = ef::uiCreateCanvas(world(), "SaveNotices", ef::CanvasSpace::Screen, 900);
+    ef::GameObject& c = canvas->gameObject();
+    // Under the top row of buttons, over the band the scenes keep for their own messages.
+    ef::Image* card = ui::panel(c, "SaveNotice", {0, -330, 1000, 190, 0.5f, 1.0f}, Palette::night, "rounded");
+    card->takesPresses = false;
+    text_ = ui::label(card->gameObject(), "SaveNoticeText", "", {-80, 0, 780, 170}, 40, Palette::cream, true);
+    text_->wrap = true;
+    ef::Button* ok =
+        ui::button(card->gameObject(), "SaveNoticeOk", nullptr, "", "", {390, 0, 160, 110}, Palette::ember, "OK", "");
+    ok->onClick = [this] {
+      if (card_) card_->setActive(false);
+    };
+    card_ = &card->gameObject();
+    world().keepAcrossLoads(&c);
+  }
+
+  ef::Ref<ef::GameObject> card_;
+  ef::Ref<ef::Text> text_;
   std::deque<std::string> queue_;
   bool looked_ = false;
 };
 
 }  // namespace
 
-void installSaveNotices(ef::World& world) {
-  using scenes::Palette;
-  namespace ui = scenes::ui;
-  ef::Canvas* canvas = ef::uiCreateCanvas(world, "SaveNotices", ef::CanvasSpace::Screen, 900);
-  ef::GameObject& c = canvas->gameObject();
-  auto* notices = c.addComponent<SaveNotices>();
-  // Under the top row of buttons, over the band the scenes keep for their own messages.
-  ef::Image* card = ui::panel(c, "SaveNotice", {0, -330, 1000, 190, 0.5f, 1.0f}, Palette::night, "rounded");
-  card->takesPresses = false;
-  ef::Text* text = ui::label(card->gameObject(), "SaveNoticeText", "", {-80, 0, 780, 170}, 40, Palette::cream, true);
-  text->wrap = true;
-  ef::Button* ok =
-      ui::button(card->gameObject(), "SaveNoticeOk", nullptr, "", "", {390, 0, 160, 110}, Palette::ember, "OK", "");
-  ok->onClick = [notices] { notices->dismiss(); };
-  card->gameObject().setActive(false);
-  notices->card = &card->gameObject();
-  notices->text = text;
-  world.keepAcrossLoads(&c);
-}
+void installSaveNotices(ef::World& world) { (void)world.service<SaveNotices>(); }
 
 }  // namespace app

@@ -11,12 +11,18 @@
 //                          pieces, kinematic obstacles as compounds, the runner's capsule,
 //                          triggers), the kinematic obstacles replaying the poses the engine gave
 //                          them, one stepSimulation per iteration
+// BM_GhostShare/L          what the ghost costs a course frame (goal: 5 % at most): the course with
+//                          its countdown running and a stored ghost running its path, the ghost
+//                          and the recording of the run switched on and off by turns. Counters:
+//                          frame_us (without), ghost_us (what it adds), ghost_share
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +36,9 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/platform/settings.hpp"
 #include "game/state/game_manager.hpp"
+#include "game/training/ghost.hpp"
+#include "game/training/ghost_file.hpp"
+#include "game/training/training_run.hpp"
 
 namespace {
 
@@ -38,7 +47,22 @@ using namespace ef;
 constexpr float kFrame = 1.0f / 60;
 constexpr float kStep = 0.02f;
 
-std::unique_ptr<World> course(int level) {
+// A ghost's path for the course: a slow weave up the track, a full countdown long.
+std::string ghostBytes(int level) {
+  GhostRun g;
+  g.level = level;
+  g.timeMs = 59000;
+  for (size_t k = 0; k < ghost_file::kMaxPoses; ++k) {
+    GhostPose p;
+    p.position = {std::sin(float(k) * 0.02f), 0.03f, float(k) * 0.03f};
+    p.yaw = float(k % 360);
+    p.state = ghost_file::kRun;
+    g.poses.push_back(p);
+  }
+  return ghost_file::encode(g);
+}
+
+std::unique_ptr<World> course(int level, bool ghost = false) {
   log::setMinLevel(log::Level::Warn);
   processInstances().reset();
   auto w = std::make_unique<World>();
@@ -46,11 +70,14 @@ std::unique_ptr<World> course(int level) {
   opts.headless = true;
   char folder[] = "/tmp/ef-bench-XXXXXX";
   opts.dataDir = mkdtemp(folder) ? folder : "";
+  if (ghost && !opts.dataDir.empty())
+    std::ofstream(opts.dataDir + "/" + ghost_file::fileName(level), std::ios::binary) << ghostBytes(level);
   std::string error;
   if (!app::setupGame(*w, opts, false, error)) return nullptr;
   GameManager::Instance().Mode = 2;
   w->service<Settings>().setInt("M2Level", 10);
   w->service<Settings>().setInt("M2levelConditions", level);
+  w->service<Settings>().setInt("GhostOn", ghost ? 1 : 0);
   w->scenes().loadNow("Training");
   for (int i = 0; i < 120; ++i) w->frame(kFrame);  // obstacles under way
   return w;
@@ -205,5 +232,60 @@ void BM_TrainingStepFloor(benchmark::State& state) {
   state.counters["objects"] = double(f->objects.size());
 }
 BENCHMARK(BM_TrainingStepFloor)->Arg(2)->Arg(6)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The countdown set going (the runner stepped off its marker), so that the ghost runs and the
+// run is recorded; without the ghost, the recorder is off too.
+void setOff(World& w, bool ghost) {
+  GameObject* runner = w.find("Player");
+  if (runner) runner->transform().setPosition(runner->transform().position() + Vec3(0, 0, 0.6f));
+  for (GameObject* g : w.allObjects())
+    if (auto* rec = g->getComponent<GhostRecorder>()) rec->setEnabled(ghost);
+  for (int i = 0; i < 5; ++i) w.frame(kFrame);
+}
+
+void BM_GhostShare(benchmark::State& state) {
+  int level = int(state.range(0));
+  // One course, the ghost (and the recorder) switched on and off by turns, 100 frames at a time:
+  // per pair of stretches the time with it over the time without. The median of those keeps a
+  // stretch disturbed by something else on the machine out of the figure.
+  std::vector<double> ratios, plain;
+  for (auto _ : state) {
+    auto w = course(level, true);
+    setOff(*w, true);
+    GameObject* ghost = w->find("Ghost");
+    GhostRecorder* rec = nullptr;
+    for (GameObject* g : w->allObjects())
+      if (auto* r = g->getComponent<GhostRecorder>()) rec = r;
+    if (!ghost || !rec) {
+      state.SkipWithError("no ghost in the course");
+      break;
+    }
+    auto stretch = [&](bool on) {
+      ghost->setActive(on);
+      rec->setEnabled(on);
+      auto t0 = std::chrono::steady_clock::now();
+      for (int i = 0; i < 100; ++i) w->frame(kFrame);
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    // Within the countdown (59 s): 14 pairs of stretches, which goes first by turns.
+    for (int pair = 0; pair < 14; ++pair) {
+      bool first = pair % 2 == 0;
+      double a = stretch(first), b = stretch(!first);
+      double with = first ? a : b, without = first ? b : a;
+      ratios.push_back(with / std::max(without, 1e-12));
+      plain.push_back(without / 100);
+    }
+  }
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  double frame = median(plain), share = median(ratios) - 1;
+  state.counters["frame_us"] = frame * 1e6;
+  state.counters["ghost_us"] = share * frame * 1e6;
+  state.counters["ghost_share"] = share;
+}
+BENCHMARK(BM_GhostShare)->DenseRange(1, 10)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

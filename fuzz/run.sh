@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs the three libFuzzer targets side by side for SECONDS each
+# Builds the fuzz preset and runs the five libFuzzer targets side by side for SECONDS each
 # (default 20), starting from the seed corpora of real files under fuzz/corpus/. New inputs go
 # to a scratch folder, so the checked-in corpora only change by hand. Prints the executions of
 # each target and exits non-zero when any target finds a crash, a leak or undefined behaviour
@@ -12,13 +12,15 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-targets="slot_record settings script"
+targets="slot_record settings script ghost_file replay"
 pids=""
 for t in $targets; do
   mkdir -p "$scratch/$t"
-  # Short inputs run fastest; slot files and settings files are small, scripts a little larger.
+  # Short inputs run fastest; slot files and settings files are small, scripts and ghosts larger.
   max_len=4096
   [ "$t" = script ] && max_len=16384
+  [ "$t" = ghost_file ] && max_len=40000
+  [ "$t" = replay ] && max_len=65536
   ./build/fuzz/fuzz/fuzz_$t -max_total_time="$seconds" -print_final_stats=1 -max_len=$max_len \
     -artifact_prefix="fuzz/crash-$t-" "$scratch/$t" "fuzz/corpus/$t" > "$scratch/$t.log" 2>&1 &
   pids="$pids $!"

@@ -65,6 +65,8 @@ inline constexpr std::string_view StartPositionPrefix = "StartPosition";
 inline constexpr std::string_view Finish = "Finish";
 inline constexpr std::string_view WinLine = "WinLine";
 inline constexpr std::string_view TimerPopup = "timerPopup";
+// The translucent runner of a course's best run.
+inline constexpr std::string_view Ghost = "Ghost";
 // The particle objects a scrolling menu background plays.
 inline constexpr std::string_view Collision = "collision";
 inline constexpr std::string_view Partical1 = "partical1";

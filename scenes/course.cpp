@@ -61,6 +61,9 @@ struct Look {
       mat::lit("FlagViolet", Color::hex(0x9b59d0)), mat::lit("FlagWhite", Color::hex(0xfff4e0)),
   };
   MatPtr pole = mat::lit("Pole", Color::hex(0xfff4e0));
+  MatPtr lantern = mat::emissive("Lantern", Color::hex(0xffd98a), Color::hex(0xffb03a));
+  MatPtr podium = mat::lit("Podium", Color::hex(0xf4f0e6), "checker");
+  MatPtr trophy = mat::emissive("Trophy", Color::hex(0xf2c230), Color::hex(0x8a5a08));
 };
 
 GameObject* decor(GameObject* g) {
@@ -330,12 +333,29 @@ class LevelBuilder {
     g->addComponent<CollisionScript>();
   }
 
-  // Posts and a banner over the line (scenery, not part of the trigger).
+  // Posts and a banner over the line (scenery, not part of the trigger), lanterns on the posts,
+  // and beyond the line the winner's stand: a podium with a trophy between two tall masts.
   void arch(const Row& r, const MatPtr& banner) {
     float half = r.size.x * 0.5f + 0.35f;
-    for (float side : {-1.0f, 1.0f})
+    for (float side : {-1.0f, 1.0f}) {
       post(w_, "ArchPost", parent_, r.pos.x + side * half, r.pos.z, 3.6f, 0.32f, look_.archPost);
+      decor(prop::mesh(w_, "Lantern", parent_, Primitive::Sphere, {r.pos.x + side * half, 3.95f, r.pos.z},
+                       ef::Vec3(0.42f), look_.lantern));
+      // A mast with a long pennant at each corner of the lawn beyond.
+      float mx = r.pos.x + side * 3.6f, mz = r.pos.z + 6.5f;
+      post(w_, "Mast", parent_, mx, mz, 6.2f, 0.14f, look_.pole);
+      decor(prop::box(w_, "Pennant", parent_, {mx - side * 0.75f, 5.6f, mz}, {1.5f, 0.9f, 0.04f}, banner));
+    }
     decor(prop::box(w_, "ArchBanner", parent_, {r.pos.x, 3.35f, r.pos.z}, {half * 2 + 0.3f, 0.7f, 0.18f}, banner));
+    // The podium: three steps, the winner's in the middle; it stands off the middle of the lawn,
+    // out of the finish view.
+    const float px = r.pos.x - 1.6f, pz = r.pos.z + 5.0f;
+    const float steps[3][2] = {{-0.8f, 0.45f}, {0, 0.75f}, {0.8f, 0.3f}};
+    for (const auto& st : steps)
+      solid(prop::box(w_, "Podium", parent_, {px + st[0], st[1] * 0.5f, pz}, {0.8f, st[1], 0.9f}, look_.podium));
+    decor(prop::mesh(w_, "TrophyStem", parent_, Primitive::Cylinder, {px, 0.95f, pz}, {0.12f, 0.4f, 0.12f},
+                     look_.trophy));
+    decor(prop::mesh(w_, "TrophyCup", parent_, Primitive::Sphere, {px, 1.3f, pz}, {0.45f, 0.4f, 0.45f}, look_.trophy));
   }
 
   void finish(const Row& r) {
@@ -412,18 +432,26 @@ class LevelBuilder {
   int flagIndex_ = 0;
 };
 
-// Rocks standing out of the water around a course, so the lake is not an empty sheet.
+// Rocks standing out of the water along a course, either side by turns, so the lake is not an
+// empty sheet.
 void scenery(ef::World& w, const Look& look, ef::Transform* parent, float length) {
-  const ef::Vec3 rocks[] = {{-9, 0, 6},  {8, 0, 14},  {-12, 0, 25}, {11, 0, 33},
-                            {-8, 0, 46}, {13, 0, 58}, {-11, 0, 70}, {9, 0, 82}};
+  const float offsets[] = {-9, 8, -12, 11, -8, 13, -11, 9};
   int i = 0;
-  for (const ef::Vec3& p : rocks) {
-    if (p.z > length + 6) break;
+  for (float z = 6; z <= length + 6; z += 11.5f, ++i) {
     float s = 1.6f + float(i % 3) * 0.9f;
-    decor(prop::mesh(w, "Rock", parent, Primitive::Sphere, {p.x, kWaterHeight + s * 0.2f, p.z}, {s * 1.4f, s, s * 1.2f},
-                     look.rock, {0, float(i * 47), 0}));
-    ++i;
+    float x = offsets[size_t(i) % 8];
+    decor(prop::mesh(w, "Rock", parent, Primitive::Sphere, {x, kWaterHeight + s * 0.2f, z + float(i % 4)},
+                     {s * 1.4f, s, s * 1.2f}, look.rock, {0, float(i * 47), 0}));
   }
+}
+
+// The far end of the longest course, for the size of the lake.
+float longestCourse() {
+  float longest = 0;
+  for (int level = 1; level <= courseLevelCount(); ++level)
+    for (const Row& r : courseLayout(level).rows)
+      if (r.kind == Piece::Track) longest = std::max(longest, r.pos.z + r.size.z * 0.5f);
+  return longest;
 }
 
 }  // namespace
@@ -433,9 +461,11 @@ ef::Vec3 courseOrigin(int level) { return {float(level - 1) * kLevelSpacing, 0, 
 CourseRig buildCourse(ef::World& w, ef::GameObject* runner, int chosen) {
   CourseRig rig;
   Look look;
-  GameObject* water =
-      prop::box(w, "Water", nullptr, {float(courseLevelCount() - 1) * kLevelSpacing * 0.5f, kWaterHeight - 0.5f, 40},
-                {float(courseLevelCount()) * kLevelSpacing + 120, 1, 260}, look.water);
+  // The lake reaches well past every course's ends.
+  float far = longestCourse();
+  GameObject* water = prop::box(w, "Water", nullptr,
+                                {float(courseLevelCount() - 1) * kLevelSpacing * 0.5f, kWaterHeight - 0.5f, far * 0.5f},
+                                {float(courseLevelCount()) * kLevelSpacing + 120, 1, far + 220}, look.water);
   decor(water);
   for (int level = 1; level <= courseLevelCount(); ++level) {
     std::string n = std::to_string(level);

@@ -60,6 +60,7 @@ struct Waypoint {
 
 struct CourseLayout {
   const char* title;
+  float par;  // seconds: three stars at or under it, two at or under 1.35 times it
   std::vector<Row> rows;
   std::vector<Waypoint> route;
 };

@@ -9,6 +9,7 @@
 #include "game/fx/menu_effects.hpp"
 #include "game/fx/ui_slide_in.hpp"
 #include "game/names.hpp"
+#include "game/screens/level_stars.hpp"
 #include "game/screens/main_menu.hpp"
 #include "game/screens/selection.hpp"
 #include "game/state/game_manager.hpp"
@@ -140,7 +141,7 @@ Vec3 onPlaneZ0(Vec2 fromCentre, const Vec3& eye, float pitch, float fov) {
 void nextCourseArrow(ef::World& w) {
   int level = std::clamp(w.service<ef::Settings>().getInt("M2Level"), 1, 10);
   int col = (level - 1) % 2, row = (level - 1) / 2;
-  float y = 500.0f - float(row) * 240.0f;
+  float y = 520.0f - float(row) * 240.0f;
   // Left column: from the left margin pointing right; right column: from the right, pointing left.
   // The bob carries it 0.2 m (some 45 reference pixels) toward +x.
   Vec2 tip = col == 0 ? Vec2(-470, y) : Vec2(430, y);
@@ -326,21 +327,43 @@ void buildLevelSelection(ef::World& w) {
   breathe(ui::button(c, "BackButton", sel, "BtnBack", "", {110, -110, 150, 150, 0.0f, 1.0f}, Palette::slate, "",
                      "arrow_left"));
 
+  // The stars earned on all ten courses, top right.
+  ef::Image* totalBack =
+      ui::panel(c, "StarsTotalBack", {-170, -110, 280, 120, 1.0f, 1.0f}, Color{0.1f, 0.07f, 0.05f, 0.6f}, "rounded");
+  totalBack->takesPresses = false;
+  ui::panel(totalBack->gameObject(), "StarIcon", {-80, 0, 86, 86}, Palette::gold, "star")->takesPresses = false;
+  ef::Text* total = ui::label(totalBack->gameObject(), "StarsTotal", "0/30", {40, 0, 170, 90}, 50, Palette::cream, true,
+                              ef::TextAlign::MiddleLeft);
+  total->gameObject().addComponent<StarsTotal>()->label = total;
+
   std::vector<ef::Ref<ef::GameObject>> locks, outlines;
   for (int level = 1; level <= 10; ++level) {
     int col = (level - 1) % 2, row = (level - 1) / 2;
     float x = col == 0 ? -230.0f : 230.0f;
-    float y = 500.0f - float(row) * 240.0f;
+    float y = 520.0f - float(row) * 240.0f;
     std::string n = std::to_string(level);
-    ef::Image* outline = ui::panel(c, "LevelOutline" + n, {x, y, 420, 230}, Palette::gold, "rounded");
+    ef::Image* outline = ui::panel(c, "LevelOutline" + n, {x, y, 420, 184}, Palette::gold, "rounded");
     outline->takesPresses = false;
     ef::Button* b =
-        ui::button(c, "LevelButton" + n, sel, "BtnLevel", n, {x, y, 380, 196}, Palette::woodDark, "Level " + n);
-    ef::Image* lock = ui::panel(b->gameObject(), "Lock" + n, {150, 60, 90, 90}, Palette::gold, "lock");
+        ui::button(c, "LevelButton" + n, sel, "BtnLevel", n, {x, y, 380, 164}, Palette::woodDark, "Level " + n);
+    ef::Image* lock = ui::panel(b->gameObject(), "Lock" + n, {150, 46, 90, 90}, Palette::gold, "lock");
     lock->takesPresses = false;
     outline->gameObject().setActive(false);
     locks.emplace_back(&lock->gameObject());
     outlines.emplace_back(&outline->gameObject());
+    // The course's stars under its button.
+    ef::Image* starsBack =
+        ui::panel(c, "LevelStars" + n, {x, y - 118, 196, 46}, Color{0.1f, 0.07f, 0.05f, 0.6f}, "bar");
+    starsBack->takesPresses = false;
+    ef::GameObject& starsRow = starsBack->gameObject();
+    auto* stars = starsRow.addComponent<LevelStars>();
+    stars->level = level;
+    for (int i = 0; i < 3; ++i) {
+      ef::Image* star =
+          ui::panel(starsRow, "Star" + std::to_string(i + 1), {float(i - 1) * 56, 0, 40, 40}, LevelStars::kDim, "star");
+      star->takesPresses = false;
+      stars->stars.emplace_back(star);
+    }
   }
   ui::button(c, "StartButton", sel, "BtnStart", "", {0, 190, 560, 180, 0.5f, 0.0f}, Palette::ember, "Start", "play", 68)
       ->gameObject()

@@ -2,6 +2,7 @@
 
 #include "engine/ui/on_screen_controls.hpp"
 #include "game/names.hpp"
+#include "game/play/end_panels.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
 #include "game/screens/fade_script.hpp"
@@ -29,6 +30,24 @@ void endButtons(ef::GameObject& b, GamePlayScript* gp, bool next) {
   ui::button(b, "ReplayButton", gp, "BtnReplay", "", {-190, y, 320, 140, 0.5f, 0.0f}, Palette::slate, "Replay",
              "replay", 48);
   ui::button(b, "MenuButton", gp, "BtnMenu", "", {190, y, 320, 140, 0.5f, 0.0f}, Palette::ember, "Menu", "home", 48);
+}
+
+// A win panel's account of the run: the stars, "New best!", the run's time and the best.
+RunResult* runResult(ef::GameObject& b) {
+  auto* r = b.addComponent<RunResult>();
+  ef::GameObject& row = ui::element(b, "Stars", {0, 400, 600, 170})->gameObject();
+  for (int i = 0; i < 3; ++i) {
+    ef::Image* star = ui::panel(row, "Star" + std::to_string(i + 1),
+                                {float(i - 1) * 190, i == 1 ? 14.0f : 0.0f, 160, 160}, RunResult::kStarDim, "star");
+    star->takesPresses = false;
+    r->stars.emplace_back(star);
+  }
+  ef::Text* best = ui::label(b, "NewBest", "New best!", {0, 268, 600, 80}, 58, Palette::ember, true);
+  best->gameObject().setActive(false);
+  r->newBest = &best->gameObject();
+  r->runTime = ui::label(b, "RunTime", "Time --", {0, 170, 700, 90}, 64, Palette::ink, true);
+  r->bestTime = ui::label(b, "BestTime", "Best --", {0, 90, 700, 70}, 46, Palette::woodDark);
+  return r;
 }
 
 }  // namespace
@@ -88,28 +107,40 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
              48);
   popups[0] = pause;
 
-  // 1: fail.
-  ef::GameObject* fail = ui::popup(c, "FailPanel", 860, 760, "Ouch!");
-  message(*body(fail), "The course got the better of you this time.", 90);
+  // 1: fail. In training it says what ended the run: the course or the countdown.
+  ef::GameObject* fail = ui::popup(c, "FailPanel", 860, 760, FailWords::kCrashTitle);
+  message(*body(fail), FailWords::kCrashMessage, 90);
   endButtons(*body(fail), gp, false);
   popups[1] = fail;
+  if (mode == PlayMode::Training) {
+    auto* words = body(fail)->addComponent<FailWords>();
+    words->title = body(fail)->transform().find("Title")->gameObject().getComponent<ef::Text>();
+    words->message = body(fail)->transform().find("Message")->gameObject().getComponent<ef::Text>();
+  }
 
-  // 2: win (levels 1 to 9) and 3: win of the last level.
-  ef::GameObject* win = ui::popup(c, "WinPanel", 860, 980, "Level complete!");
-  message(*body(win), "Well run! The next course is open.", 180);
+  // 2: win (levels 1 to 9) and 3: win of the last level; in training with the run's time, the
+  // best and the stars.
+  bool training = mode == PlayMode::Training;
+  float winHeight = training ? 1240 : 980, winMessage = training ? -10 : 180;
+  ef::GameObject* win = ui::popup(c, "WinPanel", 860, winHeight, "Level complete!");
+  message(*body(win), "Well run! The next course is open.", winMessage, 760, 140);
   endButtons(*body(win), gp, true);
   popups[2] = win;
-  ef::GameObject* last = ui::popup(c, "LastWinPanel", 860, 980, "Champion!");
-  message(*body(last), "You have run every course. Play them again any time.", 180);
+  ef::GameObject* last = ui::popup(c, "LastWinPanel", 860, winHeight, "Champion!");
+  message(*body(last), "You have run every course. Play them again any time.", winMessage, 760, 140);
   endButtons(*body(last), gp, true);
   popups[3] = last;
+  if (training) hud.results = {runResult(*body(win)), runResult(*body(last))};
 
   // 4: not used by any operation; kept so the indices line up.
   popups[4] = &ui::element(c, "UnusedPanel", ui::fill())->gameObject();
 
-  // 5: rate us.
-  ef::GameObject* rate = ui::popup(c, "RateUsPanel", 860, 760, "Enjoying the forge?");
-  message(*body(rate), "A rating helps other smiths find us.", 90);
+  // 5: rate us, in the words of the mode it comes up in.
+  ef::GameObject* rate =
+      ui::popup(c, "RateUsPanel", 860, 760, mode == PlayMode::Forge ? "Enjoying the forge?" : "Enjoying the courses?");
+  message(*body(rate),
+          mode == PlayMode::Forge ? "A rating helps other smiths find us." : "A rating helps other runners find us.",
+          90);
   ui::button(*body(rate), "RateButton", gp, "BtnRateUs", "", {-190, 130, 320, 140, 0.5f, 0.0f}, Palette::leaf, "Rate",
              "star", 48);
   ui::button(*body(rate), "LaterButton", gp, "BtnNo", "", {190, 130, 320, 140, 0.5f, 0.0f}, Palette::slate, "Later", "",

@@ -4,11 +4,13 @@
 // input swallower (over the controls, under the panels), the fade cover, and the scene-start
 // reset.
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 
 class GamePlayScript;
 class FadeScript;
+class RunResult;
 
 namespace scenes {
 
@@ -22,6 +24,7 @@ struct PlayHud {
   ef::GameObject* helpPanel = nullptr;       // forge: panel 6
   ef::GameObject* inventoryPanel = nullptr;  // forge: panel 7
   ef::GameObject* shopPanel = nullptr;       // forge: panel 8
+  std::vector<RunResult*> results;           // training: the run's result on panels 2 and 3
 };
 
 // Builds the interface; call after the scene's cameras and player exist.

@@ -1,13 +1,20 @@
 // The two play scenes: "SwordMaking" (forge mode) and "Training" (the ten courses).
+#include <map>
+
+#include "engine/anim/animator.hpp"
 #include "engine/character/character_motor.hpp"
 #include "engine/character/follow_camera.hpp"
+#include "engine/character/humanoid.hpp"
 #include "engine/render/render_world.hpp"
 #include "game/names.hpp"
+#include "game/play/end_panels.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
 #include "game/play/time_handler.hpp"
 #include "game/state/game_manager.hpp"
+#include "game/training/course_intro.hpp"
+#include "game/training/ghost.hpp"
 #include "game/training/health_controller.hpp"
 #include "game/training/ik_control.hpp"
 #include "game/training/player_collision.hpp"
@@ -20,6 +27,67 @@
 #include "scenes/scenes.hpp"
 
 namespace scenes {
+
+namespace {
+
+// The ghost of the course's best run: the runner's build, pale and see-through, with no body
+// and no collider.
+ef::GameObject* ghostFigure(ef::World& w) {
+  ef::HumanoidLook look;
+  look.name = std::string(game::object::Ghost);
+  look.skin = Color::hex(0xdff6ff);
+  look.shirt = Color::hex(0x8fdcff);
+  look.pants = Color::hex(0x5fb4e8);
+  look.shoes = Color::hex(0x4a90c8);
+  look.hair = Color::hex(0xbfe8ff);
+  look.eyes = Color::hex(0x2a5a80);
+  look.controls = false;
+  look.body = false;
+  ef::GameObject* g = ef::buildHumanoid(w, look);
+  std::map<const ef::Material*, std::shared_ptr<ef::Material>> seeThrough;
+  std::vector<ef::Transform*> stack{&g->transform()};
+  while (!stack.empty()) {
+    ef::Transform* t = stack.back();
+    stack.pop_back();
+    for (ef::Transform* c : t->children()) stack.push_back(c);
+    auto* r = t->gameObject().getComponent<ef::MeshRenderer>();
+    if (!r) continue;
+    r->castShadows = false;
+    std::shared_ptr<ef::Material>& m = seeThrough[r->sharedMaterial().get()];
+    if (!m) {
+      m = r->sharedMaterial()->clone();
+      Color c = m->color();
+      m->setColor({c.r, c.g, c.b, 0.42f});
+      m->setBlend(ef::BlendMode::Transparent);
+      m->enableKeyword(ef::Material::kEmission);
+      m->setEmissionColor(Color{c.r * 0.35f, c.g * 0.35f, c.b * 0.35f, 1});
+    }
+    r->setSharedMaterial(m);
+  }
+  // Only ever looked at: its limbs move for pictures alone.
+  g->getComponent<ef::Animator>()->onlyWhenDrawn = true;
+  return g;
+}
+
+// Over the first course until the stick is first pushed: how to run it.
+void courseIntro(ef::GameObject& hud, ef::GameObject* runner) {
+  ef::Image* back =
+      ui::panel(hud, "CourseIntro", {0, -650, 940, 580, 0.5f, 1.0f}, Color{0.1f, 0.07f, 0.05f, 0.78f}, "rounded");
+  back->takesPresses = false;
+  ef::GameObject& o = back->gameObject();
+  ui::label(o, "IntroTitle", "How to run", {0, 215, 860, 90}, 64, Palette::gold, true);
+  const char* lines[] = {"Steer with the stick.", "Barriers and turret shots hurt.", "Mud drains your health bar.",
+                         "The finish is the arch at the far end."};
+  float y = 105;
+  for (const char* line : lines) {
+    ui::label(o, "IntroLine", line, {0, y, 900, 80}, 46, Palette::cream);
+    y -= 90;
+  }
+  ui::label(o, "IntroHint", "Push the stick to start!", {0, -240, 860, 60}, 40, Palette::sand, true);
+  o.addComponent<CourseIntro>()->runner = runner;
+}
+
+}  // namespace
 
 void buildSwordMaking(ef::World& w) {
   backgroundMusic(w);
@@ -124,6 +192,21 @@ void buildTraining(ef::World& w) {
   auto* run = w.createObject("TrainingRun")->addComponent<TrainingRun>();
   run->runner = runner;
   run->fallHeight = kWaterHeight - 1.0f;  // under the water: off the course
+
+  // The run's record: its time and stars on the win panel, its poses for the ghost of a best.
+  ef::GameObject* start = course.starts[size_t(level - 1)].get();
+  auto* recorder = run->gameObject().addComponent<GhostRecorder>();
+  recorder->run = run;
+  recorder->origin = start;
+  for (RunResult* r : hud.results) {
+    r->run = run;
+    r->recorder = recorder;
+    r->par = courseLayout(level).par;
+  }
+  auto* ghost = ghostFigure(w)->addComponent<Ghost>();
+  ghost->run = run;
+  ghost->origin = start;
+  courseIntro(h, runner);
 
   // A cut scene the course's scripted endings can play.
   auto* cut = w.createObject("CutScene")->addComponent<CheckLevelCompletion>();

@@ -86,9 +86,32 @@ autopilot forge
 wait 2.5
 click RackSword1
 frames 10"
+# The courses' stars as a player five courses in might have them.
 shot level_selection "$answered
+set pref M2Level 6
+set pref M2levelConditions 6
+set pref Stars1 3
+set pref Stars2 3
+set pref Stars3 2
+set pref Stars4 3
+set pref Stars5 1
 start 2_LevelSelection
 frames 90"
+shot course_intro "$answered
+set state Mode 2
+start Training
+frames 30"
+# The first course won by the pilot: the win panel once its stars have filled in; then a slower
+# run beside the ghost of that one.
+ghost_data=$(mktemp -d -p "$work")
+printf '%s\nset state Mode 2\nstart Training\nautopilot training\nwait 1.5\n' "$answered" > "$work/win_panel.efs"
+"$bin" --headless --data "$ghost_data" --script "$work/win_panel.efs" --screenshot "$out/win_panel.png" --size 540x960 \
+  > /dev/null
+echo "$out/win_panel.png"
+printf 'set state Mode 2\nstart Training\nstick 0.3 0.5 2.0\nframes 1\n' > "$work/course_ghost.efs"
+"$bin" --headless --data "$ghost_data" --script "$work/course_ghost.efs" --screenshot "$out/course_ghost.png" \
+  --size 540x960 > /dev/null
+echo "$out/course_ghost.png"
 course training 1 240
 course course_early 2 420
 course course_turret 6 960

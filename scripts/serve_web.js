@@ -35,12 +35,13 @@ const TYPES = {
   ".svg": "image/svg+xml",
   ".ico": "image/x-icon",
   ".efs": "text/plain; charset=utf-8",  // scenario scripts
+  ".efr": "application/octet-stream",   // recordings (?replay=)
   ".data": "application/octet-stream",  // emscripten's preloaded files
 };
 
 // Text and code travel gzipped to a browser that accepts it (the module is most of the download);
 // each file is packed once per version and kept.
-const PACKED = new Set([".html", ".js", ".mjs", ".wasm", ".webmanifest", ".css", ".svg", ".efs", ".data"]);
+const PACKED = new Set([".html", ".js", ".mjs", ".wasm", ".webmanifest", ".css", ".svg", ".efs", ".efr", ".data"]);
 const packedCache = new Map();  // file -> { etag, body }
 
 function acceptsGzip(req) {

@@ -170,12 +170,14 @@ struct DesktopWindow::Impl {
   // Fixed frames: when the next one is due on the clock.
   double due = 0;
   bool paced = false;
+  bool screenHeld = false;
 
   Impl(ef::World& w, DesktopHooks h) : world(w), hooks(std::move(h)) {}
 
   IntSize syncScreen() {
     IntSize fb = framebufferSize(win);
     IntSize ws = windowSize(win);
+    if (screenHeld) return fb;
     world.screen().width = fb.width;
     world.screen().height = fb.height;
     world.screen().dpiScale = ws.width > 0 ? float(fb.width) / float(ws.width) : 1.0f;
@@ -273,7 +275,7 @@ bool DesktopWindow::frame(std::optional<float> fixed) {
     m.due += *fixed;
     if (m.due > now) std::this_thread::sleep_for(std::chrono::duration<double>(m.due - now));
     if (now - m.due > 0.25) m.due = now;  // far behind (a slow frame): do not race to catch up
-    if (fb.width > 0 && fb.height > 0) m.world.frame(*fixed);
+    if (m.screenHeld || (fb.width > 0 && fb.height > 0)) m.world.frame(*fixed);
   } else if (m.st.focus.advancing() && fb.width > 0 && fb.height > 0) {
     m.world.frame(clampFrameSeconds(dt));
   }
@@ -300,6 +302,8 @@ bool DesktopWindow::frame(std::optional<float> fixed) {
 }
 
 void DesktopWindow::takeInputFromScript(bool on) { impl_->st.scripted = on; }
+
+void DesktopWindow::holdScreen(bool on) { impl_->screenHeld = on; }
 
 bool DesktopWindow::saveScreenshot(const std::string& path) {
   Impl& m = *impl_;

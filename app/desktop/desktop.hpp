@@ -84,6 +84,9 @@ class DesktopWindow {
   // While a script plays the game, the window's own keys, mouse and focus changes stay out of
   // it (F12 screenshots still work).
   void takeInputFromScript(bool on);
+  // A replay keeps the screen size it recorded (world.screen() is left alone) and every frame
+  // runs, minimised or not; the window shows the picture scaled to its own size.
+  void holdScreen(bool on);
   // The last frame drawn, as a PNG of the framebuffer's size.
   bool saveScreenshot(const std::string& path);
 

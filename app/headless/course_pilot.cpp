@@ -14,12 +14,15 @@
 #include "engine/character/character_motor.hpp"
 #include "engine/physics/collider.hpp"
 #include "game/names.hpp"
+#include "game/play/end_panels.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/state/game_manager.hpp"
+#include "game/training/course_record.hpp"
 #include "game/training/health_controller.hpp"
 #include "game/training/obstacles.hpp"
 #include "game/training/player_collision.hpp"
+#include "game/training/training_run.hpp"
 #include "scenes/course.hpp"
 
 namespace app {
@@ -185,6 +188,8 @@ struct LevelResult {
   bool win = false;
   int64_t frames = 0;
   float health = 0;
+  int32_t timeMs = 0;  // from the countdown's start to the finish (or whatever ended the run)
+  int32_t stars = 0;
 };
 
 std::vector<std::string> words(const char* s) {
@@ -236,6 +241,12 @@ class CourseRun {
     out.frames = runner_.framesRun() - first;
     HealthController* bar = HealthController::Static;
     out.health = bar ? bar->fill() : 0;
+    // The time and the stars as the game keeps them: the run's clock, the win panel's result.
+    for (GameObject* g : w_.allObjects()) {
+      if (!g->activeInScene()) continue;
+      if (auto* run = g->getComponent<TrainingRun>()) out.timeMs = toMillis(run->runTime());
+      if (auto* result = g->getComponent<RunResult>(); result && out.win) out.stars = result->record().stars;
+    }
     return {};
   }
 
@@ -387,7 +398,9 @@ class CourseRun {
         }
         if (!step()) return d_.failure();
       }
-      if (autopilotTrace()) std::fprintf(stderr, "waypoint %zu: dash after %d frames\n", i, waited);
+      if (autopilotTrace())
+        std::fprintf(stderr, "waypoint %zu: dash after %d frames (health %.3f)\n", i, waited,
+                     HealthController::Static ? double(HealthController::Static->fill()) : 0.0);
     }
     letGoOfStick();
     if (autopilotTrace()) {
@@ -418,9 +431,10 @@ class CourseRun {
 };
 
 std::string line(const LevelResult& r) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "level=%d result=%s frames=%lld health=%.3f", r.level, r.win ? "win" : "fail",
-                static_cast<long long>(r.frames), double(r.health));
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "level=%d result=%s frames=%lld health=%.3f time=%s stars=%d", r.level,
+                r.win ? "win" : "fail", static_cast<long long>(r.frames), double(r.health),
+                formatSeconds(r.timeMs).c_str(), int(r.stars));
   return buf;
 }
 

@@ -1,6 +1,7 @@
 #include "app/headless/runner.hpp"
 
 #include "app/game_setup.hpp"
+#include "app/headless/runner_detail.hpp"
 
 #include <cmath>
 #include <filesystem>
@@ -33,63 +34,8 @@ namespace app {
 
 namespace {
 
-// Every object of that name, active or not, in creation order.
-std::vector<ef::GameObject*> objectsNamed(ef::World& w, const std::string& name) {
-  std::vector<ef::GameObject*> out;
-  for (ef::GameObject* g : w.allObjects())
-    if (g->name() == name && !g->destroying()) out.push_back(g);
-  return out;
-}
-
-ef::GameObject* activeNamed(ef::World& w, const std::string& name) {
-  for (ef::GameObject* g : objectsNamed(w, name))
-    if (g->activeInScene()) return g;
-  return nullptr;
-}
-
-// The active object of that name, or else the first of that name; null when there is none.
-ef::GameObject* namedObject(ef::World& w, const std::string& name) {
-  if (ef::GameObject* g = activeNamed(w, name)) return g;
-  auto all = objectsNamed(w, name);
-  return all.empty() ? nullptr : all.front();
-}
-
-bool parseNumber(const std::string& s, double& v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  v = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && std::isfinite(v);
-}
-
 bool belongsTo(const ef::GameObject* hit, const ef::GameObject& obj) {
   return hit && hit->transform().isChildOf(obj.transform());
-}
-
-// How a player sees a button: "shown" (pressable), "disabled" (visible, not interactable) or
-// "hidden" (switched off, or on a canvas that is not shown).
-std::string buttonState(ef::Button& b) {
-  if (!b.gameObject().activeInScene()) return "hidden";
-  auto* rt = b.getComponent<ef::RectTransform>();
-  ef::Canvas* canvas = rt ? rt->canvas() : nullptr;
-  if (canvas && !canvas->shown()) return "hidden";
-  return b.isInteractable() ? "shown" : "disabled";
-}
-
-// The best state among the buttons bound to an operation.
-std::string boundState(const std::vector<ef::Button*>& bound) {
-  std::string best = "hidden";
-  for (ef::Button* b : bound) {
-    std::string st = buttonState(*b);
-    if (st == "shown") return st;
-    if (st == "disabled") best = st;
-  }
-  return best;
-}
-
-std::string fmt(double v) {
-  std::ostringstream os;
-  os << (v == 0 ? 0.0 : v);  // no "-0"
-  return os.str();
 }
 
 }  // namespace
@@ -241,7 +187,8 @@ int ScriptRunner::click(const Step& s) {
   }
   auto bound = ui.buttonsBoundTo(op, arg);
   if (!bound.empty())
-    return fail(s, "an active, interactable button bound to " + op + (arg.empty() ? "" : " " + arg), boundState(bound));
+    return fail(s, "an active, interactable button bound to " + op + (arg.empty() ? "" : " " + arg),
+                boundButtonState(bound));
   // No button: a press and release on the object of that name.
   if (objectsNamed(world_, op).empty()) return unknown(s, "no button bound to '" + op + "' and no object of that name");
   if (int st = pressObject(s, op); st != 0) return st;
@@ -251,26 +198,39 @@ int ScriptRunner::click(const Step& s) {
 }
 
 int ScriptRunner::call(const Step& s) {
-  const std::string& op = s.args[0];
-  std::string arg = s.args.size() > 1 ? s.args[1] : "";
-  ef::Component* target = nullptr;
-  ef::Component* fallback = nullptr;
-  for (ef::GameObject* g : world_.allObjects()) {
-    for (auto& c : g->components()) {
-      const ef::OperationTable* t = c->operations();
-      if (!t || !t->find(op) || c->destroying()) continue;
-      if (c->liveAndEnabled()) {
-        target = c.get();
-        break;
-      }
-      if (!fallback) fallback = c.get();
-    }
-    if (target) break;
-  }
-  if (!target) target = fallback;
-  if (!target) return unknown(s, "no component in this scene has an operation '" + op + "'");
-  target->invokeOperation(op, arg);
+  WorldWrite w;
+  w.kind = WorldWrite::Kind::Call;
+  w.what = s.args[0];
+  w.value = s.args.size() > 1 ? s.args[1] : "";
+  return write(s, w);
+}
+
+// Every write goes through here, so a listener hears each one that took effect, in order.
+int ScriptRunner::write(const Step& s, const WorldWrite& w) {
+  if (writes_) writes_->writing();
+  std::string error;
+  if (!applyWrite(world_, w, error)) return unknown(s, error);
+  if (writes_) writes_->wrote(w);
   return 0;
+}
+
+int ScriptRunner::setOnObject(const Step& s) {
+  ef::GameObject* obj = namedObject(world_, s.args[0]);
+  if (!obj) return unknown(s, "no object named '" + s.args[0] + "'");
+  WorldWrite w;
+  w.object = refOf(world_, *obj);
+  if (s.kind == StepKind::SetField) {
+    w.kind = WorldWrite::Kind::SetField;
+    w.what = s.args[1];
+    w.value = s.args[2];
+  } else if (s.kind == StepKind::SetActive) {
+    w.kind = WorldWrite::Kind::SetActive;
+    w.on = s.args[1] == "on";
+  } else {
+    w.kind = WorldWrite::Kind::SetTag;
+    w.what = s.args[1];
+  }
+  return write(s, w);
 }
 
 int ScriptRunner::step(const Step& s) {
@@ -322,6 +282,9 @@ int ScriptRunner::step(const Step& s) {
       if (!GameManager::Instance().setField(s.args[0], s.args[1]))
         return unknown(s, "'" + s.args[1] + "' is not a value for " + s.args[0]);
       return 0;
+    case StepKind::SetField:
+    case StepKind::SetActive:
+    case StepKind::SetTag: return setOnObject(s);
     case StepKind::Autopilot:
       if (!autopilot_) return unknown(s, "no autopilot in this program");
       return autopilot_(s.args[0], s.line);
@@ -363,145 +326,24 @@ int ScriptRunner::stick(const Step& s) {
 int ScriptRunner::move(const Step& s) {
   ef::GameObject* obj = namedObject(world_, s.args[0]);
   if (!obj) return unknown(s, "no object named '" + s.args[0] + "'");
-  ef::Vec3 to(float(s.x), float(s.y), float(s.z));
+  WorldWrite w;
+  w.kind = WorldWrite::Kind::Move;
+  w.object = refOf(world_, *obj);
+  w.position = ef::Vec3(float(s.x), float(s.y), float(s.z));
   if (s.args.size() == 2) {
     ef::GameObject* other = namedObject(world_, s.args[1]);
     if (!other) return unknown(s, "no object named '" + s.args[1] + "'");
-    to = other->transform().position();
+    w.position = other->transform().position();
   }
-  obj->transform().setPosition(to);
-  if (auto* rb = obj->getComponent<ef::Rigidbody>(); rb && !rb->isKinematic()) rb->setVelocity(ef::Vec3(0));
-  return 0;
-}
-
-int ScriptRunner::expectField(const Step& s) {
-  const auto& a = s.args;
-  ef::GameObject* obj = namedObject(world_, a[0]);
-  if (!obj) return unknown(s, "no object named '" + a[0] + "'");
-  auto dot = a[1].find('.');
-  std::string type = a[1].substr(0, dot), field = a[1].substr(dot + 1);
-  ef::Component* comp = nullptr;
-  for (auto& c : obj->components())
-    if (!c->destroying() && ef::componentTypeName(*c) == type) {
-      comp = c.get();
-      break;
-    }
-  if (!comp) return unknown(s, "'" + a[0] + "' has no " + type);
-  auto value = ef::readField(*comp, field);
-  if (!value) return unknown(s, type + " has no field '" + field + "' a script can read");
-  const std::string& want = a[2];
-  std::string got = ef::formatField(*value);
-  if (const double* d = std::get_if<double>(&*value)) {
-    double w = 0;
-    if (!parseNumber(want, w)) return unknown(s, "'" + want + "' is not a number for " + a[1]);
-    return std::abs(*d - w) <= s.tolerance ? 0 : fail(s, a[1] + " " + want, a[1] + " " + got);
-  }
-  if (std::holds_alternative<bool>(*value) && want != "true" && want != "false")
-    return unknown(s, "'" + want + "' is not true or false for " + a[1]);
-  return got == want ? 0 : fail(s, a[1] + " " + want, a[1] + " " + got);
-}
-
-int ScriptRunner::expectPose(const Step& s) {
-  const auto& a = s.args;
-  ef::GameObject* obj = namedObject(world_, a[0]);
-  if (!obj) return unknown(s, "no object named '" + a[0] + "'");
-  bool euler = s.expect == ExpectKind::Euler;
-  ef::Vec3 got = euler ? obj->transform().eulerAngles() : obj->transform().position();
-  ef::Vec3 want(float(s.x), float(s.y), float(s.z));
-  bool ok = true;
-  for (int i = 0; i < 3; ++i) {
-    float d = euler ? ef::deltaAngle(want[i], got[i]) : got[i] - want[i];
-    ok = ok && std::abs(d) <= float(s.tolerance) + 1e-6f;
-  }
-  if (ok) return 0;
-  const char* what = euler ? "euler " : "position ";
-  return fail(s, what + fmt(want.x) + " " + fmt(want.y) + " " + fmt(want.z),
-              what + fmt(got.x) + " " + fmt(got.y) + " " + fmt(got.z));
+  return write(s, w);
 }
 
 int ScriptRunner::expect(const Step& s) {
-  const auto& a = s.args;
-  switch (s.expect) {
-    case ExpectKind::Scene: {
-      const std::string& now = world_.scenes().activeName();
-      return now == a[0] ? 0 : fail(s, "scene " + a[0], "scene " + now);
-    }
-    case ExpectKind::Active: {
-      if (activeNamed(world_, a[0])) return 0;
-      if (objectsNamed(world_, a[0]).empty()) return unknown(s, "no object named '" + a[0] + "'");
-      return fail(s, a[0] + " active", "inactive");
-    }
-    case ExpectKind::Inactive: return activeNamed(world_, a[0]) ? fail(s, a[0] + " inactive", "active") : 0;
-    case ExpectKind::Text: {
-      auto objs = objectsNamed(world_, a[0]);
-      if (objs.empty()) return unknown(s, "no object named '" + a[0] + "'");
-      ef::Text* text = nullptr;
-      for (ef::GameObject* g : objs)
-        if ((text = g->getComponent<ef::Text>())) break;
-      if (!text) return unknown(s, "'" + a[0] + "' has no text");
-      return text->text == a[1] ? 0 : fail(s, "\"" + a[1] + "\"", "\"" + text->text + "\"");
-    }
-    case ExpectKind::Pref: {
-      int32_t v = world_.service<ef::Settings>().getInt(a[0]);
-      return v == int32_t(s.number) ? 0 : fail(s, a[0] + " " + a[1], a[0] + " " + std::to_string(v));
-    }
-    case ExpectKind::State: {
-      auto v = GameManager::Instance().getField(a[0]);
-      if (!v) return unknown(s, "no state field '" + a[0] + "'");
-      return *v == a[1] ? 0 : fail(s, a[0] + " " + a[1], a[0] + " " + *v);
-    }
-    case ExpectKind::TimeScale: {
-      float v = world_.time().timeScale();
-      return std::abs(v - float(s.number)) < 1e-4f ? 0 : fail(s, "timescale " + a[0], "timescale " + fmt(v));
-    }
-    case ExpectKind::AudioPaused: {
-      bool v = world_.service<ef::Audio>().paused();
-      std::string got = v ? "true" : "false";
-      return got == a[0] ? 0 : fail(s, "audio-paused " + a[0], "audio-paused " + got);
-    }
-    case ExpectKind::Button: {
-      std::string op = a[0];
-      std::string arg = a.size() == 3 ? a[1] : "";
-      const std::string& want = a.back();
-      auto& ui = world_.service<ef::UiSystem>();
-      auto bound = ui.buttonsBoundTo(op, arg);
-      if (bound.empty()) {
-        // As with `expect inactive`: a button the scene does not have is not shown either.
-        if (want == "hidden") return 0;
-        return fail(s, "button " + op + " " + want, "no button bound to '" + op + (arg.empty() ? "" : " " + arg) + "'");
-      }
-      std::string got = boundState(bound);
-      return got == want ? 0 : fail(s, "button " + op + " " + want, got);
-    }
-    case ExpectKind::Popup: {
-      GamePlayScript* gp = GamePlayScript::Static.in(world_);
-      if (!gp) return unknown(s, "this scene has no gameplay controller");
-      size_t n = size_t(s.number);
-      if (n >= gp->popups.size() || !gp->popups[n]) return unknown(s, "no panel " + a[0]);
-      bool shown = gp->popups[n]->activeInScene();
-      std::string got = shown ? "shown" : "hidden";
-      return got == a[1] ? 0 : fail(s, "popup " + a[0] + " " + a[1], "popup " + a[0] + " " + got);
-    }
-    case ExpectKind::Ads: {
-      int v = world_.service<ef::Ads>().count(a[0]);
-      return v == int(s.number) ? 0 : fail(s, "ads " + a[0] + " " + a[1], "ads " + a[0] + " " + std::to_string(v));
-    }
-    case ExpectKind::Vibrations: {
-      int v = world_.service<ef::Vibration>().count();
-      return v == int(s.number) ? 0 : fail(s, "vibrations " + a[0], "vibrations " + std::to_string(v));
-    }
-    case ExpectKind::Field: return expectField(s);
-    case ExpectKind::Position:
-    case ExpectKind::Euler: return expectPose(s);
-    case ExpectKind::File: {
-      const auto& folder = world_.service<ef::DataFolder>().path();
-      std::error_code ec;
-      bool exists = !folder.empty() && std::filesystem::exists(folder / a[0], ec);
-      std::string got = exists ? "exists" : "missing";
-      return got == a[1] ? 0 : fail(s, a[0] + " " + a[1], a[0] + " " + got);
-    }
-  }
-  return 0;
+  Checked c = check(s);
+  if (c.is == Checked::Is::Error) return unknown(s, c.error);
+  bool held = c.is == Checked::Is::Held;
+  if (s.negated) return held ? fail(s, "not " + c.expected, c.got) : 0;
+  return held ? 0 : fail(s, c.expected, c.got);
 }
 
 }  // namespace app

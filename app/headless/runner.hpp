@@ -9,7 +9,10 @@
 // A scene that loads (the first one, `start`, or one a step switches to) gets its first frame
 // before the next step runs, so its start-up has happened when the step checks it.
 //
-// Autopilot steps are handed to the function given with setAutopilot.
+// Autopilot steps are handed to the function given with setAutopilot. The writes a script
+// makes between frames (set field, set active, set tag, move, call) go through
+// app/headless/world_writes.hpp and are heard by the listener given with setWriteListener (a
+// recording keeps them).
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +20,7 @@
 #include <string>
 
 #include "app/headless/script.hpp"
+#include "app/headless/world_writes.hpp"
 #include "engine/core/world.hpp"
 
 namespace app {
@@ -33,6 +37,7 @@ class ScriptRunner {
   void setFrameDriver(std::function<bool()> step) { driver_ = std::move(step); }
   // Runs `mode` ("forge" or "training"); returns a status like run() does.
   void setAutopilot(std::function<int(const std::string& mode, int line)> fn) { autopilot_ = std::move(fn); }
+  void setWriteListener(WriteListener* listener) { writes_ = listener; }
 
   int run(const Script& script);
 
@@ -53,8 +58,20 @@ class ScriptRunner {
   int call(const Step& s);
   int stick(const Step& s);
   int move(const Step& s);
-  int expectField(const Step& s);
-  int expectPose(const Step& s);
+  int setOnObject(const Step& s);
+  int write(const Step& s, const WorldWrite& w);
+
+  // A check's outcome: held or not, with what was expected and what was found (both said
+  // either way, so `expect not` can say what it found), or an error (an unknown name).
+  struct Checked {
+    enum class Is { Held, Failed, Error };
+    Is is = Is::Held;
+    std::string expected, got, error;
+  };
+  Checked check(const Step& s);
+  Checked checkField(const Step& s);
+  Checked checkPose(const Step& s);
+  Checked checkThing(const Step& s);
 
   ef::World& world_;
   std::ostream& out_;
@@ -65,6 +82,7 @@ class ScriptRunner {
   bool quit_ = false;
   std::function<int(const std::string&, int)> autopilot_;
   std::function<bool()> driver_;
+  WriteListener* writes_ = nullptr;
 };
 
 // Where on the screen a press reaches `obj` (or one of its children) through the world picker,

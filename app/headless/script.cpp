@@ -77,10 +77,27 @@ struct LineParser {
 const char* kAdKinds[] = {"init",     "banner-show",   "banner-hide",   "interstitial",
                           "rewarded", "app-open-load", "app-open-show", "store"};
 
+// `<` or `>` at a[at] sets how the check compares and leaves a without it.
+void takeCompare(std::vector<std::string>& a, size_t at, Step& st) {
+  if (a.size() <= at || (a[at] != "<" && a[at] != ">")) return;
+  st.compare = a[at] == "<" ? Compare::Less : Compare::Greater;
+  a.erase(a.begin() + long(at));
+}
+
+bool parseMoreExpect(LineParser& p, const std::string& what, const std::vector<std::string>& a, Step& st);
+
 bool parseExpect(LineParser& p, std::vector<std::string>& a, Step& st) {
-  if (a.empty()) return p.fail("expect needs what to check");
+  if (!a.empty() && a[0] == "not") {
+    st.negated = true;
+    a.erase(a.begin());
+    if (!a.empty() && a[0] == "not") return p.fail("expect not takes one check, not another not");
+  }
+  if (a.empty()) return p.fail(st.negated ? "expect not needs a check to turn round" : "expect needs what to check");
   std::string what = a[0];
   a.erase(a.begin());
+  if (what == "pref" || what == "state") takeCompare(a, 1, st);
+  if (what == "field") takeCompare(a, 2, st);
+  bool compares = st.compare != Compare::Equal;
   st.args = a;
   auto count = [&](size_t lo, size_t hi) { return a.size() >= lo && a.size() <= hi; };
   auto oneOf = [](const std::string& v, std::initializer_list<const char*> opts) {
@@ -100,11 +117,12 @@ bool parseExpect(LineParser& p, std::vector<std::string>& a, Step& st) {
   } else if (what == "pref") {
     st.expect = ExpectKind::Pref;
     long long v = 0;
-    if (!count(2, 2) || !toInt(a[1], v)) return p.fail("expect pref KEY VALUE (a whole number)");
+    if (!count(2, 2) || !toInt(a[1], v)) return p.fail("expect pref KEY [<|>] VALUE (a whole number)");
     st.number = double(v);
   } else if (what == "state") {
     st.expect = ExpectKind::State;
-    if (!count(2, 2)) return p.fail("expect state FIELD VALUE");
+    if (!count(2, 2)) return p.fail("expect state FIELD [<|>] VALUE");
+    if (compares && !toNumber(a[1], st.number)) return p.fail("expect state FIELD < or > takes a number");
   } else if (what == "timescale") {
     st.expect = ExpectKind::TimeScale;
     if (!count(1, 1) || !toNumber(a[0], st.number)) return p.fail("expect timescale V (a number)");
@@ -148,7 +166,9 @@ bool parseExpect(LineParser& p, std::vector<std::string>& a, Step& st) {
     st.expect = ExpectKind::Field;
     auto dot = count(3, 4) ? a[1].find('.') : std::string::npos;
     if (dot == std::string::npos || dot == 0 || dot + 1 == a[1].size())
-      return p.fail("expect field NAME COMPONENT.FIELD VALUE [TOL]");
+      return p.fail("expect field NAME COMPONENT.FIELD [<|>] VALUE [TOL]");
+    if (compares && (a.size() != 3 || !toNumber(a[2], st.number)))
+      return p.fail("expect field NAME COMPONENT.FIELD < or > takes a number (and no tolerance)");
     if (a.size() == 4 && (!toNumber(a[3], st.tolerance) || st.tolerance < 0))
       return p.fail("expect field: the tolerance is a number of at least 0");
   } else if (what == "position" || what == "euler") {
@@ -156,6 +176,37 @@ bool parseExpect(LineParser& p, std::vector<std::string>& a, Step& st) {
     if (!count(4, 5) || !toNumber(a[1], st.x) || !toNumber(a[2], st.y) || !toNumber(a[3], st.z) ||
         (a.size() == 5 && (!toNumber(a[4], st.tolerance) || st.tolerance < 0)))
       return p.fail("expect " + what + " NAME X Y Z [TOL]");
+  } else {
+    return parseMoreExpect(p, what, a, st);
+  }
+  return true;
+}
+
+// The checks of a thing's tag, scale, velocity, animator, material, rectangle and sound.
+bool parseMoreExpect(LineParser& p, const std::string& what, const std::vector<std::string>& a, Step& st) {
+  auto count = [&](size_t lo, size_t hi) { return a.size() >= lo && a.size() <= hi; };
+  auto tolerance = [&](size_t at) { return a.size() <= at || (toNumber(a[at], st.tolerance) && st.tolerance >= 0); };
+  if (what == "tag") {
+    st.expect = ExpectKind::Tag;
+    if (!count(2, 2)) return p.fail("expect tag NAME TAG");
+  } else if (what == "scale" || what == "velocity") {
+    st.expect = what == "scale" ? ExpectKind::Scale : ExpectKind::Velocity;
+    if (!count(4, 5) || !toNumber(a[1], st.x) || !toNumber(a[2], st.y) || !toNumber(a[3], st.z) || !tolerance(4))
+      return p.fail("expect " + what + " NAME X Y Z [TOL]");
+  } else if (what == "animator") {
+    st.expect = ExpectKind::Animator;
+    if (!count(3, 3) || (a[2] != "true" && a[2] != "false")) return p.fail("expect animator NAME PARAM true|false");
+  } else if (what == "keyword") {
+    st.expect = ExpectKind::Keyword;
+    if (!count(3, 3) || (a[2] != "on" && a[2] != "off")) return p.fail("expect keyword NAME KEYWORD on|off");
+  } else if (what == "rect") {
+    st.expect = ExpectKind::Rect;
+    if (!count(5, 6) || !toNumber(a[1], st.x) || !toNumber(a[2], st.y) || !toNumber(a[3], st.width) ||
+        !toNumber(a[4], st.height) || !tolerance(5))
+      return p.fail("expect rect NAME X Y W H [TOL]");
+  } else if (what == "playing" || what == "silent") {
+    st.expect = what == "playing" ? ExpectKind::Playing : ExpectKind::Silent;
+    if (!count(1, 1)) return p.fail("expect " + what + " NAME");
   } else {
     return p.fail("unknown check '" + what + "'");
   }
@@ -176,6 +227,42 @@ bool withinADay(const Script& script, std::string& error) {
               std::to_string(kMaxSeconds) + " s, " + std::to_string(kMaxFrames) + " frames)";
       return false;
     }
+  }
+  return true;
+}
+
+// set pref KEY VALUE | set state FIELD VALUE | set field NAME COMPONENT.FIELD VALUE |
+// set active NAME on|off | set tag NAME TAG
+bool parseSet(LineParser& p, const std::vector<std::string>& a, Step& st) {
+  const char* usage =
+      "set pref KEY VALUE | set state FIELD VALUE | set field NAME COMPONENT.FIELD VALUE | set active NAME on|off | "
+      "set tag NAME TAG";
+  if (a.empty()) return p.fail(usage);
+  const std::string& what = a[0];
+  st.args.assign(a.begin() + 1, a.end());
+  const auto& b = st.args;
+  if (what == "pref" || what == "state") {
+    if (b.size() != 2) return p.fail("set " + what + (what == "pref" ? " KEY VALUE" : " FIELD VALUE"));
+    st.kind = what == "pref" ? StepKind::SetPref : StepKind::SetState;
+    long long iv = 0;
+    if (st.kind == StepKind::SetPref) {
+      if (!toInt(b[1], iv) || iv < INT32_MIN || iv > INT32_MAX)
+        return p.fail("set pref KEY VALUE (a 32-bit whole number)");
+      st.number = double(iv);
+    }
+  } else if (what == "field") {
+    st.kind = StepKind::SetField;
+    auto dot = b.size() == 3 ? b[1].find('.') : std::string::npos;
+    if (dot == std::string::npos || dot == 0 || dot + 1 == b[1].size())
+      return p.fail("set field NAME COMPONENT.FIELD VALUE");
+  } else if (what == "active") {
+    st.kind = StepKind::SetActive;
+    if (b.size() != 2 || (b[1] != "on" && b[1] != "off")) return p.fail("set active NAME on|off");
+  } else if (what == "tag") {
+    st.kind = StepKind::SetTag;
+    if (b.size() != 2 || b[1].empty()) return p.fail("set tag NAME TAG");
+  } else {
+    return p.fail(usage);
   }
   return true;
 }
@@ -235,15 +322,7 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
       st.kind = StepKind::Call;
       if (a.empty() || a.size() > 2) return p.fail("call OP [ARG]");
     } else if (word == "set") {
-      if (a.size() != 3 || (a[0] != "pref" && a[0] != "state"))
-        return p.fail("set pref KEY VALUE | set state FIELD VALUE");
-      st.kind = a[0] == "pref" ? StepKind::SetPref : StepKind::SetState;
-      st.args.erase(st.args.begin());
-      if (st.kind == StepKind::SetPref) {
-        if (!toInt(st.args[1], iv) || iv < INT32_MIN || iv > INT32_MAX)
-          return p.fail("set pref KEY VALUE (a 32-bit whole number)");
-        st.number = double(iv);
-      }
+      if (!parseSet(p, a, st)) return false;
     } else if (word == "autopilot") {
       st.kind = StepKind::Autopilot;
       if (a.size() != 1 || (a[0] != "forge" && a[0] != "training")) return p.fail("autopilot forge|training");

@@ -6,6 +6,10 @@
 //
 // Tokens are separated by blanks; a token may be quoted ("Long Sword", "00:30"), with a
 // backslash escaping a quote or a backslash inside quotes.
+//
+// For `expect field`, `expect pref` and `expect state`, args keep the value (not the `<` or
+// `>` before it) where an equality check has it: NAME COMPONENT.FIELD VALUE [TOL], KEY VALUE,
+// FIELD VALUE; `compare` says how.
 
 #include <string>
 #include <vector>
@@ -25,6 +29,9 @@ enum class StepKind {
   Call,       // call OP [ARG]
   SetPref,    // set pref KEY VALUE
   SetState,   // set state FIELD VALUE
+  SetField,   // set field NAME COMPONENT.FIELD VALUE
+  SetActive,  // set active NAME on|off
+  SetTag,     // set tag NAME TAG
   Autopilot,  // autopilot forge|training
   Stick,      // stick X Y SECONDS
   Move,       // move NAME X Y Z | move NAME OTHER
@@ -48,7 +55,19 @@ enum class ExpectKind {
   Field,        // expect field NAME COMPONENT.FIELD VALUE [TOL]
   Position,     // expect position NAME X Y Z [TOL]
   Euler,        // expect euler NAME X Y Z [TOL]
+  Tag,          // expect tag NAME TAG
+  Scale,        // expect scale NAME X Y Z [TOL]
+  Velocity,     // expect velocity NAME X Y Z [TOL]
+  Animator,     // expect animator NAME PARAM true|false
+  Keyword,      // expect keyword NAME KEYWORD on|off
+  Rect,         // expect rect NAME X Y W H [TOL]
+  Playing,      // expect playing NAME
+  Silent,       // expect silent NAME
 };
+
+// How `expect field`, `expect pref` and `expect state` compare: equal (within TOL for numbers),
+// or a number below / above the value.
+enum class Compare { Equal, Less, Greater };
 
 struct Step {
   int line = 0;
@@ -56,8 +75,11 @@ struct Step {
   ExpectKind expect = ExpectKind::Scene;
   std::vector<std::string> args;  // the tokens after the step word (and after the expect word)
   double number = 0;              // seconds, frames, or the numeric value where one is taken
-  double x = 0, y = 0, z = 0;     // drag-to, stick (x, y), move and the position checks
+  double x = 0, y = 0, z = 0;     // drag-to, stick (x, y), move and the pose checks
+  double width = 0, height = 0;   // expect rect
   double tolerance = 1e-3;        // the numeric checks
+  bool negated = false;           // expect not ...
+  Compare compare = Compare::Equal;
 };
 
 struct Script {

@@ -23,6 +23,11 @@
 //   vibrate(ms), openTab(address)   navigator.vibrate; a new tab, http and https only
 //   softwareGl()    whether the browser draws WebGL on the processor (no multisampling there)
 //   the address's script: ?script=TEXT or ?script=PATH.efs (this site only), &pace=fast
+//   recordings   every visit is recorded (app/replay): the closed blocks are kept here as they
+//                come, so the file survives a crash of the module; recordingBlob() is the file
+//                so far (with its end as of now while the module runs), downloadRecording()
+//                saves it. ?replay=ADDRESS (this site only) plays one back on a scratch folder:
+//                the browser's storage is not opened at all for such a visit.
 (function () {
   "use strict";
   var DATA = "/emberforge";  // web_main.cpp's data folder
@@ -30,8 +35,10 @@
   var STORE = "files";
   var OPEN_TIMEOUT_MS = 5000;  // a browser that never answers the open still gets a game
   var MAX_SCRIPT_BYTES = 1 << 20;
+  var MAX_REPLAY_BYTES = 64 << 20;  // app/replay/replay_file.hpp's kMaxFileBytes
 
   var page = Module.efPage = {};
+  var params = new URLSearchParams(location.search);
 
   // ------------------------------------------------------------------ storage
   var storage = page.storage = {
@@ -166,8 +173,7 @@
 
   // The address plays a scene or a script: on a scratch folder, unless the harness says otherwise.
   function fromAddress() {
-    var q = new URLSearchParams(location.search);
-    if (!q.has("script") && !q.has("scene")) return false;
+    if (!params.has("script") && !params.has("scene")) return false;
     var h = window.emberforgeHarness;
     return !(h && h.storedData === true);
   }
@@ -195,6 +201,12 @@
 
   function openStorage() {
     FS.mkdirTree(DATA);
+    // A replay brings its own data folder: the player's stored one is neither read nor written.
+    if (params.has("replay")) {
+      storage.state = "scratch";
+      storage.why = "a replay plays on a scratch folder";
+      return;
+    }
     if (fromAddress()) {
       storage.state = "scratch";
       storage.why = "the page's address plays a scene or a script";
@@ -378,7 +390,7 @@
   };
 
   // ------------------------------------------------------------------ the address's script
-  var params = new URLSearchParams(location.search);
+
   page.scriptText = "";
   page.hasAddressScript = function () { return params.has("script"); };
   page.addressPaceFast = function () { return params.get("pace") === "fast"; };
@@ -390,13 +402,8 @@
       return 0;
     };
     if (!/\s/.test(value) && /\.efs$/i.test(value)) {
-      var url;
-      try {
-        url = new URL(value, location.href);
-      } catch (e) {
-        return Promise.resolve(fail("bad script address " + value));
-      }
-      if (url.origin !== location.origin) return Promise.resolve(fail("scripts come from this site only, not " + url.origin));
+      var url = sameSite(value, "script", fail);
+      if (!url) return Promise.resolve(0);
       return fetch(url.href, { cache: "no-cache" }).then(function (r) {
         if (!r.ok) return fail("cannot read the script " + url.pathname + ": HTTP " + r.status);
         return r.text().then(function (text) {
@@ -410,5 +417,90 @@
     }
     page.scriptText = value;
     return Promise.resolve(1);
+  };
+
+  // A path on this site, as a URL; null (with why) for anything else.
+  function sameSite(value, what, fail) {
+    var url;
+    try {
+      url = new URL(value, location.href);
+    } catch (e) {
+      fail("bad " + what + " address " + value);
+      return null;
+    }
+    if (url.origin !== location.origin) {
+      fail(what + "s come from this site only, not " + url.origin);
+      return null;
+    }
+    return url;
+  }
+
+  // ------------------------------------------------------------------ recordings
+  var recording = page.recording = { parts: [], bytes: 0, tail: null };
+  page.recordingAdd = function (ptr, size) {
+    recording.parts.push(HEAPU8.slice(ptr, ptr + size));
+    recording.bytes += size;
+  };
+  page.recordingTail = function (ptr, size) { recording.tail = size > 0 ? HEAPU8.slice(ptr, ptr + size) : null; };
+  page.crashed = false;
+  page.recordingBlob = function () {
+    recording.tail = null;
+    if (!page.crashed && Module._ef_web_recording_snapshot) {
+      try {
+        Module._ef_web_recording_snapshot();
+      } catch (e) {
+        page.crashed = true;  // the module is gone: what it handed out so far is the file
+      }
+    }
+    if (!recording.parts.length) return null;
+    var parts = recording.tail ? recording.parts.concat([recording.tail]) : recording.parts;
+    return new Blob(parts, { type: "application/octet-stream" });
+  };
+  page.recordingName = function () {
+    var d = new Date(), two = function (n) { return (n < 10 ? "0" : "") + n; };
+    return "emberforge-" + d.getFullYear() + two(d.getMonth() + 1) + two(d.getDate()) + "-" + two(d.getHours()) +
+      two(d.getMinutes()) + two(d.getSeconds()) + ".efr";
+  };
+  page.downloadRecording = function () {
+    var blob = page.recordingBlob();
+    if (!blob) return false;
+    var a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = page.recordingName();
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
+    return true;
+  };
+
+  // ------------------------------------------------------------------ the address's replay
+  page.replayBytes = null;
+  page.replayText = "";
+  page.hasAddressReplay = function () { return params.has("replay"); };
+  // Resolves to the recording's size, or -1 with the reason in replayText.
+  page.loadAddressReplay = function () {
+    var value = params.get("replay") || "";
+    var fail = function (why) {
+      page.replayText = why;
+      return -1;
+    };
+    var url = sameSite(value, "replay", fail);
+    if (!url) return Promise.resolve(-1);
+    return fetch(url.href, { cache: "no-cache" }).then(function (r) {
+      if (!r.ok) return fail("cannot read the replay " + url.pathname + ": HTTP " + r.status);
+      if (Number(r.headers.get("Content-Length")) > MAX_REPLAY_BYTES) return fail("the replay is larger than " + MAX_REPLAY_BYTES + " bytes");
+      return r.arrayBuffer().then(function (buf) {
+        if (buf.byteLength > MAX_REPLAY_BYTES) return fail("the replay is larger than " + MAX_REPLAY_BYTES + " bytes");
+        page.replayBytes = new Uint8Array(buf);
+        return buf.byteLength;
+      });
+    }, function (e) {
+      return fail("cannot read the replay " + url.pathname + ": " + describe(e));
+    });
+  };
+  page.replayCopy = function (ptr) {
+    HEAPU8.set(page.replayBytes, ptr);
+    page.replayBytes = null;
   };
 })();

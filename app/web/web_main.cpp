@@ -12,11 +12,16 @@
 //
 // The page address takes ?scene=NAME (the --scene option) and ?script=... (a scenario script:
 // inline text, or the address of a .efs file on this site), with &pace=fast to play it without
-// waiting for real time. The page (web/index.html) sees:
+// waiting for real time, or ?replay=ADDRESS (a recording on this site, played back as --replay
+// does: on a scratch folder of its own, the browser's storage never opened; then the game goes
+// on from where it left, on that folder). Every other visit is recorded as it plays (the
+// blocks go to page_services.js as they close, so a crash leaves them). The page
+// (web/index.html) sees:
 //   Module.onFirstFrame()                 called once, after the first frame is drawn
 //   Module.onWebGlMissing(why)            instead, when no WebGL 2 context can be made
 //   Module.onStartFailed(why)             instead, when the game cannot start (an unknown ?scene=)
 //   Module.onScriptDone(status, out, err) a script played from the address or the hook ended
+//   Module.onReplayDone(status, err, hash, frames)   the address's replay ended
 // and these exports (read-only unless said otherwise):
 //   _ef_web_scene()            the active scene's name
 //   _ef_web_frames()           frames drawn so far
@@ -31,6 +36,10 @@
 //                              and whether the sound device is held (a hidden page)
 //   _ef_web_back()             the browser's back button (page_services.js calls it)
 //   ef_web_run_script(text, fast)  plays a script now (through ccall, async); its status
+//   _ef_web_paused()           1 while the level's pause panel shows (the page offers the
+//                              recording then)
+//   _ef_web_recording_snapshot()   hands page_services.js the open block and the end the
+//                              recording would have now (the session goes on recording)
 #include <emscripten/emscripten.h>
 
 #include <cmath>
@@ -40,8 +49,13 @@
 
 #include "app/ad_overlay.hpp"
 #include "app/game_setup.hpp"
+#include "app/headless/state_hash.hpp"
 #include "app/options.hpp"
+#include "app/replay/recorder.hpp"
+#include "app/replay/replayer.hpp"
+#include "app/replay/start_state.hpp"
 #include "app/save_notices.hpp"
+#include "app/version.hpp"
 #include "app/web/web_page.hpp"
 #include "app/web/web_scripts.hpp"
 #include "engine/audio/audio.hpp"
@@ -55,6 +69,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/play/game_play_script.hpp"
 
 // ---- the page's services (page_services.js) ----
 EM_JS(void, ef_page_vibrate, (int ms), { Module.efPage.vibrate(ms); });
@@ -69,6 +84,18 @@ EM_JS(int, ef_page_script_bytes, (), { return lengthBytesUTF8(Module.efPage.scri
 EM_JS(void, ef_page_script_copy, (char* out, int size), { stringToUTF8(Module.efPage.scriptText, out, size); });
 EM_JS(void, ef_page_script_done, (int status, const char* out, const char* err), {
   if (Module.onScriptDone) Module.onScriptDone(status, UTF8ToString(out), UTF8ToString(err));
+});
+// Recordings: each closed block, and the end as of now.
+EM_JS(void, ef_page_recording_add, (const char* bytes, int size), { Module.efPage.recordingAdd(bytes, size); });
+EM_JS(void, ef_page_recording_tail, (const char* bytes, int size), { Module.efPage.recordingTail(bytes, size); });
+// ?replay=: resolves to the recording's size in bytes, or -1 (the reason is then replayText).
+EM_JS(int, ef_page_has_address_replay, (), { return Module.efPage.hasAddressReplay() ? 1 : 0; });
+EM_ASYNC_JS(int, ef_page_load_address_replay, (), { return await Module.efPage.loadAddressReplay(); });
+EM_JS(void, ef_page_replay_copy, (char* out), { Module.efPage.replayCopy(out); });
+EM_JS(int, ef_page_replay_text_bytes, (), { return lengthBytesUTF8(Module.efPage.replayText); });
+EM_JS(void, ef_page_replay_text, (char* out, int size), { stringToUTF8(Module.efPage.replayText, out, size); });
+EM_JS(void, ef_page_replay_done, (int status, const char* err, const char* hash, double frames), {
+  if (Module.onReplayDone) Module.onReplayDone(status, UTF8ToString(err), UTF8ToString(hash), frames);
 });
 
 namespace app::web {
@@ -85,8 +112,11 @@ struct Front {
   WebPage page{world};
   Options opts;
   bool loopStarted = false;
-  bool playing = false;  // a script plays
-  std::string text;      // answers of the exports that return text
+  bool playing = false;                        // a script plays
+  std::string text;                            // answers of the exports that return text
+  std::unique_ptr<replay::Recorder> recorder;  // every visit but a replay's
+  replay::Recording replayed;                  // a replay visit's recording
+  replay::ScratchFolder scratch;               // and the folder it plays on
 };
 
 Front* front = nullptr;  // lives as long as the page: the browser loop outlasts main()
@@ -150,7 +180,8 @@ int playScript(const std::string& text, Pace pace) {
   front->playing = true;
   // The browser's loop would run frames of its own between the script's.
   if (front->loopStarted) emscripten_pause_main_loop();
-  ScriptOutcome r = playPageScript(front->page, text, front->opts, pace);
+  ScriptOutcome r =
+      playPageScript(front->page, text, front->opts, pace, front->recorder ? front->recorder->writes() : nullptr);
   if (!r.out.empty()) std::fputs(r.out.c_str(), stdout);
   if (!r.err.empty()) std::fputs(r.err.c_str(), stderr);
   std::printf("script: status %d\n", r.status);
@@ -176,14 +207,86 @@ void reportNoWebGl(const std::string& why) {
       why.c_str());
 }
 
+// The session is recorded from the data folder as the browser's storage gave it back.
+void startRecording(const std::vector<replay::StartFile>& files) {
+  replay::Header h;
+  h.gameVersion = kGameVersion;
+  h.frontEnd = replay::FrontEnd::Page;
+  h.seed = front->opts.seed;
+  h.firstScene = front->opts.scene.empty() ? kMainMenu : front->opts.scene;
+  h.adsFill = front->opts.ads == "fill";
+  h.startFiles = files;
+  h.startDigest = replay::startDigest(files);
+  front->recorder = std::make_unique<replay::Recorder>(front->world, std::move(h), [](std::string_view bytes) {
+    ef_page_recording_add(bytes.data(), int(bytes.size()));
+    return true;
+  });
+}
+
+void replayDone(int status, const std::string& err, uint64_t frames) {
+  char hash[24];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(app::stateHash(front->world)));
+  if (!err.empty()) std::fputs(err.c_str(), stderr);
+  std::printf("replay: status %d, state-hash=%s frames=%llu\n", status, hash, static_cast<unsigned long long>(frames));
+  std::fflush(stdout);
+  ef_page_replay_done(status, err.c_str(), hash, double(frames));
+}
+
+// ?replay=: the recording's own game on a scratch folder, played back frame by frame.
+int startReplay() {
+  Options& opts = front->opts;
+  ef::World& world = front->world;
+  std::string error;
+  int size = ef_page_load_address_replay();
+  if (size < 0) {
+    std::string why(size_t(ef_page_replay_text_bytes()), '\0');
+    ef_page_replay_text(why.data(), int(why.size()) + 1);
+    replayDone(2, "emberforge: no replay: " + why + "\n", 0);
+    return 2;
+  }
+  std::string bytes(size_t(size), '\0');
+  ef_page_replay_copy(bytes.data());
+  if (!replay::acceptRecording(bytes, "from the address", front->replayed, error)) {
+    replayDone(2, "emberforge: " + error + "\n", 0);
+    return 2;
+  }
+  std::string why;
+  if (!front->page.open(why)) {
+    reportNoWebGl(why);
+    return 1;
+  }
+  auto openSound = [&world] {
+    if (auto backend = ef::OpenALBackend::create()) world.service<ef::Audio>().setBackend(std::move(backend));
+  };
+  if (!replay::prepareReplay(world, front->replayed, opts, front->scratch, error, openSound)) {
+    replayDone(2, "emberforge: the replay is refused: " + error + "\n", 0);
+    return 2;
+  }
+  front->page.listen();
+  Pace pace = ef_page_address_pace_fast() ? Pace::Fast : Pace::RealTime;
+  front->playing = true;
+  ScriptOutcome r = playPageReplay(front->page, front->replayed, pace);
+  front->playing = false;
+  replayDone(r.status, r.err, uint64_t(world.time().frameCount()));
+  front->loopStarted = true;
+  emscripten_set_main_loop(mainLoopFrame, 0, false);
+  return r.status;
+}
+
 int start() {
   ef::log::setMinLevel(ef::log::Level::Warn);
   front = new Front();
   Options& opts = front->opts;
+  // A replay plays its own game: it needs none of the stored folder (never opened for it).
+  if (ef_page_has_address_replay()) return startReplay();
   opts.dataDir = kDataFolder;
   opts.scene = sceneFromAddress();
   ef::World& world = front->world;
   std::string error;
+  // The folder as the browser's storage filled it, before the game reads or writes a byte.
+  std::vector<replay::StartFile> startFiles;
+  bool recordable = replay::snapshotFolder(kDataFolder, startFiles, error);
+  if (!recordable) std::fprintf(stderr, "emberforge: this visit is not recorded: %s\n", error.c_str());
   if (!setupGame(world, opts, /*windowed=*/true, error)) {
     std::fprintf(stderr, "emberforge: %s\n", error.c_str());
     EM_ASM(
@@ -209,6 +312,7 @@ int start() {
   installAdOverlay(world);
   installSaveNotices(world);
   front->page.listen();
+  if (recordable) startRecording(startFiles);
 
   // A script in the address plays from the very first frame, before the browser's loop.
   if (ef_page_has_address_script()) {
@@ -292,6 +396,16 @@ EMSCRIPTEN_KEEPALIVE void ef_web_back() {
 EMSCRIPTEN_KEEPALIVE int ef_web_run_script(const char* text, int fast) {
   if (!front || !text) return 2;
   return app::web::playScript(text, fast ? app::web::Pace::Fast : app::web::Pace::RealTime);
+}
+EMSCRIPTEN_KEEPALIVE int ef_web_paused() {
+  if (!front) return 0;
+  GamePlayScript* gp = GamePlayScript::Static.in(front->world);
+  return gp && !gp->popups.empty() && gp->popups[0] && gp->popups[0]->activeInScene() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void ef_web_recording_snapshot() {
+  if (!front || !front->recorder) return;
+  std::string tail = front->recorder->endBlock();
+  ef_page_recording_tail(tail.data(), int(tail.size()));
 }
 }
 

@@ -140,6 +140,7 @@ void WebPage::fitCanvas() {
     height_ = h;
   }
   pixelRatio_ = ratio;
+  if (screenHeld_) return;
   ef::Screen& s = world_.screen();
   s.width = w;
   s.height = h;

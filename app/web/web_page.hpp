@@ -8,6 +8,7 @@
 //   page.frame(1/60.f)     one frame of exactly that much game (scripts)
 //   page.back()            the browser's back button or gesture: the back key for one frame
 //   page.takeInputFromScript(on)   while a script plays, the page's own input stays out of it
+//   page.holdScreen(on)    while a replay plays, the world keeps the recorded screen size
 //   page.framesDrawn(), page.meanWorkMs()   for the page's read-only hooks
 //
 // Each frame the canvas's drawing buffer is its CSS size times the device pixel ratio, so a new
@@ -47,6 +48,9 @@ class WebPage {
   void frame(std::optional<float> fixed = std::nullopt);
   void back();
   void takeInputFromScript(bool on) { scripted_ = on; }
+  // A replay keeps the screen size it recorded (world.screen() is left alone); the canvas shows
+  // the picture at its own size.
+  void holdScreen(bool on) { screenHeld_ = on; }
   [[nodiscard]] bool scripted() const { return scripted_; }
   [[nodiscard]] bool hidden() const { return hidden_; }
 
@@ -73,6 +77,7 @@ class WebPage {
   bool timerReset_ = true;
   bool hidden_ = false;
   bool scripted_ = false;
+  bool screenHeld_ = false;
   bool backHeld_ = false;
   bool cursorShown_ = true;  // what the canvas's cursor style says (Input::cursorVisible)  // the back button's key,
                              // let go after the next frame

@@ -7,6 +7,7 @@
 #include "app/front_ends.hpp"
 #include "app/headless/runner.hpp"
 #include "app/headless/script.hpp"
+#include "app/replay/replayer.hpp"
 #include "app/web/web_page.hpp"
 
 // The browser's turn between two frames of a script. This is the one place the module waits
@@ -30,9 +31,35 @@ namespace app::web {
 namespace {
 constexpr double kTolerance = 0.004;  // seconds: a browser frame this early still counts as due
 constexpr double kFarBehind = 0.25;   // seconds: a stall this long is not caught up frame by frame
+
+// One frame of exactly dt seconds of game, then the browser's turn: at once (Fast) or once the
+// frame's moment has come (RealTime).
+class Pacer {
+ public:
+  Pacer(WebPage& page, Pace pace) : page_(page), pace_(pace) {}
+  void frame(float dt) {
+    page_.frame(dt);
+    if (pace_ == Pace::Fast) {
+      ef_page_yield(0);
+      return;
+    }
+    double now = emscripten_get_now() / 1000.0;
+    due_ = due_ < 0 ? now + dt : due_ + dt;
+    if (now - due_ > kFarBehind) due_ = now;
+    do {
+      ef_page_yield(1);
+    } while (emscripten_get_now() / 1000.0 < due_ - kTolerance);
+  }
+
+ private:
+  WebPage& page_;
+  Pace pace_;
+  double due_ = -1;
+};
 }  // namespace
 
-ScriptOutcome playPageScript(WebPage& page, const std::string& text, const Options& opts, Pace pace) {
+ScriptOutcome playPageScript(WebPage& page, const std::string& text, const Options& opts, Pace pace,
+                             WriteListener* writes) {
   ScriptOutcome outcome;
   std::ostringstream out, err;
   Script script;
@@ -49,26 +76,36 @@ ScriptOutcome playPageScript(WebPage& page, const std::string& text, const Optio
   }
   ef::World& world = page.world();
   ScriptRunner runner(world, out, err);
-  double due = -1;
+  Pacer pacer(page, pace);
   runner.setFrameDriver([&] {
-    page.frame(kHeadlessFrame);
-    if (pace == Pace::Fast) {
-      ef_page_yield(0);
-      return true;
-    }
-    double now = emscripten_get_now() / 1000.0;
-    due = due < 0 ? now + kHeadlessFrame : due + kHeadlessFrame;
-    if (now - due > kFarBehind) due = now;
-    do {
-      ef_page_yield(1);
-    } while (emscripten_get_now() / 1000.0 < due - kTolerance);
+    pacer.frame(kHeadlessFrame);
     return true;
   });
+  runner.setWriteListener(writes);
   runner.setAutopilot([&](const std::string& mode, int line) { return runAutopilot(world, runner, mode, opts, line); });
   page.takeInputFromScript(true);
   outcome.status = runner.run(script);
   page.takeInputFromScript(false);
   outcome.out = out.str();
+  outcome.err = err.str();
+  return outcome;
+}
+
+ScriptOutcome playPageReplay(WebPage& page, const replay::Recording& rec, Pace pace) {
+  ScriptOutcome outcome;
+  std::ostringstream err;
+  Pacer pacer(page, pace);
+  replay::Replayer replayer(page.world(), rec);
+  page.takeInputFromScript(true);
+  page.holdScreen(true);
+  outcome.status = replayer.play(
+      [&](float dt) {
+        pacer.frame(dt);
+        return true;
+      },
+      err);
+  page.holdScreen(false);
+  page.takeInputFromScript(false);
   outcome.err = err.str();
   return outcome;
 }

@@ -5,8 +5,12 @@
 // between frames so it draws and stays responsive. The page's own touches, mouse and keys stay
 // out of a script's way while it plays.
 //
-//   playPageScript(page, text, opts, pace)   status 0 / 1 / 2 as the headless runner's, with
-//                                            what it printed
+//   playPageScript(page, text, opts, pace, writes)   status 0 / 1 / 2 as the headless runner's,
+//                                            with what it printed; writes (a recording's) hears
+//                                            the script's writes
+//   playPageReplay(page, rec, pace)          a recording played back the same way, frame by
+//                                            frame (replayer.hpp): status 0 when it stayed with
+//                                            the recording, 1 when it went astray, and why
 //   Pace::RealTime   each frame waits for its moment: 1/60 s of game per 1/60 s (as the window
 //                    plays scripts); a hidden page holds the script until it shows again
 //   Pace::Fast       the next frame as soon as the browser has had its turn (tests, benchmarks)
@@ -16,6 +20,13 @@
 #include <string>
 
 #include "app/options.hpp"
+
+namespace app {
+class WriteListener;
+namespace replay {
+struct Recording;
+}
+}  // namespace app
 
 namespace app::web {
 
@@ -28,6 +39,8 @@ struct ScriptOutcome {
   std::string out, err;
 };
 
-ScriptOutcome playPageScript(WebPage& page, const std::string& text, const Options& opts, Pace pace);
+ScriptOutcome playPageScript(WebPage& page, const std::string& text, const Options& opts, Pace pace,
+                             WriteListener* writes = nullptr);
+ScriptOutcome playPageReplay(WebPage& page, const replay::Recording& rec, Pace pace);
 
 }  // namespace app::web

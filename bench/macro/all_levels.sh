@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The ten training courses played by the course pilot from the main menu, headless, release
-# build: wall time, frames, frames per second and peak memory (aims: 5,000 frames a second and
+# build: wall time, frames, frames per second and peak memory (aims: 20,000 frames a second and
 # 64 MB at most).
 #   bench/macro/all_levels.sh [seed]
 set -euo pipefail

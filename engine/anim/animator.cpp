@@ -493,6 +493,16 @@ void AnimatorSystem::componentDestroyed(Component& c) {
   if (auto* a = dynamic_cast<Animator*>(&c)) remove(a);
 }
 
+void AnimatorSystem::beforeDrawing() {
+  for (size_t i = 0; i < animators_.size(); ++i) {
+    Animator* a = animators_[i].get();
+    if (!a || a->waiting_ <= 0 || !a->liveAndEnabled() || a->destroying()) continue;
+    float dt = a->waiting_;
+    a->waiting_ = 0;
+    a->update(dt);
+  }
+}
+
 void AnimatorSystem::afterUpdate() {
   const Time& time = world().time();
   float gameDt = time.deltaTime();
@@ -503,6 +513,10 @@ void AnimatorSystem::afterUpdate() {
     float dt = a->updateMode == AnimatorUpdateMode::RealTime ? realDt : gameDt;
     // Nothing moves while the game stands still.
     if (dt <= 0) continue;
+    if (a->onlyWhenDrawn) {
+      a->waiting_ += dt;
+      continue;
+    }
     a->update(dt);
   }
   if (dirty_) {

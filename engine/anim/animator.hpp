@@ -32,6 +32,7 @@
 //   a->setBool(name, v) / getBool(name) / hasParameter(name)   an unknown bool reads false
 //   a->addTransition({from, parameter, value, to, duration})   from "" means any state
 //   a->speed, updateMode, ikPass
+//   a->onlyWhenDrawn              runs only for pictures (see the field); a->waiting()
 //   a->setIKPositionWeight(goal, w) / setIKRotationWeight / setIKPosition / setIKRotation and
 //     the getters; weights are clamped to [0, 1] and kept until changed
 //   a->setLimb(goal, upper, lower, end)   the bones of a limb (the humanoid's names by default)
@@ -140,6 +141,10 @@ class Animator : public Component {
   float speed = 1;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::GameTime;
   bool ikPass = true;
+  // For a figure that is only ever looked at: the frames leave it alone, and when a picture is
+  // about to be drawn (World::prepareDrawing) it catches up on the time that went by in one step
+  // (transitions, events, the pose). In a run that draws nothing (headless) it costs nothing.
+  bool onlyWhenDrawn = false;
 
   Animator();
   ~Animator() override;
@@ -178,6 +183,8 @@ class Animator : public Component {
   void rebind();
 
   void update(float dt);
+  // Seconds an animator that runs only when drawn still has to catch up on.
+  [[nodiscard]] float waiting() const { return waiting_; }
 
   void wake() override;
   void onEnable() override;
@@ -242,8 +249,11 @@ class Animator : public Component {
   std::vector<std::pair<const Component*, AnimatorIKListener*>> castFor_;  // per component
   uint32_t castVersion_ = 0;  // the object's componentsVersion() castFor_ was read at
   bool castValid_ = false;
+  friend class AnimatorSystem;
+
   int current_ = -1;
-  float time_ = 0;  // seconds into the current state, counting passes
+  float waiting_ = 0;  // onlyWhenDrawn: time not run yet
+  float time_ = 0;     // seconds into the current state, counting passes
   float fadeTime_ = 0;
   float fadeDuration_ = 0;
 };
@@ -255,6 +265,7 @@ class AnimatorSystem : public Subsystem {
   void remove(Animator* a);
   [[nodiscard]] size_t count() const;
   void afterUpdate() override;
+  void beforeDrawing() override;
   void componentDestroyed(Component& c) override;
 
  private:

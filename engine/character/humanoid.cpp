@@ -169,12 +169,14 @@ GameObject* buildHumanoid(World& w, const HumanoidLook& look) {
     shape(w, foot, p + "FootShape", Primitive::Box, Vec3(0, -0.025f, 0.05f) * s, Vec3(0.12f, 0.07f, 0.24f) * s, shoes);
   }
 
-  auto* rb = root->addComponent<Rigidbody>();
-  rb->setMass(look.mass);
-  rb->freezeRotation(true);
-  // Soles and capsule end together, below the pivot (see kHumanoidGroundClearance).
-  root->addComponent<CapsuleCollider>(0.28f * s, kRefHeight * s, 1,
-                                      Vec3(0, (0.5f * kRefHeight - kHumanoidGroundClearance) * s, 0));
+  if (look.body) {
+    auto* rb = root->addComponent<Rigidbody>();
+    rb->setMass(look.mass);
+    rb->freezeRotation(true);
+    // Soles and capsule end together, below the pivot (see kHumanoidGroundClearance).
+    root->addComponent<CapsuleCollider>(0.28f * s, kRefHeight * s, 1,
+                                        Vec3(0, (0.5f * kRefHeight - kHumanoidGroundClearance) * s, 0));
+  }
   auto* anim = root->addComponent<Animator>();
   addHumanoidStates(*anim, look.height);
   if (look.controls) {

@@ -2,8 +2,9 @@
 // The generic humanoid: a walking character built of primitives, and its follow camera.
 //
 // buildHumanoid(world, look) makes, at the origin facing +z, with its pivot at its feet:
-//   root (look.name): Rigidbody (look.mass, rotation frozen), CapsuleCollider around the body,
-//     Animator, and with look.controls: CharacterMotor, CharacterInput, CharacterHealth
+//   root (look.name): with look.body a Rigidbody (look.mass, rotation frozen) and a
+//     CapsuleCollider around the body; an Animator; and with look.controls: CharacterMotor,
+//     CharacterInput, CharacterHealth
 //   bones (empty joints; the visible boxes and spheres hang below them as "...Shape" objects):
 //     Hips > Spine > Head
 //          > Spine > LeftUpperArm > LeftLowerArm > LeftHand   (and the same on the right)
@@ -48,6 +49,7 @@ struct HumanoidLook {
   float height = 1.8f;  // metres, feet to crown
   float mass = 60.0f;
   bool controls = true;  // motor, input and health
+  bool body = true;      // rigid body and capsule; false: a figure nothing collides with
 };
 
 [[nodiscard]] const std::array<const char*, 15>& humanoidBones();

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 
 namespace ef {
 
@@ -16,6 +18,51 @@ std::string referencedName(const Object* target) {
   if (const auto* g = dynamic_cast<const GameObject*>(target)) return g->name();
   if (const auto* c = dynamic_cast<const Component*>(target)) return c->gameObject().name();
   return "none";
+}
+
+GameObject* fieldObjectNamed(const Component& owner, std::string_view name) {
+  GameObject* first = nullptr;
+  for (GameObject* g : owner.world().allObjects()) {
+    if (g->name() != name || g->destroying()) continue;
+    if (g->activeInScene()) return g;
+    if (!first) first = g;
+  }
+  return first;
+}
+
+std::vector<Component*> fieldComponentsOf(GameObject& obj) {
+  std::vector<Component*> out;
+  for (auto& c : obj.components())
+    if (!c->destroying()) out.push_back(c.get());
+  return out;
+}
+
+namespace detail {
+bool parseWhole(std::string_view text, long long& out) {
+  auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+bool parseReal(std::string_view text, double& out) {
+  if (text.empty()) return false;
+  std::string s(text);
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() && std::isfinite(out);
+}
+}  // namespace detail
+
+FieldWrite writeField(Component& c, std::string_view field, std::string_view text) {
+  if (field == "enabled") {
+    if (text != "true" && text != "false") return FieldWrite::BadValue;
+    c.setEnabled(text == "true");
+    return FieldWrite::Written;
+  }
+  const FieldTable* t = c.fields();
+  const FieldTable::Entry* e = t ? t->find(field) : nullptr;
+  if (!e) return FieldWrite::NoField;
+  if (!e->set) return FieldWrite::ReadOnly;
+  return e->set(c, text);
 }
 
 std::optional<FieldValue> readField(const Component& c, std::string_view field) {

@@ -59,6 +59,7 @@ class Object {
 template <class T>
 class Ref {
  public:
+  using element_type = T;
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* p) { reset(p); }

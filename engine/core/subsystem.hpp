@@ -23,6 +23,9 @@ class Subsystem {
   virtual void afterMotion() {}
   virtual void draw() {}
   virtual void endOfFrame() {}
+  // Called by a drawing back end just before it draws a picture of the world (outside the
+  // frame; a headless run that draws nothing never calls it).
+  virtual void beforeDrawing() {}
   // Called when the old scene's objects are about to be destroyed / the new one is live.
   virtual void sceneUnloading() {}
   virtual void sceneLoaded() {}

@@ -41,9 +41,18 @@ void World::makeCurrent() { g_current = this; }
 
 // ---------------------------------------------------------------- frame
 
+void World::prepareDrawing() {
+  if (!drawingHeld_) runDrawingUpdates();
+}
+
+void World::runDrawingUpdates() {
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->beforeDrawing();
+}
+
 void World::frame(float realDt) {
   makeCurrent();
   if (realDt < 0) realDt = 0;
+  if (beforeFrame_) beforeFrame_(realDt);
   time_.realDeltaTime_ = realDt;
   time_.realTime_ += realDt;
   float dt = std::min(realDt, Time::kMaxDeltaTime) * time_.timeScale_;
@@ -78,6 +87,7 @@ void World::frame(float realDt) {
   scenes_.endOfFrame();
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->endOfFrame();
   compactLists();
+  if (frameEnded_) frameEnded_();
 }
 
 void World::runFixedSteps() {

@@ -127,8 +127,20 @@ class World {
     return ref;
   }
 
-  // Frame hooks for front ends and tests (run after the late updates, like drawing).
+  // For drawing back ends, just before a picture is drawn: subsystems bring up to date what
+  // only a picture needs (Subsystem::beforeDrawing). A replay holds the back ends' calls
+  // (holdDrawingUpdates) and makes the updates itself where the recorded session drew
+  // (runDrawingUpdates), so a picture drawn or not drawn changes nothing it plays.
+  void prepareDrawing();
+  void holdDrawingUpdates(bool held) { drawingHeld_ = held; }
+  void runDrawingUpdates();
+
+  // Frame hooks for front ends and tests: before anything of a frame happens (with the real
+  // length it was given), after the late updates (like drawing), and once the frame is over
+  // (its end-of-frame work and scene switch done).
+  void setBeforeFrameHook(std::function<void(float realDeltaSeconds)> fn) { beforeFrame_ = std::move(fn); }
   void setAfterFrameHook(std::function<void()> fn) { afterFrame_ = std::move(fn); }
+  void setFrameEndedHook(std::function<void()> fn) { frameEnded_ = std::move(fn); }
 
   static constexpr int kKeptSceneId = -1;
 
@@ -212,7 +224,10 @@ class World {
     static const size_t slot = nextServiceSlot();
     return slot;
   }
+  bool drawingHeld_ = false;
+  std::function<void(float)> beforeFrame_;
   std::function<void()> afterFrame_;
+  std::function<void()> frameEnded_;
 };
 
 template <class T>

@@ -7,21 +7,51 @@
 
 namespace ef {
 
+namespace {
+InputFeed feed(InputFeed::Kind kind, Vec2 pos = Vec2(0)) {
+  InputFeed f;
+  f.kind = kind;
+  f.pos = pos;
+  return f;
+}
+}  // namespace
+
 void Input::pointerMoveTo(Vec2 p) {
+  heard(feed(InputFeed::Kind::Move, p));
   Event e{EventType::Move};
   e.pos = p;
   queue_.push_back(e);
 }
-void Input::pointerPress() { queue_.push_back(Event{EventType::Press}); }
-void Input::pointerRelease() { queue_.push_back(Event{EventType::Release}); }
+void Input::pointerPress() {
+  heard(feed(InputFeed::Kind::Press));
+  queue_.push_back(Event{EventType::Press});
+}
+void Input::pointerRelease() {
+  heard(feed(InputFeed::Kind::Release));
+  queue_.push_back(Event{EventType::Release});
+}
 
 void Input::pressObject(GameObject* target) {
+  InputFeed f = feed(InputFeed::Kind::PressObject);
+  f.target = target;
+  heard(f);
   Event e{EventType::PressObject};
   e.target = target;
   queue_.push_back(e);
 }
 
+void Input::setPointerPresent(bool present) {
+  InputFeed f = feed(InputFeed::Kind::Present);
+  f.down = present;
+  heard(f);
+  present_ = present;
+}
+
 void Input::keyEvent(Key k, bool down) {
+  InputFeed f = feed(InputFeed::Kind::Key);
+  f.key = k;
+  f.down = down;
+  heard(f);
   Event e{EventType::Key};
   e.key = k;
   e.down = down;
@@ -29,6 +59,12 @@ void Input::keyEvent(Key k, bool down) {
 }
 
 void Input::queueTouch(EventType type, int id, Vec2 p) {
+  InputFeed f = feed(type == EventType::TouchDown   ? InputFeed::Kind::TouchDown
+                     : type == EventType::TouchMove ? InputFeed::Kind::TouchMove
+                                                    : InputFeed::Kind::TouchUp,
+                     p);
+  f.touch = id;
+  heard(f);
   Event e{type};
   e.touch = id;
   e.pos = p;
@@ -39,15 +75,24 @@ void Input::touchDown(int id, Vec2 p) { queueTouch(EventType::TouchDown, id, p);
 void Input::touchMove(int id, Vec2 p) { queueTouch(EventType::TouchMove, id, p); }
 void Input::touchUp(int id, Vec2 p) { queueTouch(EventType::TouchUp, id, p); }
 
-void Input::setVirtualAxis(const std::string& name, float value) { virtual_[name] = value; }
+void Input::setVirtualAxis(const std::string& name, float value) {
+  InputFeed f = feed(InputFeed::Kind::Axis);
+  f.axis = name;
+  f.value = value;
+  heard(f);
+  virtual_[name] = value;
+}
 
 void Input::releaseAll() {
+  heard(feed(InputFeed::Kind::ReleaseAll));
+  releasingAll_ = true;
   for (int k = 0; k < int(Key::Count); ++k)
     if (keys_[k]) keyEvent(Key(k), false);
   // Fingers first: the pointer's finger releases the pointer itself.
   for (const Touch& t : touches_) touchUp(t.id, t.pos);
   if (held_ && pointerTouch() < 0) pointerRelease();
   virtual_.clear();
+  releasingAll_ = false;
 }
 
 int Input::pointerTouch() const {

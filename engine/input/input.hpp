@@ -9,6 +9,9 @@
 //          key(k), keyDown(k) (went down this frame), axis(name), touchCount(), pointerTouch()
 //   cursor: setCursorVisible(b) / cursorVisible()   whether the system pointer is drawn (the
 //          window front end applies it; touch screens have none)
+//   listen: setFeedListener(fn)   fn(feed) hears every feeding call above as it is made (a
+//          recording of a session keeps them); releaseAll is heard as itself, not as the
+//          releases it makes
 //
 // Touches: a finger that lands while the pointer is free becomes the pointer (it presses,
 // drags and releases exactly as the mouse does, buttons and world objects included). Any other
@@ -68,6 +71,20 @@ class UiPointerHandler {
 
 using WorldPicker = std::function<GameObject*(Vec2 screenPoint)>;
 
+// One feeding call, as a listener hears it.
+struct InputFeed {
+  enum class Kind { Move, Press, Release, PressObject, Key, TouchDown, TouchMove, TouchUp, Axis, ReleaseAll, Present };
+  Kind kind = Kind::Move;
+  Vec2 pos{0};                   // Move and the touches
+  Key key = Key::Back;           // Key
+  bool down = false;             // Key (down or up), Present (present or not)
+  int touch = 0;                 // the touches' id
+  GameObject* target = nullptr;  // PressObject
+  std::string_view axis;         // Axis: its name and value
+  float value = 0;
+};
+using InputFeedListener = std::function<void(const InputFeed&)>;
+
 class Input : public Subsystem {
  public:
   // ---- feeding ----
@@ -78,7 +95,7 @@ class Input : public Subsystem {
   // reached through the screen); it is held, dragged and released like any other press.
   void pressObject(GameObject* target);
   // The pointer is over the window or not (a touch screen has it only while touching).
-  void setPointerPresent(bool present) { present_ = present; }
+  void setPointerPresent(bool present);
   void keyEvent(Key k, bool down);
   // A finger of a touch screen, by the id the front end keeps for it while it is down. A
   // cancelled touch is lifted with touchUp where it last was.
@@ -108,6 +125,8 @@ class Input : public Subsystem {
   [[nodiscard]] int pointerTouch() const;
 
   void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+
+  void setFeedListener(InputFeedListener fn) { listener_ = std::move(fn); }
   [[nodiscard]] bool cursorVisible() const { return cursorVisible_; }
 
   // ---- routing ----
@@ -162,6 +181,11 @@ class Input : public Subsystem {
   std::vector<Touch> touches_;  // fingers down, in the order they landed
   UiPointerHandler* ui_ = nullptr;
   WorldPicker picker_;
+  InputFeedListener listener_;
+  bool releasingAll_ = false;  // releaseAll's own calls are not heard apart from it
+  void heard(const InputFeed& f) const {
+    if (listener_ && !releasingAll_) listener_(f);
+  }
 };
 
 }  // namespace ef

@@ -130,10 +130,16 @@ void Rigidbody::onDisable() {
 }
 
 const FieldTable* Rigidbody::fields() const {
-  static const FieldTable table = FieldTable::of<Rigidbody>()
-                                      .add("kinematic", [](const Rigidbody& r) { return r.isKinematic(); })
-                                      .add("useGravity", [](const Rigidbody& r) { return r.useGravity(); })
-                                      .add("mass", [](const Rigidbody& r) { return r.mass(); });
+  static const FieldTable table =
+      FieldTable::of<Rigidbody>()
+          .add(
+              "kinematic", [](const Rigidbody& r) { return r.isKinematic(); },
+              [](Rigidbody& r, bool v) { r.setKinematic(v); })
+          .add(
+              "useGravity", [](const Rigidbody& r) { return r.useGravity(); },
+              [](Rigidbody& r, bool v) { r.setUseGravity(v); })
+          .add(
+              "mass", [](const Rigidbody& r) { return r.mass(); }, [](Rigidbody& r, float v) { r.setMass(v); });
   return &table;
 }
 

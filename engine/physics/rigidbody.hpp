@@ -14,7 +14,7 @@
 //     power * (1 - distance / radius) (full power everywhere when radius is 0), nothing at or
 //     beyond the radius, along the line from (centre - upwardsModifier * up) to the body.
 //
-// Scripts read the fields kinematic, useGravity and mass.
+// Scripts read and write the fields kinematic, useGravity and mass.
 //
 // Forces and impulses act in the next physics step. Removing the component (destroy) or
 // switching its object off takes effect at once: its colliders stay where they are as static

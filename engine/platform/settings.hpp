@@ -16,6 +16,7 @@
 //                            in memory are not the stored ones and nothing is written
 //   s.readStored(key, out)   reads the file again, now, for one stored value (the store's own
 //                            values are left as they are); false when it still cannot be read
+//   s.opened()               the values were read in (values() and getInt read them first)
 //
 // A file that cannot be read back is moved aside to "settings.txt.corrupt" (or ".corrupt.2",
 // ".corrupt.3" ... when earlier damaged files are kept there; logged once) and the store starts
@@ -73,6 +74,8 @@ class Settings : public Subsystem {
   [[nodiscard]] bool usable();
   [[nodiscard]] bool readStored(std::string_view key, int32_t& out);
   [[nodiscard]] const std::string& refusal() const { return refusal_; }
+  // Whether the values were read in yet (a watcher reads them only once the game has).
+  [[nodiscard]] bool opened() const { return opened_; }
   // Saves carried to disk so far (writes that changed nothing are not saved again).
   [[nodiscard]] int saveCount() const { return saveCount_; }
 

@@ -29,7 +29,9 @@ bool isKnownSprite(std::string_view name) {
 
 const FieldTable* Image::fields() const {
   static const FieldTable table = FieldTable::of<Image>()
-                                      .add("fillAmount", [](const Image& i) { return i.fillAmount(); })
+                                      .add(
+                                          "fillAmount", [](const Image& i) { return i.fillAmount(); },
+                                          [](Image& i, float v) { i.setFillAmount(v); })
                                       .add("sprite", &Image::sprite);
   return &table;
 }

@@ -1,5 +1,6 @@
 #include "game/state/player_prefs.hpp"
 
+#include <string>
 #include <string_view>
 
 #include "engine/core/log.hpp"
@@ -24,6 +25,24 @@ void put(std::string_view key, int32_t value) {
 int32_t get(std::string_view key) {
   ef::Settings* s = store();
   return s ? s->getInt(key) : 0;
+}
+
+// A training course's own key ("BestTime" + level), or empty (logged) for a level that is none.
+std::string courseKey(std::string_view prefix, int level) {
+  if (level < 1 || level > 10) {
+    ef::log::error("PREFS", prefix, " of level ", level, ": there is no such course");
+    return {};
+  }
+  return std::string(prefix) + std::to_string(level);
+}
+
+void putCourse(std::string_view prefix, int level, int32_t value) {
+  if (std::string key = courseKey(prefix, level); !key.empty()) put(key, value);
+}
+
+int32_t getCourse(std::string_view prefix, int level) {
+  std::string key = courseKey(prefix, level);
+  return key.empty() ? 0 : get(key);
 }
 
 }  // namespace
@@ -63,3 +82,15 @@ void _PlayerPrefs::SetGameStartInt(int32_t num) { put("GameStart", num); }
 int32_t _PlayerPrefs::GetGameStartInt() { return get("GameStart"); }
 void _PlayerPrefs::SetConsent(int32_t x) { put("Consent", x); }
 int32_t _PlayerPrefs::GetConsent() { return get("Consent"); }
+
+void _PlayerPrefs::SetBestTime(int level, int32_t x) { putCourse("BestTime", level, x); }
+int32_t _PlayerPrefs::GetBestTime(int level) { return getCourse("BestTime", level); }
+void _PlayerPrefs::SetStars(int level, int32_t x) { putCourse("Stars", level, x); }
+int32_t _PlayerPrefs::GetStars(int level) { return getCourse("Stars", level); }
+void _PlayerPrefs::SetGhostOn(int32_t x) { put("GhostOn", x); }
+int32_t _PlayerPrefs::GetGhostOn() {
+  // The ghost is on until the player switches it off.
+  ef::Settings* s = store();
+  if (!s || !s->hasKey("GhostOn")) return 1;
+  return s->getInt("GhostOn");
+}

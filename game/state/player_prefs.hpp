@@ -19,6 +19,12 @@
 // "ConsentSet" has no pair: the main menu writes it through the settings directly.
 //   SwordsTotalNumberKnown(out)   "Swords" as stored, read again now when the stored settings
 //                                 could not be read at the start; false when it still cannot be
+//
+// Training records and the ghost (keys of their own; no key above changes meaning):
+//   SetBestTime(level, x) / GetBestTime(level)             "BestTime1".."BestTime10"  best time, ms; 0 none
+//   SetStars(level, x) / GetStars(level)                   "Stars1".."Stars10"        0 to 3
+//   SetGhostOn(x) / GetGhostOn()                           "GhostOn"  0 off, else on; on while absent
+// A level outside 1..10 is logged and stores nothing; it reads 0.
 
 #include <cstdint>
 
@@ -53,4 +59,11 @@ class _PlayerPrefs {
   static int32_t GetGameStartInt();
   static void SetConsent(int32_t x);
   static int32_t GetConsent();
+
+  static void SetBestTime(int level, int32_t x);
+  static int32_t GetBestTime(int level);
+  static void SetStars(int level, int32_t x);
+  static int32_t GetStars(int level);
+  static void SetGhostOn(int32_t x);
+  static int32_t GetGhostOn();
 };

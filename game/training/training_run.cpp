@@ -87,9 +87,11 @@ void TrainingRun::update() {
     moved.y = 0;
     if (!decided() && glm::length(moved) >= startDistance) {
       started_ = true;
+      startedAt_ = world().time().time();
       clock->startTime = true;
     }
   }
+  settleClock();
   if (decided()) {
     clock->startTime = false;  // the label keeps the time that was left
     return;
@@ -101,11 +103,26 @@ void TrainingRun::update() {
   }
 }
 
+void TrainingRun::settleClock() {
+  if (!started_ || timed_) return;
+  runTime_ = float(world().time().time() - startedAt_);
+  if (!decided()) return;
+  timed_ = true;
+  // The win line marks the level won as the runner crosses it; a fail that came first keeps the
+  // run unfinished.
+  const GameManager& gm = GameManager::Instance();
+  const PlayerCollision* pc = hazards();
+  bool fatal = fatalHandled_ || gm.gameover || (pc && (pc->hurdleHandled() || pc->mudHandled()));
+  finished_ = !fatal && ((pc && pc->finishHandled()) || gm.win);
+}
+
 const ef::FieldTable* TrainingRun::fields() const {
   static const ef::FieldTable table = ef::FieldTable::of<TrainingRun>()
                                           .add("startDistance", &TrainingRun::startDistance)
                                           .add("fallHeight", &TrainingRun::fallHeight)
                                           .add("started", &TrainingRun::started_)
-                                          .add("fallen", &TrainingRun::fallen_);
+                                          .add("fallen", &TrainingRun::fallen_)
+                                          .add("runTime", &TrainingRun::runTime_)
+                                          .add("finished", &TrainingRun::finished_);
   return &table;
 }

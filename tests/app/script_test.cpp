@@ -119,3 +119,37 @@ TEST(ScriptParse, ErrorsNameTheLine) {
     EXPECT_NE(err.find(c.message), std::string::npos) << "got: " << err;
   }
 }
+
+TEST(ScriptParse, ReadsTheWritingStepsNegationsAndComparisons) {
+  const char* text =
+      "set field Player CharacterMotor.moveSpeed 2\n"
+      "set active Hurdle1 off\n"
+      "set tag Mud1 Hurdle\n"
+      "expect not scene Training\n"
+      "expect pref Coins > 100\n"
+      "expect state Mode < 2\n"
+      "expect not field HealthBar Image.fillAmount < 0.5\n"
+      "expect rect Stick 60 130 340 340 2\n"
+      "expect field Player CharacterHealth.maxHealth 100\n";
+  Script s;
+  std::string err;
+  ASSERT_TRUE(parseScript(text, s, err)) << err;
+  ASSERT_EQ(s.steps.size(), 9u);
+  EXPECT_EQ(s.steps[0].kind, StepKind::SetField);
+  EXPECT_EQ(s.steps[0].args, (std::vector<std::string>{"Player", "CharacterMotor.moveSpeed", "2"}));
+  EXPECT_EQ(s.steps[1].kind, StepKind::SetActive);
+  EXPECT_EQ(s.steps[2].kind, StepKind::SetTag);
+  EXPECT_TRUE(s.steps[3].negated);
+  EXPECT_EQ(s.steps[3].expect, ExpectKind::Scene);
+  EXPECT_EQ(s.steps[4].compare, Compare::Greater);
+  EXPECT_EQ(s.steps[4].args, (std::vector<std::string>{"Coins", "100"})) << "the value where an equal check has it";
+  EXPECT_DOUBLE_EQ(s.steps[4].number, 100);
+  EXPECT_EQ(s.steps[5].compare, Compare::Less);
+  EXPECT_TRUE(s.steps[6].negated);
+  EXPECT_EQ(s.steps[6].compare, Compare::Less);
+  EXPECT_EQ(s.steps[6].args[2], "0.5");
+  EXPECT_DOUBLE_EQ(s.steps[7].width, 340);
+  EXPECT_DOUBLE_EQ(s.steps[7].tolerance, 2);
+  EXPECT_EQ(s.steps[8].compare, Compare::Equal);
+  EXPECT_FALSE(s.steps[8].negated);
+}

@@ -33,14 +33,18 @@
 #include "game/fx/menu_effects.hpp"
 #include "game/fx/ui_slide_in.hpp"
 #include "game/names.hpp"
+#include "game/play/end_panels.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
 #include "game/play/time_handler.hpp"
 #include "game/screens/fade_script.hpp"
+#include "game/screens/level_stars.hpp"
 #include "game/screens/main_menu.hpp"
 #include "game/screens/selection.hpp"
 #include "game/state/game_manager.hpp"
+#include "game/training/course_intro.hpp"
+#include "game/training/ghost.hpp"
 #include "game/training/health_controller.hpp"
 #include "game/training/ik_control.hpp"
 #include "game/training/training_run.hpp"
@@ -165,6 +169,23 @@ void checkComponents(ef::World& w, Missing& m) {
         m.ref(c, "player", ik->player);
       } else if (auto* tr = dynamic_cast<TrainingRun*>(&c)) {
         m.ref(c, "runner", tr->runner);
+      } else if (auto* rr = dynamic_cast<RunResult*>(&c)) {
+        m.ref(c, "run", rr->run), m.ref(c, "recorder", rr->recorder), m.ref(c, "runTime", rr->runTime);
+        m.ref(c, "bestTime", rr->bestTime), m.ref(c, "newBest", rr->newBest), m.refs(c, "stars", rr->stars, 3);
+        m.check(rr->par > 0, c.name() + ".par");
+      } else if (auto* fw = dynamic_cast<FailWords*>(&c)) {
+        m.ref(c, "title", fw->title), m.ref(c, "message", fw->message);
+      } else if (auto* gr = dynamic_cast<GhostRecorder*>(&c)) {
+        m.ref(c, "run", gr->run), m.ref(c, "origin", gr->origin);
+      } else if (auto* gh = dynamic_cast<Ghost*>(&c)) {
+        m.ref(c, "run", gh->run), m.ref(c, "origin", gh->origin);
+        m.check(g->getComponent<ef::Animator>() != nullptr, c.name() + " has an animator to run with");
+      } else if (auto* ci = dynamic_cast<CourseIntro*>(&c)) {
+        m.ref(c, "runner", ci->runner);
+      } else if (auto* lst = dynamic_cast<LevelStars*>(&c)) {
+        m.refs(c, "stars", lst->stars, 3);
+      } else if (auto* st = dynamic_cast<StarsTotal*>(&c)) {
+        m.ref(c, "label", st->label);
       } else if (auto* h = dynamic_cast<Help*>(&c)) {
         m.refs(c, "swords", h->swords, 4), m.refs(c, "minerals", h->minerals, 4);
         m.refs(c, "rightPages", h->rightPages, 4), m.refs(c, "leftPages", h->leftPages, 4);
@@ -298,27 +319,32 @@ TEST_F(StoneTemplateTest, StoneTemplatesCarryTheTagsTheForgeLooksFor) {
 using namespace game;
 INSTANTIATE_TEST_SUITE_P(
     Scenes, SceneContractTest,
-    ::testing::Values(SceneContract{"0_MainMenu", "", {sound::Music}, {}, {}},
-                      SceneContract{"1_ModeSelection", "", {sound::Music}, {}, {}},
-                      SceneContract{"2_LevelSelection", "", {sound::Music}, {}, {object::Collision, object::Partical1}},
-                      SceneContract{
-                          "SwordMaking",
-                          "set state Mode 1\n",
-                          {sound::Music, sound::Click, sound::StoneBreaker, sound::Metal, sound::Melting, sound::Pour,
-                           sound::DyeSelection, sound::SwordHit, sound::Victory, sound::Limit, sound::Page},
-                          {tag::Plane, tag::BendSword, tag::Point},
-                          {object::MineralsBowl}},
-                      SceneContract{"Training",
-                                    "set state Mode 2\nset pref M2levelConditions 2\n",
-                                    {sound::Music, sound::Click, sound::Hit, sound::Mud, sound::Victory},
-                                    {tag::Player, tag::Hurdle, tag::Mud, tag::Finish},
-                                    {object::Player, object::HealthBar, object::Stick, object::LookPad,
-                                     object::TimerPopup, object::Finish, "Level1", "Level10", "StartPosition10"}},
-                      SceneContract{"Training",
-                                    "set state Mode 2\nset pref M2levelConditions 10\n",
-                                    {sound::Hit, sound::Mud, sound::Victory},
-                                    {tag::Player, tag::Hurdle, tag::Mud},
-                                    {object::Player, object::HealthBar, object::WinLine, "Turret3"}}),
+    ::testing::Values(
+        SceneContract{"0_MainMenu", "", {sound::Music}, {}, {}},
+        SceneContract{"1_ModeSelection", "", {sound::Music}, {}, {}},
+        SceneContract{"2_LevelSelection",
+                      "",
+                      {sound::Music},
+                      {},
+                      {object::Collision, object::Partical1, "StarsTotal", "LevelStars1", "LevelStars10"}},
+        SceneContract{"SwordMaking",
+                      "set state Mode 1\n",
+                      {sound::Music, sound::Click, sound::StoneBreaker, sound::Metal, sound::Melting, sound::Pour,
+                       sound::DyeSelection, sound::SwordHit, sound::Victory, sound::Limit, sound::Page},
+                      {tag::Plane, tag::BendSword, tag::Point},
+                      {object::MineralsBowl}},
+        SceneContract{
+            "Training",
+            "set state Mode 2\nset pref M2levelConditions 2\n",
+            {sound::Music, sound::Click, sound::Hit, sound::Mud, sound::Victory},
+            {tag::Player, tag::Hurdle, tag::Mud, tag::Finish},
+            {object::Player, object::HealthBar, object::Stick, object::LookPad, object::TimerPopup, object::Finish,
+             object::Ghost, "Level1", "Level10", "StartPosition10", "RunTime", "BestTime", "NewBest", "CourseIntro"}},
+        SceneContract{"Training",
+                      "set state Mode 2\nset pref M2levelConditions 10\n",
+                      {sound::Hit, sound::Mud, sound::Victory},
+                      {tag::Player, tag::Hurdle, tag::Mud},
+                      {object::Player, object::HealthBar, object::WinLine, "Turret3"}}),
     [](const ::testing::TestParamInfo<SceneContract>& p) {
       std::string n = p.param.scene + std::to_string(p.index);
       for (char& ch : n)

@@ -188,3 +188,17 @@ TEST(CourseTables, EachIsHarderThanTheOneBefore) {
     lastLength = length;
   }
 }
+
+TEST(CourseTables, ParsGrowWithTheCoursesAndStayInsideTheCountdown) {
+  // Three stars at the par, two up to 1.35 times it; the par of the last course leaves the
+  // countdown (59 s) some slack even for three stars.
+  float last = 0;
+  for (int level = 1; level <= scenes::courseLevelCount(); ++level) {
+    float par = scenes::courseLayout(level).par;
+    EXPECT_GT(par, last) << "level " << level;
+    EXPECT_LT(par, 59.0f) << "level " << level;
+    last = par;
+  }
+  EXPECT_NEAR(scenes::courseLayout(1).par, 16.5f, 2.0f) << "about 1.1 x a 15 s run";
+  EXPECT_NEAR(scenes::courseLayout(10).par, 49.5f, 3.0f) << "about 1.1 x a 45 s run";
+}

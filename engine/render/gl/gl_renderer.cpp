@@ -150,6 +150,7 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   m.stats = {};
   if (!m.ready || fbw <= 0 || fbh <= 0) return;
   ++m.frame;
+  world.prepareDrawing();
 
   // Cameras and canvases read the screen size; for this frame it is the target's.
   Screen saved = world.screen();

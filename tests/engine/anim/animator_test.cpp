@@ -264,3 +264,44 @@ TEST_F(AnimatorTest, DisabledAnimatorNeitherAdvancesNorPoses) {
   seconds(0.25);
   EXPECT_NEAR(anim->normalizedTime(), 0.5f, 1e-3f);
 }
+
+TEST_F(AnimatorTest, OneThatRunsOnlyWhenDrawnWaitsForAPictureAndThenCatchesUp) {
+  AnimState swing = turnY("Swing", "Arm", 90, 1, false);
+  swing.events.push_back({0.25f, "Ping"});
+  swing.next = "Back";
+  anim->addState(turnY("Still", "Arm", 0, 1, true));
+  anim->addState(std::move(swing));
+  anim->addState(turnY("Back", "Arm", -90, 1, false));
+  anim->addTransition({"Still", "Go", true, "Swing", 0});
+  anim->onlyWhenDrawn = true;
+  auto* pings = rig->addComponent<Pinged>();
+  frames(1);
+  world.prepareDrawing();
+  anim->setBool("Go", true);
+  seconds(0.5);
+  EXPECT_EQ(anim->currentState(), "Still") << "the frames leave it alone";
+  EXPECT_EQ(pings->pings, 0);
+  EXPECT_NEAR(anim->waiting(), 0.5f, 0.02f);
+  EXPECT_NEAR(yawOf(arm->transform()), 0, 1e-4f);
+
+  world.prepareDrawing();
+  EXPECT_EQ(anim->currentState(), "Swing");
+  EXPECT_NEAR(anim->stateTime(), 0.5f, 0.02f) << "the time that went by, run at once";
+  EXPECT_EQ(pings->pings, 1) << "with its events";
+  EXPECT_NEAR(yawOf(arm->transform()), 45, 1.5f) << "posed for the picture";
+  EXPECT_EQ(anim->waiting(), 0);
+  // Drawn every frame, it runs as any other.
+  for (int i = 0; i < 15; ++i) {
+    frames(1);
+    world.prepareDrawing();
+  }
+  EXPECT_NEAR(yawOf(arm->transform()), 67.5f, 1.5f);
+  seconds(1.5);
+  world.prepareDrawing();
+  frames(1);
+  world.prepareDrawing();
+  EXPECT_EQ(anim->currentState(), "Back") << "a finished state moves on at the next picture";
+  seconds(1.2);
+  world.prepareDrawing();
+  EXPECT_NEAR(yawOf(arm->transform()), -90, 1.5f);
+}

@@ -89,3 +89,71 @@ TEST(Fields, TypeNamesDropTheirNamespace) {
   EXPECT_EQ(ef::componentTypeName(*o->addComponent<Gauge>()), "Gauge");
   EXPECT_DOUBLE_EQ(std::get<double>(*ef::readField(*img, "fillAmount")), double(0.4f));
 }
+
+TEST(Fields, WrittenByNameAsTheyRead) {
+  ef::World w;
+  ef::GameObject* o = w.createObject("Dial");
+  auto* g = o->addComponent<Gauge>();
+  ef::GameObject* lamp = w.createObject("Lamp");
+  auto* part = lamp->addComponent<Plain>();
+  ef::GameObject* spare = w.createObject("Lamp");  // a second of the name, switched off
+  spare->setActive(false);
+  using W = ef::FieldWrite;
+  struct Case {
+    const char* field;
+    const char* value;
+    W result;
+    const char* reads;  // what the field reads afterwards
+  };
+  const Case cases[] = {
+      {"level", "0.75", W::Written, "0.75"},
+      {"level", "-1e999", W::BadValue, "0.75"},
+      {"level", "half", W::BadValue, "0.75"},
+      {"count", "-12", W::Written, "-12"},
+      {"count", "2.5", W::BadValue, "-12"},
+      {"count", "99999999999", W::BadValue, "-12"},
+      {"on", "false", W::Written, "false"},
+      {"on", "0", W::BadValue, "false"},
+      {"kind", "1", W::Written, "1"},
+      {"kind", "one", W::BadValue, "1"},
+      {"label", "a b", W::Written, "a b"},
+      {"note", "lit", W::Written, "lit"},
+      {"note", "none", W::Written, "none"},
+      {"target", "Lamp", W::Written, "Lamp"},
+      {"target", "Nobody", W::NoObject, "Lamp"},
+      {"target", "none", W::Written, "none"},
+      {"part", "Lamp", W::Written, "Lamp"},
+      {"part", "Dial", W::Written, "Dial"},
+      {"raw", "Lamp", W::Written, "Lamp"},
+      {"twice", "4", W::ReadOnly, "-24"},
+      {"enabled", "false", W::Written, "false"},
+      {"mood", "1", W::NoField, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ef::writeField(*g, c.field, c.value), c.result) << c.field << " " << c.value;
+    if (c.result != W::NoField) {
+      EXPECT_EQ(ef::formatField(*ef::readField(*g, c.field)), c.reads) << c.field;
+    }
+  }
+  EXPECT_EQ(g->target.get(), nullptr);
+  EXPECT_EQ(g->part.get(), o->getComponent<Gauge>()) << "a component reference takes that object's component";
+  EXPECT_EQ(g->raw, lamp) << "the active one of the name, not the switched-off one";
+  (void)part;
+  // A reference to a component type the object lacks names nothing it can hold.
+  class Other : public ef::Component {
+   public:
+    ef::Ref<ef::Image> image;
+    const ef::FieldTable* fields() const override {
+      static const ef::FieldTable table = ef::FieldTable::of<Other>().add("image", &Other::image);
+      return &table;
+    }
+  };
+  auto* other = o->addComponent<Other>();
+  EXPECT_EQ(ef::writeField(*other, "image", "Lamp"), W::NoObject);
+  auto* img = lamp->addComponent<ef::Image>();
+  EXPECT_EQ(ef::writeField(*other, "image", "Lamp"), W::Written);
+  EXPECT_EQ(other->image.get(), img);
+  // A getter with a setter writes through it (and keeps the setter's own rules).
+  EXPECT_EQ(ef::writeField(*img, "fillAmount", "7"), W::Written);
+  EXPECT_DOUBLE_EQ(img->fillAmount(), 1.0) << "a fill is clamped to 0..1";
+}

@@ -1,8 +1,11 @@
-// A run of a real course: the countdown, time running out, shots, falling off, and the level
-// chosen when the stored one does not exist.
+// A run of a real course: the countdown, time running out, shots, falling off, the level chosen
+// when the stored one does not exist, the run's time, the first course's how-to and what the end
+// panels say.
 #include "engine/character/character_health.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/ui/graphic.hpp"
 #include "game/play/time_handler.hpp"
+#include "game/training/course_record.hpp"
 #include "game/training/health_controller.hpp"
 #include "game/training/training_run.hpp"
 #include "tests/support/game_fixture.hpp"
@@ -85,4 +88,63 @@ TEST_F(RunTest, AStoredLevelThatDoesNotExistPlaysLevelOne) {
               0)
         << stored << ": " << lastError();
   }
+}
+
+TEST_F(RunTest, TheFirstCoursesHowToGoesAtTheFirstPushAndOnceWonIsNotShownAgain) {
+  ASSERT_EQ(play("set state Mode 2\nset pref M2levelConditions 1\nstart Training\nwait 1\nexpect active CourseIntro"),
+            0)
+      << lastError();
+  // It takes no presses: nothing under it is kept from the finger.
+  for (ef::Image* img : find("CourseIntro")->getComponentsInChildren<ef::Image>()) EXPECT_FALSE(img->takesPresses);
+  for (ef::Text* txt : find("CourseIntro")->getComponentsInChildren<ef::Text>()) EXPECT_FALSE(txt->takesPresses);
+  EXPECT_EQ(play("stick 0 0.1 0.2\nexpect active CourseIntro\nstick 0.6 0.6 0.1\nexpect inactive CourseIntro"), 0)
+      << lastError() << "a push, not a brush of the stick";
+  ASSERT_EQ(
+      play("start Training\nframes 2\nexpect active CourseIntro\npress PauseButton\nrelease\nexpect popup 0 shown"), 0)
+      << lastError() << "shown again until the course is won; the buttons under it work";
+  ASSERT_EQ(play("set pref BestTime1 15000\nstart Training\nframes 2\nexpect inactive CourseIntro"), 0) << lastError();
+  ASSERT_EQ(play("set pref BestTime1 0\nset pref M2Level 2\nstart Training\nframes 2\nexpect inactive CourseIntro"), 0)
+      << lastError() << "an older save that has the second course open has won the first";
+  ASSERT_EQ(play("set pref M2Level 1\nset pref M2levelConditions 2\nstart Training\nframes 2\n"
+                 "expect inactive CourseIntro"),
+            0)
+      << lastError() << "the other courses have none";
+}
+
+TEST_F(RunTest, TheFailPanelNamesTheClockOrTheCourseAndTheRateUsWordsFitTheMode) {
+  auto words = [&](const char* panel, const char* part) {
+    return findAny(panel)->transform().find(std::string("Body/") + part)->gameObject().getComponent<ef::Text>()->text;
+  };
+  level(2);
+  ASSERT_EQ(play("stick 0 1 0.3"), 0) << lastError();
+  clock().setCountForTests(1.2f);
+  ASSERT_EQ(play("wait 0.6\nexpect popup 1 shown"), 0) << lastError();
+  EXPECT_EQ(words("FailPanel", "Title"), "Out of time!");
+  EXPECT_NE(words("FailPanel", "Message").find("countdown"), std::string::npos);
+  level(2);
+  ASSERT_EQ(play("move Player Hurdle1\nwait 4.2\nexpect popup 1 shown"), 0) << lastError();
+  EXPECT_EQ(words("FailPanel", "Title"), "Ouch!");
+  EXPECT_EQ(words("FailPanel", "Message"), "The course got the better of you this time.");
+  EXPECT_EQ(words("RateUsPanel", "Title"), "Enjoying the courses?");
+  ASSERT_EQ(play("set state Mode 1\nstart SwordMaking"), 0) << lastError();
+  EXPECT_EQ(words("RateUsPanel", "Title"), "Enjoying the forge?");
+}
+
+TEST_F(RunTest, TheRunsTimeRunsFromTheCountdownsStartToTheFinish) {
+  level(3);
+  ASSERT_EQ(play("wait 1\nstick 0 1 0.5\nwait 2"), 0) << lastError();
+  TrainingRun* run = find("TrainingRun")->getComponent<TrainingRun>();
+  float before = run->runTime();
+  EXPECT_NEAR(before, 2.5f, 0.35f) << "from the push, not from the scene's start";
+  ASSERT_EQ(play("move Player Finish\nframes 1"), 0) << lastError();
+  float at = run->runTime();
+  EXPECT_TRUE(run->finished());
+  ASSERT_EQ(play("wait 6.5\nexpect popup 2 shown"), 0) << lastError();
+  EXPECT_FLOAT_EQ(run->runTime(), at) << "held from the finish on";
+  EXPECT_EQ(play("expect pref BestTime3 " + std::to_string(toMillis(at))), 0) << lastError();
+  // A fall is no finish: the time stops there and nothing is kept.
+  level(3);
+  ASSERT_EQ(play("stick 0 1 0.3\nmove Player 80 -6 10\nwait 1.5\nexpect popup 1 shown"), 0) << lastError();
+  EXPECT_FALSE(find("TrainingRun")->getComponent<TrainingRun>()->finished());
+  EXPECT_EQ(play("expect pref BestTime3 " + std::to_string(toMillis(at))), 0) << lastError();
 }

@@ -1,0 +1,63 @@
+#include "game/training/ghost_store.hpp"
+
+#include <cerrno>
+
+#include "engine/core/engine.hpp"
+#include "engine/platform/data_folder.hpp"
+#include "engine/platform/durable_file.hpp"
+
+namespace {
+
+constexpr const char* kLog = "GHOST";
+
+std::string ghostPath(int level) {
+  return ef::world().service<ef::DataFolder>().file(ghost_file::fileName(level)).string();
+}
+
+}  // namespace
+
+std::optional<GhostRun> loadGhost(int level) {
+  std::string path = ghostPath(level);
+  if (path.empty()) return std::nullopt;
+  std::string bytes;
+  int err = ef::durable::readFile(path, bytes, ghost_file::kMaxBytes);
+  if (err == ENOENT) return std::nullopt;
+  if (err != 0) {
+    ef::log::warn(kLog, "ghost file ", path, " cannot be read (", ef::durable::describe(err), "); no ghost");
+    return std::nullopt;
+  }
+  if (bytes.size() > ghost_file::kMaxBytes) {
+    ef::log::warn(kLog, "ghost file ", path, " is too large for a ghost; no ghost");
+    return std::nullopt;
+  }
+  GhostRun run;
+  ghost_file::Status st = ghost_file::decode(bytes, level, run);
+  if (st != ghost_file::Status::Ok) {
+    ef::log::warn(kLog, "ghost file ", path, " is ignored (", ghost_file::describe(st), ")");
+    return std::nullopt;
+  }
+  return run;
+}
+
+bool saveGhost(const GhostRun& run) {
+  auto& folder = ef::world().service<ef::DataFolder>();
+  if (run.poses.empty() || !folder.ensure()) return false;
+  std::string path = ghostPath(run.level);
+  if (path.empty()) return false;
+  ef::durable::WriteResult r = ef::durable::replaceFile(path, ghost_file::encode(run));
+  if (!r.ok())
+    ef::log::error(kLog, "the ghost of course ", run.level,
+                   r.replaced ? " was written to " : " could not be written to ", path, " (",
+                   ef::durable::describe(r.err), r.replaced ? " when the folder was synced)" : ")");
+  return r.replaced;
+}
+
+int removeStaleGhostTemps() {
+  auto& folder = ef::world().service<ef::DataFolder>();
+  if (folder.path().empty()) return 0;
+  return ef::durable::removeStaleTemps(folder.path(), [](std::string_view name) {
+    for (int level = 1; level <= 10; ++level)
+      if (name == ghost_file::fileName(level)) return true;
+    return false;
+  });
+}
