@@ -48,21 +48,28 @@ for _ in $(seq 1 100); do
   [ -n "$pid" ] && break
   sleep 0.01
 done
-# Each checkpoint stops the process for the moment it takes to read its memory.
+# sample PID FILE PATTERN WHAT MARKS...: the memory of PID each time FILE has as many lines
+# matching PATTERN as the next mark, into sampled[MARK] ("after WHAT N: ..."), until the last
+# mark or the process's end. Each sample stops the process for the moment it takes to read it.
 declare -A sampled=()
-while [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; do
-  done_runs=$(grep -c '^forged ' "$work/out.txt" || true)
-  for at in 1 100 "$runs"; do
-    if [ "$done_runs" -ge "$at" ] && [ -z "${sampled[$at]:-}" ]; then
-      kill -STOP "$pid" 2>/dev/null || true
-      done_runs=$(grep -c '^forged ' "$work/out.txt" || true)
-      sampled[$at]="$(mem "$pid" 2>/dev/null || echo gone)"
-      kill -CONT "$pid" 2>/dev/null || true
-      echo "after run $done_runs: ${sampled[$at]}"
-    fi
+sample() {
+  local pid=$1 file=$2 pattern=$3 what=$4 n at
+  shift 4
+  while [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && [ -z "${sampled[${!#}]:-}" ]; do
+    n=$(grep -c "$pattern" "$file" || true)
+    for at in "$@"; do
+      if [ "$n" -ge "$at" ] && [ -z "${sampled[$at]:-}" ]; then
+        kill -STOP "$pid" 2>/dev/null || true
+        n=$(grep -c "$pattern" "$file" || true)
+        sampled[$at]="$(mem "$pid" 2>/dev/null || echo gone)"
+        kill -CONT "$pid" 2>/dev/null || true
+        echo "after $what $n: ${sampled[$at]}"
+      fi
+    done
+    sleep 0.02
   done
-  sleep 0.02
-done
+}
+sample "$pid" "$work/out.txt" '^forged ' run 1 100 "$runs"
 status=0
 wait "$timer" || status=$?
 [ "$status" -eq 0 ] || { echo "soak: the game exited with status $status ($(cat "$work/err.txt"))" >&2; exit 1; }
@@ -105,23 +112,12 @@ if [ "$loads" -gt 0 ]; then
   # --verbose logs each load ("CORE: scene 'SwordMaking'"): the count the samples wait for.
   "$bin" --headless --verbose --data "$work/loads.d" --script "$work/loads.efs" > /dev/null 2> "$work/loads.err" &
   pid=$!
-  declare -A at_load=()
-  marks="100 1000 5000 10000 $loads"
-  while kill -0 "$pid" 2>/dev/null && [ -z "${at_load[$loads]:-}" ]; do
-    n=$(grep -c "^CORE: scene 'SwordMaking'" "$work/loads.err" || true)
-    for at in $marks; do
-      if [ "$at" -le "$loads" ] && [ "$n" -ge "$at" ] && [ -z "${at_load[$at]:-}" ]; then
-        kill -STOP "$pid" 2>/dev/null || true
-        n=$(grep -c "^CORE: scene 'SwordMaking'" "$work/loads.err" || true)
-        at_load[$at]="$(mem "$pid" 2>/dev/null || echo gone)"
-        kill -CONT "$pid" 2>/dev/null || true
-        echo "after load $n: ${at_load[$at]}"
-      fi
-    done
-    sleep 0.05
-  done
+  sampled=()
+  marks=()
+  for at in 100 1000 5000 10000; do [ "$at" -lt "$loads" ] && marks+=("$at"); done
+  sample "$pid" "$work/loads.err" "^CORE: scene 'SwordMaking'" load "${marks[@]}" "$loads"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  growth load "${at_load[100]:-}" "${at_load[$loads]:-}" "$loads" || ok=0
+  growth load "${sampled[100]:-}" "${sampled[$loads]:-}" "$loads" || ok=0
 fi
 [ "$ok" -eq 1 ]
