@@ -66,8 +66,9 @@ if command -v strace > /dev/null; then
   data=$work/nosync
   run "$data" 'frames 1\n' || fail "setting up: $(cat "$work/err")"
   printf 'set pref Coins 7\n' > "$work/sync.efs"
-  # A settings save syncs its new file (fsync 1), then the folder (fsync 2).
-  strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=2 \
+  # A settings save syncs its new file (fsync 1), then the folder (fsync 2). (The leak checker
+  # of a sanitizer build cannot run under ptrace.)
+  ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=2 \
     "$bin" --headless --data "$data" --script "$work/sync.efs" > /dev/null 2> "$work/err" ||
     fail "the run whose folder sync failed: $(cat "$work/err")"
   grep -q "settings written to .*, but the folder could not be synced (Input/output error)" "$work/err" ||
