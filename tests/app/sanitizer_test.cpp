@@ -7,8 +7,13 @@
 
 #if defined(EF_SANITIZED)
 namespace {
-int addOne(volatile int v) { return v + 1; }
+// Read through a volatile so the compiler cannot see the value and fold the sum away.
+volatile int gLargest = INT_MAX;
+int addOne() {
+  int v = gLargest;
+  return v + 1;
+}
 }  // namespace
 
-TEST(SanitizerBuild, ASignedOverflowStopsTheProgram) { EXPECT_DEATH((void)addOne(INT_MAX), "signed integer overflow"); }
+TEST(SanitizerBuild, ASignedOverflowStopsTheProgram) { EXPECT_DEATH((void)addOne(), "signed integer overflow"); }
 #endif
