@@ -171,6 +171,9 @@ TEST_F(SavesTest, ASaleWhoseSlotCannotBeReadStaysPendingAndThatSwordCannotBeSold
 
 // Opening the smithy with every file there intact but unreadable (here: no file number left)
 // retires nothing and writes nothing, even on a first start; once they read, the rack is whole.
+// (Not in the sanitizer build: its checks need file numbers of their own to look at memory, so
+// they fail there first. kill.open_errors, the campaign of failing opens, covers the same ground.)
+#if !defined(EF_SANITIZED)
 TEST_F(SavesTest, SlotFilesThatCannotBeReadAreNeitherRetiredNorOverwritten) {
   stock({{1, fullRecord(1, 2, 1, "Rare", 60)},
          {2, fullRecord(2, 4, 2, "Epic", 75)},
@@ -194,6 +197,7 @@ TEST_F(SavesTest, SlotFilesThatCannotBeReadAreNeitherRetiredNorOverwritten) {
   EXPECT_EQ(rackSwords().size(), 3u);
   EXPECT_FALSE(Sword::Static->SaveDummyData(1)) << "not written in this session";
 }
+#endif
 
 // A slot file copied over another: one sword, once on the rack, sold once.
 TEST_F(SavesTest, ACopiedSlotFileIsSetAsideSoTheSwordStandsAndSellsOnce) {
