@@ -75,7 +75,10 @@ for action in forge_end sale; do
     rm -rf "$work/t.d" && cp -a "$k" "$work/t.d"
     strace -f -y -o "$work/reads.txt" -e trace="$call" "$bin" --headless --data "$work/t.d" \
       --script "$here/restart_forge.efs" > /dev/null 2>&1 || { echo "read errors: the traced restart failed" >&2; exit 1; }
-    awk -v dir="$work/t.d/" -v all="$all" -v k="$k" '
+    # Counted as strace counts for its injection: each call entered (not the "resumed" halves of
+    # calls other threads interrupted, nor the lines of threads that exit).
+    awk -v dir="$work/t.d/" -v all="$all" -v k="$k" -v call="$call" '
+      index($2, call "(") != 1 { next }
       { n++ }
       index($0, dir) == 0 { next }
       all == 0 && / = 0$/ { next }
