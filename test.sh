@@ -13,8 +13,9 @@
 #   EF_FUZZ_SECONDS=N ./test.sh  each fuzz target runs N seconds (default 20)
 set -euo pipefail
 cd "$(dirname "$0")"
-# The kill tests stop the game with strace; the fuzz targets build with clang and its sanitizers.
-EF_SETUP_EXTRA="strace clang-14 libclang-rt-14-dev ${EF_SETUP_EXTRA:-}" ./scripts/setup.sh
+# The kill tests stop the game with strace; the fuzz targets build with clang and its sanitizers;
+# lld links the test programs faster (the build uses it when it is there).
+EF_SETUP_EXTRA="strace clang-14 libclang-rt-14-dev lld ${EF_SETUP_EXTRA:-}" ./scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 presets=${EF_PRESETS:-debug asan}
 

@@ -1,5 +1,6 @@
 #include "app/ad_overlay.hpp"
 
+#include "engine/core/world.hpp"
 #include "engine/platform/ads.hpp"
 #include "engine/ui/ui.hpp"
 #include "scenes/kit.hpp"

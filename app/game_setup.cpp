@@ -7,6 +7,8 @@
 #include "engine/platform/data_folder.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/fx/icons.hpp"
+#include "game/fx/sounds.hpp"
 #include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 #include "scenes/scenes.hpp"
@@ -27,6 +29,9 @@ std::string soundCacheFolder() {
 
 bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string& error) {
   world.makeCurrent();
+  // The game's own sounds and icons join the engine's registries before anything uses them.
+  game::sounds::registerAll();
+  game::icons::registerAll();
   // The sounds are made meanwhile, the menus' first: no scene load waits for them.
   ef::clips::prepare(soundCacheFolder());
   world.random().reseed(opts.seed);
@@ -61,7 +66,7 @@ void pickModeFor(std::string_view scene, bool firstScene) {
 }
 
 bool startFirstScene(ef::World& world, const Options& opts, std::string& error) {
-  std::string first = opts.scene.empty() ? "0_MainMenu" : opts.scene;
+  std::string first = opts.scene.empty() ? std::string(game::scene::MainMenu) : opts.scene;
   pickModeFor(first, true);
   if (!world.scenes().loadNow(first)) {
     error = "unknown scene '" + first + "'";

@@ -7,14 +7,14 @@
 
 namespace app {
 
-ef::gl::GroundQuery physicsGround() {
-  ef::gl::GroundQuery q;
-  q.below = [](ef::World& world, const ef::Vec3& from, float maxDrop) -> std::optional<ef::gl::GroundHit> {
+ef::GroundQuery physicsGround() {
+  ef::GroundQuery q;
+  q.below = [](ef::World& world, const ef::Vec3& from, float maxDrop) -> std::optional<ef::GroundHit> {
     // Only a world that already has physics is asked: drawing must not create one.
     auto* physics = world.findService<ef::Physics>();
     ef::RaycastHit hit;
     if (!physics || !physics->raycast(from, ef::Vec3(0, -1, 0), maxDrop, hit, false)) return std::nullopt;
-    return ef::gl::GroundHit{hit.point, hit.normal};
+    return ef::GroundHit{hit.point, hit.normal};
   };
   q.movesAlone = [](const ef::GameObject& obj) { return obj.getComponent<ef::Rigidbody>() != nullptr; };
   return q;

@@ -6,10 +6,10 @@
 //     below: a ray cast straight down that ignores triggers; nothing in a world without physics
 //     movesAlone: the object has a rigid body of its own
 
-#include "engine/render/gl/ground_query.hpp"
+#include "engine/render/ground_query.hpp"
 
 namespace app {
 
-[[nodiscard]] ef::gl::GroundQuery physicsGround();
+[[nodiscard]] ef::GroundQuery physicsGround();
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/subsystem.hpp"
+#include "engine/core/world.hpp"
 #include "engine/platform/data_folder.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/forge/sword_slots.hpp"

@@ -22,6 +22,7 @@
 #include "app/game_setup.hpp"
 #include "engine/audio/clips.hpp"
 #include "engine/core/world.hpp"
+#include "game/fx/sounds.hpp"
 
 namespace {
 
@@ -130,6 +131,7 @@ COLD_LOAD(SwordMaking);
 COLD_LOAD(Training);
 
 void BM_Synthesize(benchmark::State& state, const char* name) {
+  game::sounds::registerAll();
   for (auto _ : state) benchmark::DoNotOptimize(ef::clips::synthesize(name));
 }
 BENCHMARK_CAPTURE(BM_Synthesize, music_loop, "music-loop")->Unit(benchmark::kMillisecond);

@@ -7,10 +7,13 @@
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/character/turret.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/math/math.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/particle_system.hpp"
+#include "game/fx/sounds.hpp"
 #include "game/names.hpp"
 #include "game/training/obstacles.hpp"
 #include "game/training/turrets.hpp"
@@ -415,7 +418,7 @@ class LevelBuilder {
     if (r.tag) g->setTag(r.tag);
     g->addComponent<ef::BoxCollider>(r.size)->setTrigger(true);
     auto* src = g->addComponent<ef::AudioSource>();
-    src->clip = ef::clips::fanfare();
+    src->clip = game::sounds::fanfare();
     src->volume = 0.9f;
     // The tape across the line: the first child, gone once the runner breaks it.
     decor(prop::box(w_, "Tape", &g->transform(), {0, 1.1f - r.size.y * 0.5f, 0}, {r.size.x, 0.1f, 0.04f}, look_.tape));

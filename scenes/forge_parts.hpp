@@ -6,8 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/engine.hpp"
-#include "engine/core/singleton.hpp"
+#include "engine/core/component.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/renderer.hpp"
@@ -28,8 +27,17 @@ struct MineralKind {
   int price;
   float metallic;
 };
-// The eight kinds, rare to common (scenes/forge_scene.cpp).
+// The eight kinds, rare to common (scenes/forge_stones.cpp).
 const std::array<MineralKind, 8>& mineralKinds();
+// The twenty kinds of stone the stone maker drops, and the burst a broken one leaves.
+std::vector<ef::Prefab> stonePrefabs();
+ef::Prefab burstPrefab();
+
+// A looping particle effect on g (world space, from a small source, with a seed of its own), and
+// the same turned into a single burst of `count`.
+ef::ParticleSystem* particles(ef::GameObject* g, ef::Color c, float rate, float life, float speed, float size,
+                              float gravity, bool additive, bool playWhenEnabled);
+ef::ParticleSystem* oneShot(ef::ParticleSystem* ps, int count);
 
 struct ForgeParts {
   const PlayHud* hud = nullptr;
@@ -54,23 +62,6 @@ struct ForgeParts {
   std::vector<ef::GameObject*> anvilHeads;
   std::vector<ef::ParticleSystem*> anvilSparks;
   std::shared_ptr<ef::Material> look_hotBlade, look_steel, look_gold, look_leather;
-};
-
-// The forge camera's shake (scenes/forge_presentation.cpp): a stone breaking or a bend struck
-// kicks it; it settles within a quarter of a second. It moves the camera only between the
-// frame's tweens and its drawing, so the tweens that carry the camera never see it.
-class ForgeShake : public ef::Singleton<ForgeShake> {
- public:
-  ef::Ref<ef::GameObject> camera;
-
-  void kick(float metres) { amplitude_ = std::max(amplitude_, metres); }
-  void update() override;
-  void afterMotion() override;
-
- private:
-  float amplitude_ = 0;
-  float phase_ = 0;
-  ef::Vec3 applied_{0};
 };
 
 // The rack, the forge controller, the sword's end of the run and the forge panels.

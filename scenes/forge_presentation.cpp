@@ -7,16 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/forge/bend_sword.hpp"
+#include "game/forge/forge_shake.hpp"
 #include "game/forge/forge_tools.hpp"
+#include "game/forge/forge_views.hpp"
 #include "game/forge/melting.hpp"
+#include "game/forge/station_progress.hpp"
 #include "game/fx/facing.hpp"
 #include "game/fx/glow.hpp"
 #include "game/fx/help.hpp"
+#include "game/fx/show_while.hpp"
 #include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 #include "scenes/forge_parts.hpp"
@@ -34,216 +41,7 @@ ef::GameObject* child(ef::GameObject& parent, const char* name) {
 
 bool shownNow(const ef::Ref<ef::GameObject>& obj) { return obj && obj->activeInScene(); }
 
-// The bar over the station: what the player is doing at the forge and how far along it is.
-class StationProgress : public ef::Component {
- public:
-  ef::Ref<ef::GameObject> bar;  // the world canvas
-  ef::Ref<ef::Image> fill;
-  ef::Ref<ef::Text> caption;
-  ef::Ref<MeltingProcess> melt;
-  ef::Ref<SwordObjects> sword;
-  ef::Ref<ef::GameObject> camera;  // the forge camera: the pouring gauge keeps to its view
-
-  void update() override {
-    Stage now = stage();
-    if (now != shown_) {
-      shown_ = now;
-      held_ = 0;
-      if (bar) bar->setActive(now != Stage::None);
-      if (caption) caption->text = kCaptions[int(now)];
-      if (bar) {
-        bar->transform().setLocalScale(ef::Vec3(kScales[int(now)]));
-        if (now == Stage::Melting) bar->transform().setPosition(kMeltingSpot);
-      }
-    }
-    if (now == Stage::None || !fill) return;
-    if (now != Stage::Melting && camera && bar) {
-      // The pouring view moves in as the crucible tilts, and the crucible and the mould post
-      // stand where a fixed gauge would be; on the anvil the hammer sweeps the blade's sides.
-      // These hang in the top of the view, under the buttons and clear of the work, wherever
-      // the camera is.
-      const ef::Transform& t = camera->transform();
-      bar->transform().setPosition(t.position() + t.forward() * 0.7f + t.up() * 0.30f);
-    }
-    held_ = melt && melt->held() ? held_ + world().time().deltaTime() : 0;
-    fill->setFillAmount(progress(now));
-    if (now == Stage::Bending && caption) caption->text = "Bends left: " + std::to_string(bendsLeft());
-  }
-
- private:
-  enum class Stage { None, Melting, Pouring, Bending };
-  static constexpr const char* kCaptions[4] = {"", "Melting", "Pouring", "Bends left: 4"};
-  // The melting bar stands in front of the crucible, in the bowl view; the others follow the
-  // camera (above).
-  inline static const ef::Vec3 kMeltingSpot{0, 0.47f, -0.6f};
-
-  // 600 canvas units make the melting bar a fifth of a metre long; the bars that hang in front
-  // of the camera are smaller, as they are nearer.
-  static constexpr float kScales[4] = {0.00033f, 0.00033f, 0.00022f, 0.00022f};
-
-  Stage stage() const {
-    const GameManager& gm = GameManager::Instance();
-    // The bend points come out once the sword lies on the anvil.
-    if (sword && !sword->colliders.empty() && shownNow(sword->colliders[0]))
-      return gm.StraightSwordCounter < 4 ? Stage::Bending : Stage::None;
-    if (!melt || !gm.startMelting) return Stage::None;
-    if (!melt->molten()) return Stage::Melting;
-    if (!melt->filled()) return Stage::Pouring;
-    return Stage::None;
-  }
-
-  int bendsLeft() const {
-    int left = 0;
-    for (const auto& c : sword->colliders) {
-      const BendSword* b = c ? c->getComponent<BendSword>() : nullptr;
-      if (b && !b->straight()) ++left;
-    }
-    // The counter is a field scripts may set to anything.
-    return std::min(left, 4 - std::clamp(GameManager::Instance().StraightSwordCounter, 0, 4));
-  }
-
-  float liquidScale() const {
-    ef::GameObject* liquid = melt ? melt->liquid.get() : nullptr;
-    return liquid ? liquid->transform().localScale().x : 0;
-  }
-
-  float progress(Stage s) {
-    switch (s) {
-      case Stage::Melting: {
-        // 1.2 s of holding, then the metal fills the crucible by itself.
-        float grown = std::clamp((liquidScale() - 0.05f) / 0.95f, 0.0f, 1.0f);
-        if (grown > 0.01f) return 0.6f + 0.4f * grown;
-        return 0.6f * std::min(1.0f, held_ / 1.2f);
-      }
-      case Stage::Pouring: {
-        // 2 s of holding (the tilt and the first pour), then the crucible drains.
-        float drained = std::clamp(1.0f - liquidScale(), 0.0f, 1.0f);
-        if (drained > 0.01f) return 0.65f + 0.35f * drained;
-        return 0.65f * std::min(1.0f, held_ / 2.0f);
-      }
-      case Stage::Bending: {
-        float straight = 0;
-        for (size_t i = 0; i < sword->colliders.size(); ++i) {
-          const BendSword* b = sword->colliders[i] ? sword->colliders[i]->getComponent<BendSword>() : nullptr;
-          if (!b) continue;
-          if (starts_.size() <= i) starts_.resize(i + 1, 0);
-          if (starts_[i] == 0) starts_[i] = std::abs(b->startValue);
-          float left = starts_[i] > 0 ? std::abs(b->startValue) / starts_[i] : 0;
-          straight += b->straight() ? 1 : std::clamp(1 - left, 0.0f, 0.95f);
-        }
-        return straight / float(std::max<size_t>(1, sword->colliders.size()));
-      }
-      case Stage::None: break;
-    }
-    return 0;
-  }
-
-  Stage shown_ = Stage::None;
-  float held_ = 0;
-  std::vector<float> starts_;  // each bend's angle when bending began
-};
-
-// The forge camera's lens: the bowl view is close to the crucible, so it widens there to show
-// the crucible whole, and narrows back on the way to the pouring view.
-class ForgeLens : public ef::Component {
- public:
-  ef::Ref<ef::Camera> camera;
-  ef::Ref<MeltingProcess> melt;
-  float normal = 60, bowlView = 90;
-
-  void update() override {
-    if (!camera) return;
-    const GameManager& gm = GameManager::Instance();
-    float want = gm.SwordType && melt && !melt->molten() ? bowlView : normal;
-    float step = 40 * world().time().deltaTime();
-    float now = camera->fieldOfView;
-    camera->fieldOfView = now < want ? std::min(want, now + step) : std::max(want, now - step);
-  }
-};
-
-// The anvil sinks out of the way once the blade is finished, so the sword rises alone.
-class AnvilAway : public ef::Component {
- public:
-  ef::Ref<ef::GameObject> anvil;
-
-  void update() override {
-    if (done_ || !anvil || GameManager::Instance().StraightSwordCounter < 4) return;
-    done_ = true;
-    ef::Ref<ef::GameObject> a = anvil;
-    ef::tween::move(anvil->transform(), anvil->transform().position() - ef::Vec3(0, 0.9f, 0), 0.7f)
-        .ease(ef::Ease::InQuad)
-        .onComplete([a] {
-          if (a) a->setActive(false);
-        });
-  }
-
- private:
-  bool done_ = false;
-};
-
-// A bend struck: any bend point's angle changes (every hit takes its step off).
-class StrikeShake : public ef::Component {
- public:
-  std::vector<ef::Ref<BendSword>> bends;
-
-  void update() override {
-    float sum = 0;
-    for (auto& b : bends)
-      if (b) sum += b->startValue;
-    if (seen_ && sum != last_ && ForgeShake::Static) ForgeShake::Static->kick(0.012f);
-    seen_ = true;
-    last_ = sum;
-  }
-
- private:
-  bool seen_ = false;
-  float last_ = 0;
-};
-
-// The finished sword's reveal: a burst in its grade's colour when its card comes up.
-class GradeBurst : public ef::Component {
- public:
-  ef::Ref<ef::ParticleSystem> burst, glow;
-  ef::Ref<ef::GameObject> card;
-
-  void update() override {
-    bool up = card && card->activeInScene();
-    if (up && !shown_) {
-      const std::string grade = GameManager::Instance().SwordType.value_or("");
-      Color c = gradeColor(grade);
-      for (auto* ps : {burst.get(), glow.get()}) {
-        if (!ps) continue;
-        ps->startColor = ef::MinMaxColor(c, Color{c.r * 0.85f, c.g * 0.85f, c.b * 0.85f, 0.95f});
-        ps->play();
-      }
-      if (ForgeShake::Static) ForgeShake::Static->kick(0.015f);
-    }
-    shown_ = up;
-  }
-
- private:
-  bool shown_ = false;
-};
-
 }  // namespace
-
-void ForgeShake::update() {
-  // Back where the tweens left it before anything this frame moves it.
-  if (camera && applied_ != ef::Vec3(0)) camera->transform().setPosition(camera->transform().position() - applied_);
-  applied_ = ef::Vec3(0);
-}
-
-void ForgeShake::afterMotion() {
-  if (!camera || amplitude_ <= 0) return;
-  float dt = world().time().deltaTime();
-  phase_ += dt;
-  const ef::Transform& t = camera->transform();
-  // Two quick sines, not random numbers: the game's numbers decide the stones.
-  applied_ =
-      t.right() * (amplitude_ * std::sin(phase_ * 61.0f)) + t.up() * (amplitude_ * std::sin(phase_ * 47.0f + 1.3f));
-  camera->transform().setPosition(t.position() + applied_);
-  amplitude_ = std::max(0.0f, amplitude_ - dt * 0.11f);
-}
 
 // Pointer over a popup: presses meant for it never reach the rack or the moulds behind.
 void trackPopupPointer(const ForgeParts& parts, const std::vector<ef::GameObject*>& popups) {

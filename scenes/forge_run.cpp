@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/prefab.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/forge/bend_sword.hpp"
@@ -12,38 +15,26 @@
 #include "game/forge/forge_tools.hpp"
 #include "game/forge/inventory_shop.hpp"
 #include "game/forge/minerals.hpp"
+#include "game/forge/rack_looks.hpp"
+#include "game/forge/sword_shapes.hpp"
 #include "game/forge/sword_store.hpp"
+#include "game/fx/show_while.hpp"
+#include "game/fx/sounds.hpp"
 #include "game/names.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
 #include "scenes/forge_parts.hpp"
 #include "scenes/kit.hpp"
-#include "scenes/shapes.hpp"
 
 namespace scenes {
+
+namespace shape = game::shape;
 
 namespace {
 
 using ui::Box;
 
 ef::GameObject* body(ef::GameObject* popup) { return &popup->transform().find("Body")->gameObject(); }
-
-// A rack sword's gem on its guard takes the colour of the sword's grade, once the rack has told
-// the sword what it is (the fields are set right after the clone is made, before it starts).
-class GradeGem : public ef::Component {
- public:
-  ef::Ref<ef::MeshRenderer> gem;
-
-  void start() override {
-    auto* desc = getComponent<SwordDescription>();
-    if (!gem || !desc) return;
-    Color c = gradeColor(desc->swordType);
-    auto m = gem->material();
-    m->setColor(c);
-    m->setEmissionColor(Color{c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, 1});
-    m->enableKeyword(ef::Material::kEmission);
-  }
-};
 
 constexpr float kRackScale = 0.66f;  // rack swords are two thirds of full size: the tallest fits a row
 
@@ -118,42 +109,7 @@ ef::GameObject* buildRack(ef::World& w) {
 }
 
 // A sword drawn flat on a panel, point to the right: the blade, its point, the guard with the
-// grade's gem, the grip and the pommel, in the mould's shape and colours.
-struct SwordDrawing {
-  ef::Ref<ef::RectTransform> blade, point, guard, grip, pommel, gem;
-  ef::Ref<ef::Image> guardImg, gripImg, pommelImg, gemImg;
-
-  // `span` reference pixels for the longest sword; the others in proportion.
-  void show(int mould, const std::string& grade, float span) {
-    const shape::SwordShape& s = shape::swordShape(mould);
-    float k = span / shape::swordShape(4).length();
-    float bladeLen = s.blade * k * 0.86f, w = std::max(18.0f, s.width * k);
-    float left = -s.length() * k * 0.5f;
-    float hiltLen = (s.grip) * k, guardW = std::max(20.0f, s.guardDepth * k), pom = std::max(30.0f, s.pommel * k);
-    float x = left;
-    auto place = [](const ef::Ref<ef::RectTransform>& rt, float cx, float cw, float ch) {
-      if (!rt) return;
-      rt->anchoredPosition = {cx, 0};
-      rt->sizeOffset = {cw, ch};
-    };
-    place(pommel, x + pom * 0.5f, pom, pom);
-    x += pom * 0.8f;
-    place(grip, x + hiltLen * 0.5f, hiltLen, w * 0.45f + 8);
-    x += hiltLen;
-    place(guard, x + guardW * 0.5f, guardW, s.guard * k);
-    place(gem, x + guardW * 0.5f, guardW * 1.3f, guardW * 1.3f);
-    x += guardW;
-    place(blade, x + bladeLen * 0.5f, bladeLen, w);
-    // The point: a square turned on its corner, half hidden under the blade's end.
-    float d = w * 0.7071f;
-    place(point, x + bladeLen, d, d);
-    if (guardImg) guardImg->color = s.guardColor;
-    if (pommelImg) pommelImg->color = s.guardColor;
-    if (gripImg) gripImg->color = s.gripColor;
-    if (gemImg) gemImg->color = gradeColor(grade);
-  }
-};
-
+// grade's gem, the grip and the pommel (DescriptionLook lays them out).
 SwordDrawing drawSword(ef::GameObject& parent, const ui::Box& at) {
   ef::GameObject& p = ui::element(parent, "SwordPicture", at)->gameObject();
   auto part = [&](const char* name, Color c, const char* sprite) {
@@ -181,22 +137,6 @@ SwordDrawing drawSword(ef::GameObject& parent, const ui::Box& at) {
   d.gemImg = gem;
   return d;
 }
-
-// The description popup's picture and grade colour follow the sword whose popup it is (the
-// controller names it before it shows the popup).
-class DescriptionLook : public ef::Component {
- public:
-  SwordDrawing picture;
-  ef::Ref<ef::Text> rank;
-
-  void onEnable() override {
-    ForgeHandler* fh = ForgeHandler::Static;
-    auto* desc = fh && fh->currentSword ? fh->currentSword->getComponent<SwordDescription>() : nullptr;
-    if (!desc) return;
-    picture.show(desc->dyeNumber, desc->swordType, 600);
-    if (rank) rank->color = gradeColor(desc->swordType);
-  }
-};
 
 // The description popup of a rack sword, wired to the controller.
 void buildDescriptionPopup(ef::GameObject& canvas, ForgeHandler& fh) {
@@ -281,43 +221,6 @@ void buildInventory(ef::GameObject& panel) {
                                           true, ef::TextAlign::MiddleRight);
   }
 }
-
-// The shop's sword page: what each sword on the rack fetches, read from the rack each time the
-// page shows.
-class RackPrices : public ef::Component {
- public:
-  ef::Ref<ef::GameObject> rack;
-  std::vector<ef::Ref<ef::Text>> rows;
-  ef::Ref<ef::Text> more;
-
-  void onEnable() override {
-    std::vector<const SwordDescription*> swords;
-    if (rack)
-      for (ef::Transform* t : rack->transform().children())
-        if (auto* d = t->gameObject().getComponent<SwordDescription>(); d && !t->gameObject().destroying())
-          swords.push_back(d);
-    std::sort(swords.begin(), swords.end(), [](auto* a, auto* b) { return a->id < b->id; });
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (!rows[i]) continue;
-      ef::GameObject* row = &rows[i]->transform().parent()->gameObject();
-      row->setActive(i < swords.size());
-      if (i >= swords.size()) continue;
-      const SwordDescription& d = *swords[i];
-      const char* name = SwordDescription::swordName(d.dyeNumber);
-      rows[i]->text = std::string(name ? name : "Sword") + ", " + d.swordType;
-      if (ef::Transform* price = row->transform().find("Price"))
-        if (auto* t = price->gameObject().getComponent<ef::Text>()) t->text = std::to_string(d.swordPrice) + " coins";
-      if (ef::Transform* gem = row->transform().find("Gem"))
-        if (auto* g = gem->gameObject().getComponent<ef::Image>()) g->color = gradeColor(d.swordType);
-    }
-    if (more) {
-      size_t extra = swords.size() > rows.size() ? swords.size() - rows.size() : 0;
-      more->text = swords.empty() ? "No swords on the rack yet: forge one at the forge."
-                   : extra > 0    ? "and " + std::to_string(extra) + " more on the rack"
-                                  : "";
-    }
-  }
-};
 
 // Shop: a coin balance and two pages behind two tabs. Nothing here is bought or sold: the
 // mineral page says what the minerals are worth, the sword page what the rack's swords fetch;
@@ -409,10 +312,10 @@ void buildForgeRun(ef::World& w, ForgeParts& parts) {
   buildHelpBook(*hud.helpPanel);
   trackPopupPointer(parts, {fh->swordSpecification.get(), fh->limitPopup.get()});
 
-  soundObject(w, game::sound::SwordHit, ef::clips::hit(), 0.9f);
-  soundObject(w, game::sound::Victory, ef::clips::fanfare(), 1.0f);
-  soundObject(w, game::sound::Limit, ef::clips::limitBuzz(), 0.9f);
-  soundObject(w, game::sound::Page, ef::clips::pageTurn(), 0.9f);
+  soundObject(w, game::sound::SwordHit, game::sounds::hit(), 0.9f);
+  soundObject(w, game::sound::Victory, game::sounds::fanfare(), 1.0f);
+  soundObject(w, game::sound::Limit, game::sounds::limitBuzz(), 0.9f);
+  soundObject(w, game::sound::Page, game::sounds::pageTurn(), 0.9f);
 }
 
 }  // namespace scenes

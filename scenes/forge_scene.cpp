@@ -11,35 +11,36 @@
 // bottom (scenes/forge_guide.cpp): the grate from above, the crucible from the bowl view, the
 // crucible and the mould from the pouring view, the blade on the anvil, the finished sword.
 #include "scenes/forge_scene.hpp"
-#include "game/names.hpp"
 
 #include <algorithm>
 #include <array>
 
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
-#include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/particle_system.hpp"
-#include "engine/ui/on_screen_controls.hpp"
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/drag3d.hpp"
 #include "game/forge/dye_selection.hpp"
 #include "game/forge/forge_tools.hpp"
+#include "game/forge/forged_sword_look.hpp"
 #include "game/forge/hammer_effect.hpp"
 #include "game/forge/melting.hpp"
 #include "game/forge/minerals.hpp"
 #include "game/forge/player_raycaster.hpp"
 #include "game/forge/stones.hpp"
-#include "game/fx/lifetime.hpp"
+#include "game/forge/sword_shapes.hpp"
+#include "game/fx/sounds.hpp"
+#include "game/names.hpp"
 #include "game/play/game_controller.hpp"
-#include "game/play/game_play_script.hpp"
-#include "game/state/player_prefs.hpp"
 #include "scenes/forge_parts.hpp"
 #include "scenes/kit.hpp"
-#include "scenes/shapes.hpp"
 
 namespace scenes {
+
+namespace shape = game::shape;
 
 namespace {
 
@@ -83,7 +84,7 @@ struct ForgeLook {
 // ---------------------------------------------------------------- small helpers
 
 ef::GameObject* trigger(ef::World& w, const std::string& name, ef::Transform* parent, const ef::Vec3& pos,
-                        const ef::Vec3& size, const std::string& tag = "Untagged") {
+                        const ef::Vec3& size, std::string_view tag = game::tag::Untagged) {
   ef::GameObject* g = prop::empty(w, name, parent, pos);
   g->setTag(tag);
   g->addComponent<ef::BoxCollider>(size)->setTrigger(true);
@@ -91,37 +92,6 @@ ef::GameObject* trigger(ef::World& w, const std::string& name, ef::Transform* pa
 }
 
 void solid(ef::GameObject* g, const ef::Vec3& size = ef::Vec3(1)) { g->addComponent<ef::BoxCollider>(size); }
-
-uint64_t madeEffects = 0;
-
-ef::ParticleSystem* particles(ef::GameObject* g, Color c, float rate, float life, float speed, float size,
-                              float gravity, bool additive, bool playWhenEnabled) {
-  auto* ps = g->addComponent<ef::ParticleSystem>();
-  ps->emitRate = rate;
-  ps->startLifetime = life;
-  ps->startSpeed = speed;
-  ps->startSize = size;
-  ps->startColor = c;
-  ps->gravityScale = gravity;
-  ps->shapeRadius = 0.05f;  // from a small source; an effect that spreads wider says so
-  ps->simulationSpace = ef::SimulationSpace::World;
-  ps->playWhenEnabled = playWhenEnabled;
-  ps->looping = true;
-  ps->material = ef::Material::create("Particle", ef::ShaderKind::Particle, c);
-  ps->material->setBlend(additive ? ef::BlendMode::Additive : ef::BlendMode::Transparent);
-  // A seed of its own: the smithy's effects draw nothing from the game's random numbers, which
-  // decide the stones.
-  ps->randomSeed = 0x5eed0000u + uint64_t(++madeEffects);
-  return ps;
-}
-
-ef::ParticleSystem* oneShot(ef::ParticleSystem* ps, int count) {
-  ps->looping = false;
-  ps->duration = 0.2f;
-  ps->emitRate = 0;
-  ps->bursts = {ef::ParticleBurst{0, count, 1, 0.1f}};
-  return ps;
-}
 
 void noShadows(ef::GameObject* root) {
   if (auto* r = root->getComponent<ef::Renderer>()) r->castShadows = false;
@@ -157,125 +127,7 @@ ef::Text* plaqueText(ef::World& w, ef::Transform* plaque, const std::string& tex
   return ui::label(c->gameObject(), "Text", text, ui::fill(), letters, color, true);
 }
 
-// ---------------------------------------------------------------- minerals and stones
-
-// Rare kinds are worth the most, common the least (the first three decide the sword's price).
-const std::array<MineralKind, 8> kMinerals = {{
-    {game::mineral::Daimond, Color::hex(0xd8f4ff), Primitive::Cone, 50, 0.2f},
-    {game::mineral::Gold, Color::hex(0xf4c430), Primitive::Box, 45, 1.0f},
-    {game::mineral::Glass, Color::hex(0x8fd6e8), Primitive::Sphere, 40, 0.1f},
-    {game::mineral::Silver, Color::hex(0xcfd6dc), Primitive::Box, 25, 1.0f},
-    {game::mineral::Steel, Color::hex(0x8ea2b4), Primitive::Cylinder, 22, 0.9f},
-    {game::mineral::Copper, Color::hex(0xc8703a), Primitive::Box, 12, 0.9f},
-    {game::mineral::Tin, Color::hex(0xb8b4aa), Primitive::Sphere, 10, 0.6f},
-    {game::mineral::Iron, Color::hex(0x6d5048), Primitive::Cylinder, 8, 0.7f},
-}};
-
-const MineralKind& kind(std::string_view name) {
-  for (const auto& k : kMinerals)
-    if (k.name == name) return k;
-  return kMinerals.back();
-}
-
-struct StoneRecipe {
-  const char* name;
-  Color shell;
-  std::array<std::string_view, 3> minerals;
-};
-
-// Twenty kinds of stone, picked at random: the first stone broken mostly decides the grade (its
-// three minerals are usually the first three in the bowl), so ten kinds make a Common sword,
-// six an Uncommon, three a Rare and one an Epic: about 50 / 30 / 15 / 5 in play.
-const std::array<StoneRecipe, 20> kStones = {{
-    {"Granite", Color::hex(0x8d8a86), {game::mineral::Gold, game::mineral::Iron, game::mineral::Copper}},
-    {"Basalt", Color::hex(0x5f5d5b), {game::mineral::Daimond, game::mineral::Tin, game::mineral::Silver}},
-    {"Sandstone", Color::hex(0xb99a72), {game::mineral::Glass, game::mineral::Steel, game::mineral::Iron}},
-    {"Slate", Color::hex(0x6b7480), {game::mineral::Silver, game::mineral::Copper, game::mineral::Tin}},
-    {"Flint", Color::hex(0x9a8f82), {game::mineral::Steel, game::mineral::Iron, game::mineral::Tin}},
-    {"Limestone", Color::hex(0xc9c0a8), {game::mineral::Iron, game::mineral::Copper, game::mineral::Tin}},
-    {"Shale", Color::hex(0x74685e), {game::mineral::Copper, game::mineral::Iron, game::mineral::Silver}},
-    {"Chalk", Color::hex(0xe0dccf), {game::mineral::Tin, game::mineral::Copper, game::mineral::Gold}},
-    {"Marl", Color::hex(0xa08a6a), {game::mineral::Iron, game::mineral::Tin, game::mineral::Steel}},
-    {"Gneiss", Color::hex(0x857a70), {game::mineral::Copper, game::mineral::Glass, game::mineral::Tin}},
-    {"Silver vein", Color::hex(0x9aa3ab), {game::mineral::Silver, game::mineral::Silver, game::mineral::Iron}},
-    {"Ironstone", Color::hex(0x7a5444), {game::mineral::Steel, game::mineral::Steel, game::mineral::Copper}},
-    {"Quartz", Color::hex(0xd8d4dc), {game::mineral::Silver, game::mineral::Steel, game::mineral::Tin}},
-    {"Mica", Color::hex(0xa6a08c), {game::mineral::Steel, game::mineral::Silver, game::mineral::Copper}},
-    {"Galena", Color::hex(0x6e7278), {game::mineral::Silver, game::mineral::Steel, game::mineral::Gold}},
-    {"Pyrite", Color::hex(0xb8a05a), {game::mineral::Steel, game::mineral::Iron, game::mineral::Silver}},
-    {"Obsidian", Color::hex(0x2e2a33), {game::mineral::Glass, game::mineral::Glass, game::mineral::Iron}},
-    {"Goldstone", Color::hex(0xb0782e), {game::mineral::Gold, game::mineral::Gold, game::mineral::Silver}},
-    {"Kimberlite", Color::hex(0x4a5a52), {game::mineral::Daimond, game::mineral::Gold, game::mineral::Tin}},
-    {"Geode", Color::hex(0x7a6a8a), {game::mineral::Gold, game::mineral::Daimond, game::mineral::Glass}},
-}};
-
-constexpr float kShellRadius = 0.13f;
-
-// A stone: a falling root with a sphere collider, a shell tagged "Stone" and three minerals
-// sitting on top of the shell, so their downward probes see the shell until it breaks.
-ef::Prefab stonePrefab(const StoneRecipe& r) {
-  return {r.name, [r](ef::World& w) {
-            ef::GameObject* root = w.createObject(std::string("Stone ") + r.name);
-            root->addComponent<StoneTrigger>();
-            root->addComponent<ef::Rigidbody>()->setMass(2);
-            root->addComponent<ef::SphereCollider>(kShellRadius + 0.02f);
-            auto shellMat = mat::lit(std::string(r.name) + " shell", r.shell, "stone");
-            ef::GameObject* shell = prop::mesh(w, "Shell", &root->transform(), Primitive::Sphere, {0, 0, 0},
-                                               ef::Vec3(kShellRadius * 2), shellMat);
-            shell->setTag(game::tag::Stone);
-            shell->addComponent<ef::SphereCollider>(0.5f);
-            const ef::Vec3 spots[3] = {{0, 0.145f, 0}, {0.09f, 0.115f, 0.04f}, {-0.08f, 0.11f, -0.06f}};
-            for (int i = 0; i < 3; ++i) {
-              const MineralKind& k = kind(r.minerals[size_t(i)]);
-              auto m = mat::lit(std::string(k.name) + " ore", k.color, "", k.metallic, 0.7f);
-              ef::GameObject* min =
-                  prop::mesh(w, std::string(k.name), &root->transform(), k.shape, spots[i], ef::Vec3(0.06f), m);
-              min->setTag(game::tag::Mineral);
-              min->addComponent<ef::BoxCollider>(ef::Vec3(1));
-              min->addComponent<MineralPrice>()->price = k.price;
-              min->addComponent<RayCast>();
-              min->addComponent<UpdateRotation>();
-            }
-            return root;
-          }};
-}
-
-// A stone's burst shakes the forge camera as it appears.
-class ShakeWhenMade : public ef::Component {
- public:
-  void start() override {
-    if (ForgeShake::Static) ForgeShake::Static->kick(0.028f);
-  }
-};
-
-ef::Prefab burstPrefab() {
-  return {"Stone burst", [](ef::World& w) {
-            ef::GameObject* g = w.createObject("Stone burst");
-            // Chips of the shell flung out and falling, and a puff of dust that spreads and fades.
-            auto* chips = oneShot(particles(g, Color::hex(0xa89a84), 0, 0.8f, 2.2f, 0.08f, 1.2f, false, true), 30);
-            chips->shape = ef::ParticleShape::Hemisphere;
-            chips->shapeRadius = 0.08f;
-            chips->colorAtEnd = Color{0.7f, 0.7f, 0.7f, 0.6f};
-            ef::GameObject* dustObj = prop::empty(w, "Dust", &g->transform(), {0, 0, 0}, {-90, 0, 0});
-            auto* dust = oneShot(
-                particles(dustObj, Color{0.85f, 0.8f, 0.7f, 0.7f}, 0, 1.1f, 0.45f, 0.22f, -0.02f, false, true), 14);
-            dust->shape = ef::ParticleShape::Sphere;
-            dust->shapeRadius = 0.1f;
-            dust->sizeAtEnd = 3.0f;
-            dust->colorAtEnd = Color{1, 1, 1, 0};
-            ef::GameObject* sparkObj = prop::empty(w, "Sparks", &g->transform(), {0, 0, 0}, {-90, 0, 0});
-            auto* sparks =
-                oneShot(particles(sparkObj, Color::hex(0xffd070), 0, 0.45f, 2.6f, 0.035f, 0.8f, true, true), 18);
-            sparks->shapeAngle = 50;
-            g->addComponent<DestroyObject>()->time = 1.5f;
-            g->addComponent<ShakeWhenMade>();
-            return g;
-          }};
-}
-
 }  // namespace
-
-const std::array<MineralKind, 8>& mineralKinds() { return kMinerals; }
 
 // ---------------------------------------------------------------- the room
 
@@ -412,11 +264,9 @@ void buildMouldDisplay(ef::World& w, ForgeParts& parts) {
 
 // ---------------------------------------------------------------- the forge station
 
-// The station's sword is a cast: a little smaller than the rack's, so that the longest still
-// fits the mould and the views.
-constexpr float kCastScale = 0.55f;
-// Where the cast's pommel lies along the sword's own z: the show pose stands the sword on it.
-constexpr float kPommelAt = -0.42f;
+// The station's sword is a cast (ForgedSwordLook gives its sizes).
+constexpr float kCastScale = ForgedSwordLook::kCastScale;
+constexpr float kPommelAt = ForgedSwordLook::kPommelAt;
 // The mould: its far end under the crucible's spout, toward the pouring camera from there.
 const ef::Vec3 kMouldAt{0, 0.4f, -0.26f};
 constexpr float kMouldLength = 0.84f;
@@ -698,59 +548,6 @@ void buildStation(ef::World& w, ForgeParts& parts, const PlayHud& hud) {
   parts.look_leather = look.leather;
 }
 
-namespace {
-
-// The station's sword takes the shape of the stored mould each time the station switches on:
-// its blade, guard, grip and pommel, the bones of its bendable blade and the bend points over
-// them. Until then it keeps the last mould's shape; nothing reads it before the run.
-class ForgedSwordLook : public ef::Component {
- public:
-  ef::Ref<ef::MeshRenderer> blade, guard, grip, pommel;
-  ef::Ref<ef::GameObject> rigged;
-  ef::Ref<ef::SkinnedMeshRenderer> skin;
-  std::vector<ef::Ref<ef::GameObject>> bones;       // root to tip
-  std::vector<ef::Ref<ef::GameObject>> bendPoints;  // over bones 2 to 5
-
-  void onEnable() override {
-    const shape::SwordShape& s = shape::swordShape(_PlayerPrefs::GetDyeNumber());
-    const float k = kCastScale;
-    float hilt = (s.guardDepth + s.grip + s.pommel) * k;
-    float g0 = kPommelAt + hilt;
-    if (blade) {
-      blade->setMesh(shape::bladeMesh(s, 0.02f));
-      blade->transform().setLocalPosition({0, 0, g0});
-      blade->transform().setLocalScale({k, 1, k});
-    }
-    if (guard) {
-      guard->transform().setLocalPosition({0, 0, g0 - s.guardDepth * k * 0.5f});
-      guard->transform().setLocalScale({s.guard * k, 0.035f, s.guardDepth * k});
-      guard->material()->setColor(s.guardColor);
-    }
-    if (grip) {
-      grip->transform().setLocalPosition({0, 0, g0 - (s.guardDepth + s.grip * 0.5f) * k});
-      grip->transform().setLocalScale({0.04f, 0.04f, s.grip * k});
-    }
-    if (pommel) {
-      pommel->transform().setLocalPosition({0, 0, kPommelAt + s.pommel * k * 0.5f});
-      pommel->transform().setLocalScale(ef::Vec3(s.pommel * k));
-      pommel->material()->setColor(s.guardColor);
-    }
-    const float tip = 0.18f;
-    float seg = s.blade * k * (1 - tip) / 4;
-    if (rigged) rigged->transform().setLocalPosition({0, 0, g0});
-    for (size_t i = 1; i < bones.size(); ++i)
-      if (bones[i]) bones[i]->transform().setLocalPosition({0, seg, 0});
-    if (skin) {
-      skin->width = s.width * k * 0.95f;
-      skin->tipLength = s.blade * k * tip;
-    }
-    for (size_t i = 0; i < bendPoints.size(); ++i)
-      if (bendPoints[i]) bendPoints[i]->transform().setLocalPosition({0, 0.04f, g0 + seg * float(i + 1)});
-  }
-};
-
-}  // namespace
-
 // The sword being forged: a plain cast blade, a bendable blade of bones, and its bend points.
 void buildForgedSword(ef::World& w, ForgeParts& parts) {
   ef::GameObject* holder = prop::empty(w, "SwordHolder", &parts.station->transform(), {0, 0, 0});
@@ -839,7 +636,7 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   auto* maker = w.createObject("StoneMaker")->addComponent<StoneMaker>();
   maker->Enabled = false;
   maker->Tag = game::tag::StoneParent;
-  for (const auto& r : kStones) maker->Objectman.push_back(stonePrefab(r));
+  maker->Objectman = stonePrefabs();
   for (float x : {-0.42f, 0.0f, 0.42f})
     for (float z : {-1.65f, -1.25f})
       maker->positions.emplace_back(prop::empty(w, "SpawnPoint", &parts.station->transform(), {x, 1.5f, z}));
@@ -855,7 +652,7 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
 
   // Walking: the forward probe shows the forge entry when the character faces the station.
   ef::GameObject* entry =
-      trigger(w, "ForgeFront", &parts.room->transform(), {0, 0.6f, 2.3f}, {3.2f, 1.2f, 0.3f}, "Plane");
+      trigger(w, "ForgeFront", &parts.room->transform(), {0, 0.6f, 2.3f}, {3.2f, 1.2f, 0.3f}, game::tag::Plane);
   (void)entry;
   ef::GameObject& h = *hud.hudRoot;
   ef::Image* forgePanel =
@@ -877,11 +674,11 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   prop::box(w, "SideAnvilTop", &parts.room->transform(), {2.1f, 0.68f, -2.0f}, {1.0f, 0.18f, 0.42f}, deco.iron);
 
   // Sound objects the forge plays by name.
-  soundObject(w, game::sound::StoneBreaker, ef::clips::stoneBreak(), 0.9f);
-  soundObject(w, game::sound::Metal, ef::clips::metalRing(), 0.7f);
-  soundObject(w, game::sound::Melting, ef::clips::sizzle(), 0.8f, true);
-  soundObject(w, game::sound::Pour, ef::clips::pour(), 0.8f, true);
-  soundObject(w, game::sound::DyeSelection, ef::clips::thud(), 0.9f);
+  soundObject(w, game::sound::StoneBreaker, game::sounds::stoneBreak(), 0.9f);
+  soundObject(w, game::sound::Metal, game::sounds::metalRing(), 0.7f);
+  soundObject(w, game::sound::Melting, game::sounds::sizzle(), 0.8f, true);
+  soundObject(w, game::sound::Pour, game::sounds::pour(), 0.8f, true);
+  soundObject(w, game::sound::DyeSelection, game::sounds::thud(), 0.9f);
 
   buildForgeRun(w, parts);
   buildForgeGlow(w, parts);

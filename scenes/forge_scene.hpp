@@ -1,7 +1,8 @@
 #pragma once
 // The smithy of forge mode: the room, the forge station with its tools, the mould display, the
 // sword rack, and their interface.
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/math/math.hpp"
 #include "scenes/play_hud.hpp"
 #include "scenes/player.hpp"
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/anim/animator.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/fx/help.hpp"
 #include "game/fx/lifetime.hpp"
@@ -31,15 +32,6 @@ constexpr float kTurnSeconds = 0.8f;
 constexpr Color kPaper = Color::hex(0xf3e2bf);  // the sheet under the pages
 constexpr Color kPage = Color::hex(0xfbf0d8);
 const Box kPicture{0, -150, 330, 330};  // where a page's picture sits, from the page centre
-
-// A page hidden in the middle of its turn forgets the turn: shown again without a turn of its
-// own it must lie still, not finish the old one over the page now turning beside it.
-class RestWhenHidden : public ef::Component {
- public:
-  void onDisable() override {
-    if (auto* anim = getComponent<ef::Animator>()) anim->play("Rest");
-  }
-};
 
 struct PageText {
   const char* title;

@@ -1,18 +1,14 @@
 #include "scenes/kit.hpp"
 
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/render_world.hpp"
 #include "game/fx/bg_sound_controller.hpp"
+#include "game/fx/sounds.hpp"
 
 namespace scenes {
-
-Color gradeColor(std::string_view grade) {
-  if (grade == "Uncommon") return Color::hex(0x72c850);
-  if (grade == "Rare") return Color::hex(0x58a0ff);
-  if (grade == "Epic") return Color::hex(0xc07aff);
-  return Color::hex(0xc9c4bb);
-}
 
 namespace ui {
 
@@ -137,6 +133,19 @@ ef::GameObject* mesh(ef::World& w, const std::string& name, ef::Transform* paren
   return g;
 }
 
+ef::GameObject* custom(ef::World& w, const std::string& name, ef::Transform* parent,
+                       std::shared_ptr<const ef::Mesh> mesh, const Vec3& pos, const Vec3& scale,
+                       std::shared_ptr<ef::Material> m, const Vec3& euler) {
+  ef::GameObject* g = w.createObject(name, parent);
+  g->transform().setLocalPosition(pos);
+  g->transform().setLocalEulerAngles(euler);
+  g->transform().setLocalScale(scale);
+  auto* r = g->addComponent<ef::MeshRenderer>();
+  r->setMesh(std::move(mesh));
+  r->setMaterial(std::move(m));
+  return g;
+}
+
 ef::GameObject* empty(ef::World& w, const std::string& name, ef::Transform* parent, const Vec3& pos,
                       const Vec3& euler) {
   ef::GameObject* g = w.createObject(name, parent);
@@ -160,7 +169,7 @@ void backgroundMusic(ef::World& w) {
   // The keeper goes first: a later copy removes itself before its music would start.
   g->addComponent<BgSoundController>();
   auto* src = g->addComponent<ef::AudioSource>();
-  src->clip = ef::clips::musicLoop();
+  src->clip = game::sounds::musicLoop();
   src->loop = true;
   src->volume = 1;
   src->playWhenEnabled = true;

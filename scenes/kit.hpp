@@ -2,30 +2,30 @@
 // The scene builders' toolkit: the game's palette, UI pieces laid out on the 1080 x 1920
 // portrait reference, and 3D props made of the generated primitives.
 //
-//   Palette                               the game's colours, one place
+//   Palette, gradeColor(grade)            the game's colours (game/fx/palette.hpp)
 //   ui::panel(parent, name, rect, color, sprite)     an Image element
 //   ui::label(parent, name, text, rect, size, color) a Text element
 //   ui::button(parent, name, target, op, arg, rect, color, caption, icon)
 //   ui::Box{x, y, w, h, ax, ay}           a rect: centre (x, y) in reference pixels relative to the
 //                                         anchor point (ax, ay) of the parent (0..1 each)
-//   prop::box(world, name, parent, pos, size, material), prop::mesh(...)   3D props
+//   prop::box(world, name, parent, pos, size, material), prop::mesh(...),
+//   prop::custom(world, name, parent, mesh, ...)                           3D props
 //   mat::lit(name, color, texture), mat::emissive(...)                      materials
-//   HidePanel (a "BtnClose" that hides a panel), ShowWhile (shows objects and switches
-//   components on while a condition holds)
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
-#include "engine/audio/clips.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/geometry/mesh.hpp"
 #include "engine/render/color.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/fx/palette.hpp"
 
 namespace scenes {
 
@@ -33,32 +33,9 @@ using ef::Color;
 using ef::Vec2;
 using ef::Vec3;
 
-// One warm palette for the whole game.
-struct Palette {
-  static constexpr Color ink = Color::hex(0x2b1d14);        // text on light panels
-  static constexpr Color cream = Color::hex(0xfff4e0);      // text on dark panels, light panels
-  static constexpr Color parchment = Color::hex(0xf6e3c2);  // popup body
-  static constexpr Color ember = Color::hex(0xf26b1d);      // primary buttons
-  static constexpr Color emberDark = Color::hex(0xb4441a);  // borders, pressed
-  static constexpr Color gold = Color::hex(0xf2b632);       // highlights, outlines, coins
-  static constexpr Color leaf = Color::hex(0x5aa84a);       // yes / accept / go
-  static constexpr Color brick = Color::hex(0xc0463a);      // no / decline / danger
-  static constexpr Color slate = Color::hex(0x3a4a5c);      // secondary buttons
-  static constexpr Color night = Color::hex(0x1d1612);      // dim overlays
-  static constexpr Color wood = Color::hex(0x9a6236);
-  static constexpr Color woodDark = Color::hex(0x6e4125);
-  static constexpr Color stone = Color::hex(0x8d8a86);
-  static constexpr Color stoneDark = Color::hex(0x5d5955);
-  static constexpr Color iron = Color::hex(0x7f8a94);
-  static constexpr Color steel = Color::hex(0xc9d2da);
-  static constexpr Color fire = Color::hex(0xff8a24);
-  static constexpr Color sky = Color::hex(0x8fc6ec);
-  static constexpr Color grass = Color::hex(0x79b85a);
-  static constexpr Color sand = Color::hex(0xe2c48e);
-};
-
-// A sword grade's colour: "Common", "Uncommon", "Rare", "Epic" (any other text: stone).
-Color gradeColor(std::string_view grade);
+// The palette and the grades' colours live with the game (game/fx/palette.hpp).
+using game::gradeColor;
+using game::Palette;
 
 namespace ui {
 
@@ -103,6 +80,10 @@ inline ef::GameObject* box(ef::World& w, const std::string& name, ef::Transform*
                            const Vec3& scale, std::shared_ptr<ef::Material> m, const Vec3& euler = {0, 0, 0}) {
   return mesh(w, name, parent, ef::Primitive::Box, pos, scale, std::move(m), euler);
 }
+// An object drawing a mesh of its own (game/forge/sword_shapes.hpp makes some).
+ef::GameObject* custom(ef::World& w, const std::string& name, ef::Transform* parent,
+                       std::shared_ptr<const ef::Mesh> mesh, const Vec3& pos, const Vec3& scale,
+                       std::shared_ptr<ef::Material> m, const Vec3& euler = {0, 0, 0});
 // An empty object at a pose.
 ef::GameObject* empty(ef::World& w, const std::string& name, ef::Transform* parent, const Vec3& pos,
                       const Vec3& euler = {0, 0, 0});
@@ -120,46 +101,4 @@ void warmLighting(ef::World& w, const Vec3& sunEuler = {50, -30, 0});
 // Open country: green hills under the sky and a light haze far away.
 void outdoorSky(ef::World& w);
 
-}  // namespace scenes
-
-namespace scenes {
-// A button operation that hides a panel ("BtnClose"), for popups no game component closes.
-class HidePanel : public ef::Component {
- public:
-  ef::Ref<ef::GameObject> target;
-  void BtnClose() {
-    if (target) target->setActive(false);
-  }
-  const ef::OperationTable* operations() const override {
-    static const ef::OperationTable table = ef::OperationTable::of<HidePanel>().add("BtnClose", &HidePanel::BtnClose);
-    return &table;
-  }
-};
-}  // namespace scenes
-
-namespace scenes {
-// Shows objects and switches components on while a condition holds, and hides and switches them
-// off while it does not. The game's state has no notifications, so the condition is asked once
-// a frame; targets are touched only when the answer changes (and on the first frame).
-class ShowWhile : public ef::Component {
- public:
-  std::function<bool()> condition;
-  std::vector<ef::Ref<ef::GameObject>> objects;
-  std::vector<ef::Ref<ef::Component>> components;
-  std::function<void()> onHidden;  // after the objects and components are switched off
-
-  void update() override {
-    bool on = condition && condition();
-    if (last_ == int(on)) return;
-    last_ = int(on);
-    for (auto& o : objects)
-      if (o) o->setActive(on);
-    for (auto& c : components)
-      if (c) c->setEnabled(on);
-    if (!on && onHidden) onHidden();
-  }
-
- private:
-  int last_ = -1;
-};
 }  // namespace scenes

@@ -1,16 +1,20 @@
 // The three menu scenes: "0_MainMenu", "1_ModeSelection", "2_LevelSelection".
 #include <cmath>
 
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/platform/settings.hpp"
 #include "engine/render/particle_system.hpp"
 #include "game/fx/drag.hpp"
 #include "game/fx/lifetime.hpp"
 #include "game/fx/menu_effects.hpp"
+#include "game/fx/sounds.hpp"
 #include "game/fx/ui_slide_in.hpp"
 #include "game/names.hpp"
 #include "game/screens/level_stars.hpp"
 #include "game/screens/main_menu.hpp"
+#include "game/screens/menu_labels.hpp"
 #include "game/screens/selection.hpp"
 #include "game/state/game_manager.hpp"
 #include "scenes/backdrops.hpp"
@@ -102,30 +106,9 @@ void emberToy(ef::World& w, ef::AudioSource* click) {
   });
 }
 
-// "Sound on" or "Sound off" under the switch, whichever holds.
-class SoundStateText : public ef::Component {
- public:
-  ef::Ref<ef::Text> label;
-  void update() override {
-    if (label) label->text = GameManager::Instance().sound ? "Sound on" : "Sound off";
-  }
-};
-
 // The loading screens' tips, for where each one leads.
 const char* const kForgeTip = "Tip: the first three minerals in the bowl decide the sword's grade.";
 const char* const kTrainingTip = "Tip: mud drains your health, and a hurdle ends the run at once.";
-
-// Mode selection loads either mode behind one panel: its tip follows the card whose Start was
-// pressed (the one showing).
-class TipForTheCard : public ef::Component {
- public:
-  ef::Ref<ef::GameObject> forgeCard;
-  ef::Ref<ef::Text> tip;
-
-  void onEnable() override {
-    if (tip) tip->text = forgeCard && forgeCard->switchedOn() ? kForgeTip : kTrainingTip;
-  }
-};
 
 // Where a point of the 1080 x 1920 layout (reference pixels from the screen's centre) lies in
 // the plane z = 0, seen from a backdrop camera at `eye` tilted down by `pitch` degrees.
@@ -154,7 +137,7 @@ void nextCourseArrow(ef::World& w) {
 void buildMainMenu(ef::World& w) {
   backdropForge(w);
   backgroundMusic(w);
-  ef::AudioSource* click = soundObject(w, game::sound::Click, ef::clips::click(), 0.8f);
+  ef::AudioSource* click = soundObject(w, game::sound::Click, game::sounds::click(), 0.8f);
 
   ef::GameObject* controller = w.createObject("MainMenu");
   auto* menu = controller->addComponent<MainMenu>();
@@ -252,7 +235,7 @@ void buildMainMenu(ef::World& w) {
 void buildModeSelection(ef::World& w) {
   backdropForge(w);
   backgroundMusic(w);
-  ef::AudioSource* click = soundObject(w, game::sound::Click, ef::clips::click(), 0.8f);
+  ef::AudioSource* click = soundObject(w, game::sound::Click, game::sounds::click(), 0.8f);
   auto* sel = w.createObject("ModeSelection")->addComponent<ModeSelection>();
 
   ef::Canvas* canvas = screenCanvas(w);
@@ -299,6 +282,8 @@ void buildModeSelection(ef::World& w) {
   ef::GameObject* loading = ui::loadingPanel(c, "loadingMenu", &fillObj, kForgeTip);
   auto* tip = loading->addComponent<TipForTheCard>();
   tip->forgeCard = forge;
+  tip->forgeTip = kForgeTip;
+  tip->trainingTip = kTrainingTip;
   if (ef::Transform* t = loading->transform().find("Tip")) tip->tip = t->gameObject().getComponent<ef::Text>();
   slideIn(*loading, SlideType::FromRight);
   loading->setActive(false);
@@ -318,7 +303,7 @@ void buildModeSelection(ef::World& w) {
 void buildLevelSelection(ef::World& w) {
   backdropCourse(w);
   backgroundMusic(w);
-  ef::AudioSource* click = soundObject(w, game::sound::Click, ef::clips::click(), 0.8f);
+  ef::AudioSource* click = soundObject(w, game::sound::Click, game::sounds::click(), 0.8f);
   auto* sel = w.createObject("LevelSelection")->addComponent<LevelSelection>();
 
   ef::Canvas* canvas = screenCanvas(w);

@@ -1,6 +1,9 @@
 #include "scenes/play_hud.hpp"
 
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/ui/on_screen_controls.hpp"
+#include "game/fx/sounds.hpp"
 #include "game/names.hpp"
 #include "game/play/end_panels.hpp"
 #include "game/play/game_play_script.hpp"
@@ -75,7 +78,7 @@ ef::GameObject* mobileControls(ef::GameObject& h) {
 PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
   PlayHud hud;
   w.createObject("ResetVariables")->addComponent<ResetVariables>();
-  ef::AudioSource* click = soundObject(w, game::sound::Click, ef::clips::click(), 0.8f);
+  ef::AudioSource* click = soundObject(w, game::sound::Click, game::sounds::click(), 0.8f);
 
   // The controller sits on the heads-up canvas itself.
   ef::Canvas* canvas = ef::uiCreateCanvas(w, "Canvas", ef::CanvasSpace::Screen, 0);

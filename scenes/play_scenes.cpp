@@ -5,7 +5,10 @@
 #include "engine/character/character_motor.hpp"
 #include "engine/character/follow_camera.hpp"
 #include "engine/character/humanoid.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/render_world.hpp"
+#include "game/fx/sounds.hpp"
 #include "game/names.hpp"
 #include "game/play/end_panels.hpp"
 #include "game/play/game_controller.hpp"
@@ -185,9 +188,9 @@ void buildTraining(ef::World& w) {
   mobileControls(h);
 
   // What the course plays by name.
-  soundObject(w, game::sound::Hit, ef::clips::hit(), 0.9f);
-  soundObject(w, game::sound::Mud, ef::clips::mudSquelch(), 0.6f);
-  soundObject(w, game::sound::Victory, ef::clips::victory(), 0.9f);
+  soundObject(w, game::sound::Hit, game::sounds::hit(), 0.9f);
+  soundObject(w, game::sound::Mud, game::sounds::mudSquelch(), 0.6f);
+  soundObject(w, game::sound::Victory, game::sounds::victory(), 0.9f);
 
   auto* run = w.createObject("TrainingRun")->addComponent<TrainingRun>();
   run->runner = runner;
@@ -216,11 +219,11 @@ void buildTraining(ef::World& w) {
 }
 
 std::vector<ef::SceneDef> buildList() {
-  return {{"0_MainMenu", buildMainMenu},
-          {"1_ModeSelection", buildModeSelection},
-          {"2_LevelSelection", buildLevelSelection},
-          {"SwordMaking", buildSwordMaking},
-          {"Training", buildTraining}};
+  return {{std::string(game::scene::MainMenu), buildMainMenu},
+          {std::string(game::scene::ModeSelection), buildModeSelection},
+          {std::string(game::scene::LevelSelection), buildLevelSelection},
+          {std::string(game::scene::SwordMaking), buildSwordMaking},
+          {std::string(game::scene::Training), buildTraining}};
 }
 
 }  // namespace scenes

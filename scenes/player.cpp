@@ -3,6 +3,8 @@
 #include "engine/character/character_input.hpp"
 #include "engine/character/follow_camera.hpp"
 #include "engine/character/humanoid.hpp"
+#include "engine/core/transform.hpp"
+#include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 #include "scenes/kit.hpp"
 
@@ -11,7 +13,7 @@ namespace scenes {
 PlayerRig buildPlayer(ef::World& w, const ef::Vec3& position, const ef::Vec3& euler) {
   PlayerRig rig;
   ef::HumanoidLook look;
-  look.name = "Player";
+  look.name = std::string(game::object::Player);
   look.shirt = Palette::ember;
   look.pants = Palette::woodDark;
   look.hair = Color::hex(0x5a3520);

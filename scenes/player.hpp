@@ -1,6 +1,7 @@
 #pragma once
 // The player's character and the camera that follows it, placed at a pose.
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/math/math.hpp"
 
 namespace scenes {
 struct PlayerRig {

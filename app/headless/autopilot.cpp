@@ -13,6 +13,7 @@
 #include "app/headless/course_pilot.hpp"
 #include "app/headless/driver.hpp"
 #include "app/headless/runner.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -24,6 +25,7 @@
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/forge_handler.hpp"
 #include "game/forge/sword_store.hpp"
+#include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -66,10 +68,10 @@ bool steerHeld(Driver& d, ef::World& w, ef::GameObject& tool, const ef::Vec3& go
 
 std::vector<ef::GameObject*> landedStones(ef::World& w) {
   std::vector<ef::GameObject*> out;
-  for (ef::GameObject* s : w.findAllWithTag("StoneParent")) {
+  for (ef::GameObject* s : w.findAllWithTag(game::tag::StoneParent)) {
     if (s->getComponent<ef::Rigidbody>()) continue;  // still falling
     bool shell = false;
-    for (ef::Transform* c : s->transform().children()) shell = shell || c->gameObject().hasTag("Stone");
+    for (ef::Transform* c : s->transform().children()) shell = shell || c->gameObject().hasTag(game::tag::Stone);
     if (shell || s->transform().childCount() > 0) out.push_back(s);
   }
   return out;
@@ -98,7 +100,7 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out, const Autop
   // The rack fills half a second after the scene wakes.
   if (!d.frames(40)) return d.failure();
   int sceneId = w.scenes().activeSceneId();
-  ef::GameObject* player = d.active("Player");
+  ef::GameObject* player = d.active(std::string(game::object::Player));
   if (!player) return {"no player in the smithy"};
 
   // 1. Pick the mould on the display: walk up to it and tap it.
@@ -209,7 +211,7 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out, const Autop
   int slot = gm.currentSwordNumber;
   if (!d.until([&] { return w.scenes().activeSceneId() != sceneId; }, 900, "the forge run to end")) return d.failure();
   if (!d.frames(45)) return d.failure();
-  ef::GameObject* rackSword = d.active("RackSword" + std::to_string(slot));
+  ef::GameObject* rackSword = d.active(std::string(game::object::RackSwordPrefix) + std::to_string(slot));
   if (!rackSword) return {"the new sword is not on the rack at place " + std::to_string(slot)};
   if (watch) {
     // Once it has grown in (it appears with a bounce some two seconds after the load).
@@ -235,7 +237,7 @@ int runAutopilot(ef::World& world, ScriptRunner& runner, const std::string& mode
     std::cerr << where << "there is no " << mode << " autopilot\n";
     return 2;
   }
-  if (world.scenes().activeName() != "SwordMaking") world.scenes().loadNow("SwordMaking");
+  if (world.scenes().activeName() != game::scene::SwordMaking) world.scenes().loadNow(game::scene::SwordMaking);
   int runs = line > 0 ? 1 : std::max(1, opts.runs);
   for (int k = 0; k < runs; ++k) {
     Driver d(world, runner, 20000);

@@ -10,6 +10,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/fields.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/platform/ads.hpp"
 #include "engine/platform/data_folder.hpp"

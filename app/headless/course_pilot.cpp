@@ -12,6 +12,7 @@
 #include "app/headless/runner.hpp"
 #include "engine/character/character_health.hpp"
 #include "engine/character/character_motor.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/physics/collider.hpp"
 #include "game/names.hpp"
 #include "game/play/end_panels.hpp"

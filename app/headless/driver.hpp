@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/headless/runner.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/button.hpp"

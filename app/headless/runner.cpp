@@ -11,6 +11,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/picking.hpp"
 #include "engine/physics/collider.hpp"

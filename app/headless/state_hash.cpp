@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 
 namespace app {

@@ -1,7 +1,9 @@
 #include "app/headless/world_writes.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/operations.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/physics/rigidbody.hpp"
 
 namespace app {

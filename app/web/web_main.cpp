@@ -61,6 +61,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/audio/openal/openal_backend.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/app_services.hpp"
 #include "engine/platform/folder_sync_hook.hpp"

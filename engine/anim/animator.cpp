@@ -9,7 +9,9 @@
 #include "engine/anim/limb_ik.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/math/math.hpp"
 
 namespace ef {
 

@@ -2,7 +2,7 @@
 // AudioSource: a component that plays a clip. The scene sets the public fields; changes to
 // volume and loop reach a sounding voice by the next frame.
 //
-//   src->clip = clips::click();  src->volume = 0.5f;  src->loop = true;  src->playWhenEnabled = true;
+//   src->clip = clips::named("click");  src->volume = 0.5f;  src->loop = true;  src->playWhenEnabled = true;
 //   play()        from the start (restarts a sounding clip); ignored while the source is
 //                 switched off or has no clip
 //   stop()

@@ -1,28 +1,16 @@
 #pragma once
-// The game's sounds, synthesized in code (no asset files). Each is made once and shared; every
-// clip is deterministic, mono, 44.1 kHz, peak-normalised, and free of clicks at its ends. The
-// looping ones (sizzle, pour, music loop) wrap seamlessly.
+// Clips synthesized in code (no asset files): a registry of names, each with the recipe that
+// makes its samples (engine/audio/synth.hpp has the building blocks). The game adds its sounds
+// at set-up; each is made once and shared, mono at kSampleRate.
 //
 // Handing a clip out never waits: its samples are made by a worker thread that prepare()
-// starts (the menus' sounds first), read back from the disk cache where an earlier run of this
-// same build left them, or made when the clip first plays if the worker has not reached it yet
-// (a back end waits in AudioClip::waitUntilMade()). So no scene load waits for a sound.
+// starts (in the order the recipes were added, so add the first heard first), read back from
+// the disk cache where an earlier run of this same build left them, or made when the clip
+// first plays if the worker has not reached it yet (a back end waits in
+// AudioClip::waitUntilMade()). So no scene load waits for a sound.
 //
-//   clips::click()        a soft UI tick
-//   clips::thud()         a dull, heavy knock
-//   clips::metalRing()    a hammer striking steel, ringing out
-//   clips::sizzle()       molten metal hissing and crackling (loops)
-//   clips::pour()         thick liquid metal pouring (loops)
-//   clips::fanfare()      a short brass flourish
-//   clips::musicLoop()    eight seconds of calm background music (loops)
-//   clips::pageTurn()     a paper swish
-//   clips::stoneBreak()   rock cracking, with debris
-//   clips::hit()          a body blow
-//   clips::mudSquelch()   a wet squelch
-//   clips::victory()      a bright bell arpeggio
-//   clips::limitBuzz()    two short buzzes: "not allowed"
-//
-//   clips::named("metal-ring")   by name (nullptr when unknown); clips::names() lists them
+//   clips::add({name, make, loops, stamp})   a recipe; a name added again keeps the first
+//   clips::named("metal-ring")   the shared clip (nullptr when unknown); clips::names() lists them
 //   clips::loops(name)           whether the clip is made to loop
 //   clips::synthesize(name)      a fresh, uncached copy, made now
 //   clips::prepare(folder)       once a process: take what the disk cache in `folder` holds
@@ -44,22 +32,22 @@ namespace ef::clips {
 
 inline constexpr int kSampleRate = 44100;
 
-ClipPtr click();
-ClipPtr thud();
-ClipPtr metalRing();
-ClipPtr sizzle();
-ClipPtr pour();
-ClipPtr fanfare();
-ClipPtr musicLoop();
-ClipPtr pageTurn();
-ClipPtr stoneBreak();
-ClipPtr hit();
-ClipPtr mudSquelch();
-ClipPtr victory();
-ClipPtr limitBuzz();
+struct Recipe {
+  std::string_view name;
+  // The samples, the same on every call (they are cached on disk between runs).
+  std::vector<float> (*make)() = nullptr;
+  bool loops = false;
+  // Changes whenever the recipe may have (the build time of its source file, say): the disk
+  // cache gives a clip back only to a recipe of the same stamp.
+  std::string_view stamp;
+};
+
+// Names a file in the cache folder, so: letters, digits, '-' and '_' only; false (and logged)
+// for a bad name or an empty recipe.
+bool add(const Recipe& recipe);
 
 [[nodiscard]] ClipPtr named(std::string_view name);
-[[nodiscard]] const std::vector<std::string_view>& names();
+[[nodiscard]] std::vector<std::string> names();
 [[nodiscard]] bool loops(std::string_view name);
 [[nodiscard]] ClipPtr synthesize(std::string_view name);
 void prepare(const std::string& cacheFolder);

@@ -5,6 +5,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/character/character_motor.hpp"
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/rigidbody.hpp"

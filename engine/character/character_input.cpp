@@ -1,6 +1,7 @@
 #include "engine/character/character_input.hpp"
 
 #include "engine/character/character_motor.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"

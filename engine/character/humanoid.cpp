@@ -9,6 +9,8 @@
 #include "engine/character/character_input.hpp"
 #include "engine/character/character_motor.hpp"
 #include "engine/character/follow_camera.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"

@@ -1,5 +1,6 @@
 #include "engine/core/component.hpp"
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 
 namespace ef {
@@ -11,11 +12,6 @@ const std::string& Component::tag() const { return owner_->tag(); }
 bool Component::hasTag(std::string_view t) const { return owner_->hasTag(t); }
 
 bool Component::liveAndEnabled() const { return enabled_ && owner_ && owner_->activeInScene() && owner_->live(); }
-
-void Component::noteIdleHook(unsigned hook) {
-  idleHooks_ = static_cast<unsigned char>(idleHooks_ | (1u << hook));
-  if (owner_) owner_->world().runnersStale_ = true;
-}
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;

@@ -18,19 +18,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/core_fwd.hpp"
+#include "engine/core/hooks.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/operations.hpp"
 #include "engine/core/routine.hpp"
 
 namespace ef {
 
-class GameObject;
-class Transform;
-class World;
 class Collider;
 struct Contact;
-class Instances;
-class FieldTable;
 
 class Component : public Object {
  public:
@@ -48,6 +45,7 @@ class Component : public Object {
   void setEnabled(bool on);
   bool liveAndEnabled() const;
 
+  // (Defined with GameObject: include engine/core/game_object.hpp to use it.)
   template <class T>
   T* getComponent() const;
 
@@ -77,11 +75,11 @@ class Component : public Object {
   virtual void wake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  // The three frame hooks' defaults mark the component as having nothing to run there, so the
-  // world's frame walks leave it out from then on (most components override none of them).
-  virtual void fixedStep() { noteIdleHook(0); }
-  virtual void update() { noteIdleHook(1); }
-  virtual void afterMotion() { noteIdleHook(2); }
+  // The world's frame walks call these only on components whose type overrides them (known
+  // when the component is added): most components override none of them.
+  virtual void fixedStep() {}
+  virtual void update() {}
+  virtual void afterMotion() {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
 
@@ -89,10 +87,9 @@ class Component : public Object {
   virtual void onTriggerBegin(Collider& /*other*/) {}
   virtual void onTriggerEnd(Collider& /*other*/) {}
   virtual void onContactEnter(const Contact& /*c*/) {}
-  // Heard every step of a resting contact; the default marks the component as deaf to it, and
-  // it is not called again (an override that calls this one is deaf from then on too).
-  virtual void onContactStay(const Contact& /*c*/) { idleHooks_ = static_cast<unsigned char>(idleHooks_ | kStayIdle); }
-  [[nodiscard]] bool hearsContactStay() const { return !(idleHooks_ & kStayIdle); }
+  // Heard every step of a resting contact, by components whose type overrides it.
+  virtual void onContactStay(const Contact& /*c*/) {}
+  [[nodiscard]] bool hearsContactStay() const { return !(idleHooks_ & hooks::kContactStay); }
   virtual void onContactExit(const Contact& /*c*/) {}
 
   // Pointer on this object's collider: press, every frame while held, release (wherever).
@@ -103,8 +100,7 @@ class Component : public Object {
   virtual void onPointerEnter() {}
   virtual void onPointerExit() {}
 
-  // Whether this component takes part in frame updates at all (a hint the world uses to skip
-  // components such as renderers and colliders that never update).
+  // Whether the start hook has run (so the frame hooks may), and whether the wake hook has.
   bool started() const { return started_; }
   bool awoken() const { return awoken_; }
 
@@ -116,27 +112,15 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
-  void noteIdleHook(unsigned hook);
+
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enableHookActive_ = false;  // onEnable ran and onDisable has not yet
   bool startQueued_ = false;
-  // Bit p set: frame hook p (fixed step, update, late) is the default one. kStayIdle set: so is
-  // onContactStay.
-  static constexpr unsigned char kStayIdle = 8;
-  unsigned char idleHooks_ = 0;
+  unsigned char idleHooks_ = 0;  // hooks::defaultsOf<T>() of the component's type
   unsigned kinds_ = 0;
 };
 
-}  // namespace ef
-
-#include "engine/core/game_object.hpp"
-
-namespace ef {
-template <class T>
-T* Component::getComponent() const {
-  return owner_->getComponent<T>();
-}
 }  // namespace ef

@@ -1,16 +1,29 @@
 #include "engine/core/game_object.hpp"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/core/component.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 
 namespace ef {
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(this) {}
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
+  static_assert(sizeof(Transform) <= kTransformSize && alignof(Transform) <= 8,
+                "GameObject keeps its Transform in place: make kTransformSize fit the class");
+  transformAt_ = new (transform_) Transform(this);
+}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { transform().~Transform(); }
+
+size_t GameObject::childObjectCount() const { return transform().children().size(); }
+GameObject& GameObject::childObject(size_t i) const { return transform().children()[i]->gameObject(); }
+const GameObject* GameObject::parentObject() const {
+  const Transform* p = transform().parent();
+  return p ? &p->gameObject() : nullptr;
+}
 
 void GameObject::setActive(bool active) {
   if (switchedOn_ == active) return;
@@ -19,7 +32,7 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::refreshActive() {
-  Transform* p = transform_.parent();
+  Transform* p = transform().parent();
   bool now = switchedOn_ && (!p || p->gameObject().activeInScene_);
   if (now != activeInScene_) {
     activeInScene_ = now;
@@ -32,7 +45,7 @@ void GameObject::refreshActive() {
     }
   }
   // Children follow; a snapshot, since hooks may reparent.
-  std::vector<Transform*> kids = transform_.children();
+  std::vector<Transform*> kids = transform().children();
   for (Transform* k : kids) {
     GameObject& g = k->gameObject();
     bool childNow = g.switchedOn_ && activeInScene_;
@@ -83,9 +96,10 @@ void GameObject::goLive() {
   if (activeInScene_) activate();
 }
 
-void GameObject::attach(std::unique_ptr<Component> c) {
+void GameObject::attach(std::unique_ptr<Component> c, unsigned char idleHooks) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->idleHooks_ = idleHooks;
   raw->kinds_ = raw->kindBits();
   components_.push_back(std::move(c));
   ++componentsVersion_;

@@ -11,19 +11,18 @@
 //
 // Finding, spawning, destroying and keeping objects are the world's (world.hpp).
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/component.hpp"
+#include "engine/core/hooks.hpp"
 #include "engine/core/object.hpp"
-#include "engine/core/prefab.hpp"
-#include "engine/core/transform.hpp"
 
 namespace ef {
-
-class Component;
-class World;
 
 class GameObject : public Object {
  public:
@@ -41,8 +40,8 @@ class GameObject : public Object {
   bool activeInScene() const { return activeInScene_; }
   void setActive(bool active);
 
-  Transform& transform() { return transform_; }
-  const Transform& transform() const { return transform_; }
+  Transform& transform() { return *transformAt_; }
+  const Transform& transform() const { return *transformAt_; }
 
   // The scene this object belongs to (its id; the kept-objects scene for survivors).
   int sceneId() const { return sceneId_; }
@@ -52,7 +51,7 @@ class GameObject : public Object {
   T* addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    attach(std::move(c));
+    attach(std::move(c), hooks::defaultsOf<T>());
     return raw;
   }
 
@@ -90,8 +89,8 @@ class GameObject : public Object {
   template <class T>
   T* findComponentBelow(bool includeInactive = false) const {
     if (auto* t = getComponent<T>()) return t;
-    for (Transform* ch : transform_.children()) {
-      GameObject& g = ch->gameObject();
+    for (size_t i = 0, n = childObjectCount(); i < n; ++i) {
+      GameObject& g = childObject(i);
       if (!includeInactive && !g.activeInScene()) continue;
       if (auto* t = g.findComponentBelow<T>(includeInactive)) return t;
     }
@@ -108,8 +107,8 @@ class GameObject : public Object {
   // The nearest component of type T on this object or its ancestors.
   template <class T>
   T* findComponentAbove() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-      if (auto* c = t->gameObject().getComponent<T>()) return c;
+    for (const GameObject* g = this; g; g = g->parentObject())
+      if (auto* c = g->getComponent<T>()) return c;
     return nullptr;
   }
 
@@ -132,14 +131,19 @@ class GameObject : public Object {
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (Transform* ch : transform_.children()) {
-      GameObject& g = ch->gameObject();
+    for (size_t i = 0, n = childObjectCount(); i < n; ++i) {
+      GameObject& g = childObject(i);
       if (!includeInactive && !g.activeInScene()) continue;
       g.collectInChildren<T>(out, includeInactive);
     }
   }
 
-  void attach(std::unique_ptr<Component> c);
+  // The hierarchy, for the walks above (they need no Transform).
+  [[nodiscard]] size_t childObjectCount() const;
+  [[nodiscard]] GameObject& childObject(size_t i) const;
+  [[nodiscard]] const GameObject* parentObject() const;
+
+  void attach(std::unique_ptr<Component> c, unsigned char idleHooks);
   // Recomputes activeInScene for this subtree and runs enable/disable hooks as it changes.
   void refreshActive();
   void activate();    // became active in hierarchy
@@ -149,7 +153,12 @@ class GameObject : public Object {
   World* world_;
   std::string name_;
   std::string tag_ = "Untagged";
-  Transform transform_;
+  // The transform lives in the object itself, as a member would, but its class is needed only
+  // by game_object.cpp (which makes it there and checks that it fits): code that never touches a
+  // transform does not depend on transform.hpp, nor rebuild when it changes.
+  static constexpr size_t kTransformSize = 184;
+  alignas(8) std::byte transform_[kTransformSize];
+  Transform* transformAt_;  // made in transform_
   std::vector<std::unique_ptr<Component>> components_;
   uint32_t componentsVersion_ = 0;
   template <class T>
@@ -167,5 +176,10 @@ class GameObject : public Object {
   bool live_ = false;
   int sceneId_ = 0;
 };
+
+template <class T>
+T* Component::getComponent() const {
+  return owner_->getComponent<T>();
+}
 
 }  // namespace ef

@@ -40,6 +40,8 @@ ProcessInstances& processInstances() {
 
 World* currentWorld() { return World::current(); }
 
+const Instances& instancesOf(const World& world) { return world.instances(); }
+
 Instances* currentInstances() {
   World* w = World::current();
   return w ? &w->instances() : nullptr;

@@ -83,9 +83,13 @@ class ProcessInstances {
 
 ProcessInstances& processInstances();
 
-// The world whose frame is running on this thread (or the one made or made current last).
+// The world whose frame is running on this thread (or the one made or made current last): the
+// one door below the front ends to it, for what the game reaches at class level (T::Static, and
+// its static facades over the stored settings and the save files). Everything else is handed
+// its world (a component has its own).
 World* currentWorld();
 Instances* currentInstances();
+const Instances& instancesOf(const World& world);
 
 // T::Static: reads the instance of the running world each time, so it is never stale.
 template <class T>
@@ -95,7 +99,7 @@ class InstanceOf {
     Instances* in = currentInstances();
     return in ? in->get<T>() : nullptr;
   }
-  [[nodiscard]] T* in(const World& w) const;
+  [[nodiscard]] T* in(const World& w) const { return instancesOf(w).template get<T>(); }
   T* operator->() const {
     T* p = get();
     assert(p && "no instance of this type in the running world");

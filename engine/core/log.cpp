@@ -4,13 +4,14 @@
 
 namespace ef::log {
 namespace {
-Sink& sinkRef() {
-  static Sink sink;
-  return sink;
-}
-Level& minLevelRef() {
-  static Level level = Level::Info;
-  return level;
+// Everything the log keeps, for the whole process: where lines go and which reach the console.
+struct State {
+  Sink sink;
+  Level minLevel = Level::Info;
+};
+State& state() {
+  static State s;
+  return s;
 }
 }  // namespace
 
@@ -24,16 +25,17 @@ const char* levelName(Level level) {
   return "?";
 }
 
-void setSink(Sink sink) { sinkRef() = std::move(sink); }
-void resetSink() { sinkRef() = nullptr; }
-void setMinLevel(Level level) { minLevelRef() = level; }
+void setSink(Sink sink) { state().sink = std::move(sink); }
+void resetSink() { state().sink = nullptr; }
+void setMinLevel(Level level) { state().minLevel = level; }
 
 void write(Level level, std::string_view module, std::string_view message) {
-  if (sinkRef()) {
-    sinkRef()(level, module, message);
+  State& s = state();
+  if (s.sink) {
+    s.sink(level, module, message);
     return;
   }
-  if (level < minLevelRef()) return;
+  if (level < s.minLevel) return;
   std::fprintf(stderr, "%.*s: %.*s\n", int(module.size()), module.data(), int(message.size()), message.data());
 }
 

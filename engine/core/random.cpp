@@ -4,6 +4,7 @@ namespace ef {
 
 void Random::reseed(uint64_t seed) {
   seed_ = seed;
+  sideSeeds_ = 0;
   state_ = seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
   next();
 }

@@ -4,6 +4,8 @@
 //
 //   Random r(seed);  r.range(n) -> int in [0, n);  r.range(a, b) -> float in [a, b]
 //   r.value() -> float in [0, 1];  r.insideUnitSphere();  r.onUnitCircle()
+//   r.nextSideSeed(base) -> base + 1, base + 2 ... in turn: seeds for generators of their own
+//                        (a particle effect's), which draw nothing from this sequence
 
 #include <cstdint>
 
@@ -24,10 +26,13 @@ class Random {
   float value();                    // uniform in [0, 1]
   Vec3 insideUnitSphere();
   Vec2 insideUnitCircle();
+  // Starts over when the generator is reseeded.
+  uint64_t nextSideSeed(uint64_t base) { return base + ++sideSeeds_; }
 
  private:
   uint64_t seed_ = 1;
   uint64_t state_ = 0;
+  uint64_t sideSeeds_ = 0;
 };
 
 }  // namespace ef

@@ -8,32 +8,28 @@
 
 namespace ef {
 
-namespace {
-uint64_t g_transformStamp = 0;
-}
-
 void Transform::touch() {
-  version_ = ++g_transformStamp;
+  version_ = ++owner_->world().transformStamp_;
   invalidateWorld();
 }
 
 void Transform::invalidateWorld() {
-  // A node whose turn is unknown has nothing known below it either.
-  if (!turnValid_) return;
-  worldValid_ = turnValid_ = false;
+  // A node whose rotation and scale are unknown has nothing known below it either.
+  if (!rotationAndScaleValid_) return;
+  worldValid_ = rotationAndScaleValid_ = false;
   for (Transform* c : children_) c->invalidateWorld();
 }
 
-void Transform::refreshTurn() const {
+void Transform::refreshRotationAndScale() const {
   if (parent_) {
-    if (!parent_->turnValid_) parent_->refreshTurn();
+    if (!parent_->rotationAndScaleValid_) parent_->refreshRotationAndScale();
     worldRot_ = glm::normalize(parent_->worldRot_ * localRot_);
     worldScale_ = parent_->worldScale_ * localScale_;
   } else {
     worldRot_ = localRot_;
     worldScale_ = localScale_;
   }
-  turnValid_ = true;
+  rotationAndScaleValid_ = true;
 }
 
 void Transform::refreshWorld() const {
@@ -43,10 +39,9 @@ void Transform::refreshWorld() const {
   } else {
     worldMatrix_ = composeTRS(localPos_, localRot_, localScale_);
   }
-  if (!turnValid_) refreshTurn();
+  if (!rotationAndScaleValid_) refreshRotationAndScale();
   worldValid_ = true;
 }
-uint64_t Transform::latestVersion() { return g_transformStamp; }
 
 void Transform::setLocalPosition(const Vec3& p) {
   localPos_ = p;
@@ -74,8 +69,8 @@ Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(loca
 
 Quat Transform::rotation() const {
   if (!parent_) return localRot_;
-  // Asked alone (a body's pose each physics step), the turn needs no matrix.
-  if (!turnValid_) refreshTurn();
+  // Asked alone (a body's pose each physics step), the rotation needs no matrix.
+  if (!rotationAndScaleValid_) refreshRotationAndScale();
   return worldRot_;
 }
 
@@ -83,7 +78,7 @@ Vec3 Transform::worldScale() const {
   if (!parent_) return localScale_;
   // Asked alone (the physics checks it on every part of a moving body), it is cheaper than
   // the whole pose.
-  if (!turnValid_) return parent_->worldScale() * localScale_;
+  if (!rotationAndScaleValid_) return parent_->worldScale() * localScale_;
   return worldScale_;
 }
 

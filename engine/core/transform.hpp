@@ -82,11 +82,9 @@ class Transform {
   // Finds a direct child by name, or a descendant by a path "a/b/c".
   Transform* find(std::string_view nameOrPath) const;
 
-  // Bumped on every change to this transform's local pose or parent; the physics world uses it
-  // to notice moves made by code.
+  // Bumped on every change to this transform's local pose or parent, from its world's stamp
+  // (World::transformStamp()); the physics world uses it to notice moves made by code.
   uint64_t version() const { return version_; }
-  // The newest stamp handed out to any transform: unchanged means nothing moved anywhere.
-  static uint64_t latestVersion();
 
  private:
   friend class GameObject;
@@ -97,7 +95,7 @@ class Transform {
   // invalid transform has only invalid ones below it, so marking stops where it finds one.
   void invalidateWorld();
   void refreshWorld() const;
-  void refreshTurn() const;
+  void refreshRotationAndScale() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -109,8 +107,9 @@ class Transform {
   mutable Mat4 worldMatrix_{1};
   mutable Quat worldRot_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1, 1, 1};
-  mutable bool worldValid_ = false;  // the matrix (and so the turn and scale too)
-  mutable bool turnValid_ = false;   // the turn and scale; false below any node whose turn is unknown
+  mutable bool worldValid_ = false;  // the matrix (and so the rotation and scale too)
+  // The world rotation and scale; false below any node whose own are unknown.
+  mutable bool rotationAndScaleValid_ = false;
 };
 
 }  // namespace ef

@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world_entries.hpp"
 
 namespace ef {
@@ -192,7 +196,7 @@ GameObject* World::createObject(std::string name, Transform* parent) {
   raw->sceneId_ = scenes_.activeSceneId_;
   objects_.push_back(std::move(obj));
   ++hierarchyVersion_;
-  if (parent) raw->transform_.setParent(parent, false);
+  if (parent) raw->transform().setParent(parent, false);
   if (buildDepth_ > 0)
     buildList_.push_back(raw);
   else
@@ -329,7 +333,7 @@ void World::destroy(GameObject* obj, float delay) {
     log::debug("CORE", "destroy: '", obj->name_, "' is already being destroyed");
     return;
   }
-  std::vector<Transform*> stack{&obj->transform_};
+  std::vector<Transform*> stack{&obj->transform()};
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
@@ -426,7 +430,7 @@ void World::destroyComponentNow(Component* c) {
 void World::destroyObjectNow(GameObject* obj) {
   // The whole subtree goes, parents before children.
   std::vector<GameObject*> order;
-  std::vector<Transform*> stack{&obj->transform_};
+  std::vector<Transform*> stack{&obj->transform()};
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
@@ -457,7 +461,7 @@ void World::destroyObjectNow(GameObject* obj) {
     }
   }
   if (!refs.front()) return;
-  obj->transform_.detachFromParent();
+  obj->transform().detachFromParent();
   for (auto& r : refs) {
     GameObject* g = r.get();
     if (!g) continue;
@@ -477,8 +481,8 @@ void World::destroyObjectNow(GameObject* obj) {
   for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
     GameObject* g = it->get();
     if (!g) continue;
-    g->transform_.children_.clear();
-    g->transform_.parent_ = nullptr;
+    g->transform().children_.clear();
+    g->transform().parent_ = nullptr;
     auto pos = std::find_if(objects_.begin(), objects_.end(),
                             [g](const std::unique_ptr<GameObject>& p) { return p.get() == g; });
     if (pos != objects_.end()) {

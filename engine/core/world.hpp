@@ -26,10 +26,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/component.hpp"
-#include "engine/core/game_object.hpp"
+#include "engine/core/core_fwd.hpp"
 #include "engine/core/instances.hpp"
-#include "engine/core/prefab.hpp"
+#include "engine/core/object.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/scene.hpp"
@@ -46,7 +45,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world whose frame is running, or the one made last.
+  // The world whose frame is running, or the one made last. For the front ends and the
+  // component base (engine/core/instances.hpp); everything else is handed its world.
   static World* current();
   void makeCurrent();
 
@@ -80,6 +80,8 @@ class World {
   uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   // Counts destroy requests (not yet carried out): what is leaving must stop taking part at once.
   uint64_t destroyRequests() const { return destroyRequests_; }
+  // The newest version handed to any transform of this world: unchanged means nothing moved.
+  uint64_t transformStamp() const { return transformStamp_; }
 
   // Objects created between beginBuild and the matching endBuild wake together at the end.
   void beginBuild();
@@ -201,10 +203,11 @@ class World {
   bool objectsDirty_ = false;  // a destroyed object's slot is empty
   uint64_t hierarchyVersion_ = 0;
   uint64_t destroyRequests_ = 0;
-  // Per frame hook (fixed step, update, late update): the indices in components_ of those that
+  uint64_t transformStamp_ = 0;
+  // Per frame hook (fixed step, update, after motion): the indices in components_ of those that
   // would run it, as of the last look. Anything that can change the answer (a component added,
-  // removed, enabled, started, an object switched on or off, a hook found to be the default)
-  // marks them stale; a walk that sees them go stale mid-way finishes over every component.
+  // removed, enabled, started, an object switched on or off) marks them stale; a walk that sees
+  // them go stale mid-way finishes over every component.
   std::vector<uint32_t> runners_[3];
   bool runnersStale_ = true;
 
@@ -229,14 +232,5 @@ class World {
   std::function<void()> afterFrame_;
   std::function<void()> frameEnded_;
 };
-
-template <class T>
-T* InstanceOf<T>::in(const World& w) const {
-  return w.instances().get<T>();
-}
-
-// Shorthands for game code, on the current world.
-inline World& world() { return *World::current(); }
-inline Time& gameTime() { return World::current()->time(); }
 
 }  // namespace ef

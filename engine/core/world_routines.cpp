@@ -2,6 +2,8 @@
 // frame or the end of the frame) and delayed calls by name.
 #include <algorithm>
 
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/core/world_entries.hpp"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/picking.hpp"
 

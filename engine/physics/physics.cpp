@@ -288,9 +288,9 @@ void Physics::setBodyVelocity(Rigidbody& rb) {
 }
 
 namespace physics {
-bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit, bool hitTriggers) {
-  World* w = World::current();
-  Physics* p = w ? w->findService<Physics>() : nullptr;
+bool raycast(const World& world, const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+             bool hitTriggers) {
+  Physics* p = world.findService<Physics>();
   return p && p->raycast(origin, direction, maxDistance, hit, hitTriggers);
 }
 }  // namespace physics

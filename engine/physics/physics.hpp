@@ -17,7 +17,7 @@
 //   raycast(origin, dir, maxDist, hit, hitTriggers = true)   nearest hit; sees code moves at once
 //   syncTransforms()                        push code-made changes now (ray casts do it themselves)
 //   bodyCount(), colliderCount()            bodies and colliders taking part
-//   physics::raycast(...)                   the same on World::current()
+//   physics::raycast(world, ...)            the same on a world that may have no physics yet
 //
 // A ray that starts inside a collider does not hit that collider. Pointer presses reach
 // colliders through the ray cast (engine/input/picking.hpp).
@@ -85,9 +85,9 @@ class Physics : public Subsystem {
 };
 
 namespace physics {
-// Physics::raycast on World::current(); false when that world has no physics yet.
-[[nodiscard]] bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
-                           bool hitTriggers = true);
+// Physics::raycast on the world's physics; false when it has none yet.
+[[nodiscard]] bool raycast(const World& world, const Vec3& origin, const Vec3& direction, float maxDistance,
+                           RaycastHit& hit, bool hitTriggers = true);
 }  // namespace physics
 
 }  // namespace ef

@@ -18,6 +18,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/geometry/mesh.hpp"
 #include "engine/physics/capsule_box.hpp"
@@ -223,7 +224,7 @@ struct Physics::Impl {
   uint32_t nextSerial = 1;
   uint64_t epoch = 1;           // bumped whenever a body comes or goes
   bool dirty = true;            // something registered, removed or resized since the last sync
-  uint64_t syncedStamp = 0;     // Transform::latestVersion() after the last sync
+  uint64_t syncedStamp = 0;     // the world's transformStamp() after the last sync
   uint64_t syncedDestroys = 0;  // World::destroyRequests() then
   bool orderDirty = true;
   std::vector<int> writeOrder;

@@ -342,7 +342,7 @@ void Physics::Impl::sync(bool beforeStep) {
   // Nothing moved or changed since the last sync (a ray cast's, earlier in this step): only the
   // forces given since then are still to be handed over.
   World& w = physics.world();
-  if (!dirty && Transform::latestVersion() == syncedStamp && w.destroyRequests() == syncedDestroys) {
+  if (!dirty && w.transformStamp() == syncedStamp && w.destroyRequests() == syncedDestroys) {
     if (beforeStep)
       for (int b = 0; b < int(bodies.size()); ++b)
         if (bodies[size_t(b)].rb && bodies[size_t(b)].live) applyPending(b);
@@ -452,7 +452,7 @@ void Physics::Impl::sync(bool beforeStep) {
 
   retired.clear();
   dirty = false;
-  syncedStamp = Transform::latestVersion();
+  syncedStamp = w.transformStamp();
   syncedDestroys = w.destroyRequests();
 }
 

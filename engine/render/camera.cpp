@@ -5,6 +5,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 
 namespace ef {
@@ -36,22 +38,12 @@ void Camera::onEnable() {
 void Camera::onDisable() { unregister(this); }
 void Camera::onDestroy() { unregister(this); }
 
-Camera* Camera::main() {
-  World* w = World::current();
-  return w ? main(*w) : nullptr;
-}
-
 Camera* Camera::main(const World& world) {
   for (Camera* c : camerasOf(world)) {
     if (!c->liveAndEnabled() || c->destroying() || c->gameObject().destroying()) continue;
     if (c->isMain) return c;
   }
   return nullptr;
-}
-
-std::vector<Camera*> Camera::allCameras() {
-  World* w = World::current();
-  return w ? allCameras(*w) : std::vector<Camera*>{};
 }
 
 std::vector<Camera*> Camera::allCameras(const World& world) {

@@ -4,14 +4,13 @@
 // from the bottom-left corner, y up, with z the depth in world units in front of the camera.
 //
 //   fieldOfView (vertical degrees, 60), nearClip (0.3), farClip (1000), depth (draw order)
-//   Camera::main()                  first enabled camera marked isMain, on an active object
-//   Camera::allCameras()            every enabled camera on an active object, in enable order
+//   Camera::main(world)             first enabled camera marked isMain, on an active object
+//   Camera::allCameras(world)       every enabled camera on an active object, in enable order
 //   aspect()                        screen width / height
 //   viewMatrix(), projectionMatrix()  world -> view (left-handed), view -> clip (GL depth -1..1)
 //   worldToScreenPoint(w)           pixels x, y and depth z
 //   screenToWorldPoint(s)           the world point at pixel (s.x, s.y), s.z in front of the camera
 //   screenPointToRay(s)             from the near plane through pixel (s.x, s.y), unit direction
-//   Both statics act on World::current(); overloads take a world.
 
 #include <vector>
 
@@ -38,9 +37,7 @@ class Camera : public Component {
   // The camera presses and screen conversions go through (the player's view).
   bool isMain = false;
 
-  [[nodiscard]] static Camera* main();
   [[nodiscard]] static Camera* main(const World& world);
-  [[nodiscard]] static std::vector<Camera*> allCameras();
   [[nodiscard]] static std::vector<Camera*> allCameras(const World& world);
 
   [[nodiscard]] float aspect() const;

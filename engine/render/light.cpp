@@ -1,6 +1,9 @@
 #include "engine/render/light.hpp"
 
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/math/math.hpp"
 #include "engine/render/render_world.hpp"
 
 namespace ef {

@@ -6,6 +6,7 @@
 //   light->direction()    world direction the light travels (its object's forward)
 
 #include "engine/core/component.hpp"
+#include "engine/math/math.hpp"
 #include "engine/render/color.hpp"
 
 namespace ef {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/render_world.hpp"
 

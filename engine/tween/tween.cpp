@@ -6,7 +6,9 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/math/math.hpp"
 
 namespace ef {
 
@@ -618,12 +620,27 @@ void Tweens::afterUpdate() {
 namespace tween {
 
 Tweens& service(Transform& t) { return t.gameObject().world().service<Tweens>(); }
-Tweens& service() { return World::current()->service<Tweens>(); }
+
+Tween floatTween(World& world, Object* owner, Tweens::FloatGet get, Tweens::FloatSet set, float target, float d) {
+  return world.service<Tweens>().floatTween(owner, std::move(get), std::move(set), target, d);
+}
+Tween vec2Tween(World& world, Object* owner, std::function<Vec2()> get, std::function<void(const Vec2&)> set,
+                const Vec2& target, float d) {
+  return world.service<Tweens>().vec2Tween(owner, std::move(get), std::move(set), target, d);
+}
+Tween vec3Tween(World& world, Object* owner, std::function<Vec3()> get, std::function<void(const Vec3&)> set,
+                const Vec3& target, float d) {
+  return world.service<Tweens>().vec3Tween(owner, std::move(get), std::move(set), target, d);
+}
+Tween vec4Tween(World& world, Object* owner, std::function<Vec4()> get, std::function<void(const Vec4&)> set,
+                const Vec4& target, float d) {
+  return world.service<Tweens>().vec4Tween(owner, std::move(get), std::move(set), target, d);
+}
 
 int killTweensOf(Transform& t, bool complete) { return service(t).killTweensOf(t, complete); }
 
-int killTweensOf(Object& obj, bool complete) {
-  Tweens* s = World::current() ? World::current()->findService<Tweens>() : nullptr;
+int killTweensOf(World& world, Object& obj, bool complete) {
+  Tweens* s = world.findService<Tweens>();
   return s ? s->killTweensOf(obj, complete) : 0;
 }
 

@@ -49,9 +49,9 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/core_fwd.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/subsystem.hpp"
-#include "engine/core/transform.hpp"
 #include "engine/math/math.hpp"
 #include "engine/tween/ease.hpp"
 
@@ -166,10 +166,9 @@ class Tweens : public Subsystem {
   bool anyEnded_ = false;         // something to sweep out of active_
 };
 
-// Shorthands on the target's world (getter/setter tweens use the current world).
+// Shorthands on the target's world (getter/setter tweens name their world).
 namespace tween {
 Tweens& service(Transform& t);
-Tweens& service();
 
 inline Tween move(Transform& t, const Vec3& p, float d) { return service(t).move(t, p, d); }
 inline Tween localMove(Transform& t, const Vec3& p, float d) { return service(t).localMove(t, p, d); }
@@ -192,24 +191,16 @@ inline Tween scaleXY(Transform& t, const Vec2& v, float d) {
   return service(t).scale(t, Vec3(v.x, v.y, 0), d, kAxisXY);
 }
 
-inline Tween floatTween(Object* owner, Tweens::FloatGet get, Tweens::FloatSet set, float target, float d) {
-  return service().floatTween(owner, std::move(get), std::move(set), target, d);
-}
-inline Tween vec2Tween(Object* owner, std::function<Vec2()> get, std::function<void(const Vec2&)> set,
-                       const Vec2& target, float d) {
-  return service().vec2Tween(owner, std::move(get), std::move(set), target, d);
-}
-inline Tween vec3Tween(Object* owner, std::function<Vec3()> get, std::function<void(const Vec3&)> set,
-                       const Vec3& target, float d) {
-  return service().vec3Tween(owner, std::move(get), std::move(set), target, d);
-}
-inline Tween vec4Tween(Object* owner, std::function<Vec4()> get, std::function<void(const Vec4&)> set,
-                       const Vec4& target, float d) {
-  return service().vec4Tween(owner, std::move(get), std::move(set), target, d);
-}
+Tween floatTween(World& world, Object* owner, Tweens::FloatGet get, Tweens::FloatSet set, float target, float d);
+Tween vec2Tween(World& world, Object* owner, std::function<Vec2()> get, std::function<void(const Vec2&)> set,
+                const Vec2& target, float d);
+Tween vec3Tween(World& world, Object* owner, std::function<Vec3()> get, std::function<void(const Vec3&)> set,
+                const Vec3& target, float d);
+Tween vec4Tween(World& world, Object* owner, std::function<Vec4()> get, std::function<void(const Vec4&)> set,
+                const Vec4& target, float d);
 
 int killTweensOf(Transform& t, bool complete = false);
-int killTweensOf(Object& obj, bool complete = false);  // on the current world
+int killTweensOf(World& world, Object& obj, bool complete = false);
 [[nodiscard]] bool isTweening(Transform& t);
 }  // namespace tween
 

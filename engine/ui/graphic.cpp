@@ -7,26 +7,6 @@
 
 namespace ef {
 
-const std::vector<std::string_view>& knownSprites() {
-  // Shapes the drawing code makes procedurally; names are what scenes write in Image::sprite.
-  static const std::vector<std::string_view> names = {
-      "",                                 // plain rectangle
-      "rounded",                          // rectangle with rounded corners
-      "panel",                            // rounded rectangle with a darker border, for popups
-      "bar",                              // pill, for fill bars and their frames
-      "circle",     "ring",     "arrow",  // arrow points right; rotate the element for others
-      "arrow_left", "chevron",  "lock",       "star",       "coin",     "gem",   "heart",
-      "gear",       "sound_on", "sound_off",  "pause",      "play",     "close", "check",
-      "home",       "replay",   "next",       "hand",       "book",     "sword", "hammer",
-      "shop",       "bag",      "stick_base", "stick_knob", "vignette", "glow",  "ad"};
-  return names;
-}
-
-bool isKnownSprite(std::string_view name) {
-  const auto& names = knownSprites();
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 const FieldTable* Image::fields() const {
   static const FieldTable table = FieldTable::of<Image>()
                                       .add(

@@ -3,8 +3,8 @@
 // hierarchy order (later siblings on top), tinted by their colour and faded by the canvas
 // groups above them.
 //
-// Image: a colour and a sprite, a name from a small procedural vocabulary the drawing code
-// renders (knownSprites(); "" is a plain rectangle). A filled image shows only part of itself:
+// Image: a colour and a sprite, the name of a plain shape or of an icon the drawing code renders
+// (engine/ui/sprites.hpp; "" is a plain rectangle). A filled image shows only part of itself:
 //   img->setFillAmount(f) / fillAmount()   kept within [0, 1] (NaN reads 0)
 //   img->type = ImageType::Filled; fillMethod (horizontal, vertical, radial); fillOrigin
 //   img->filledRect(r)     the visible part of rect r for a horizontal or vertical fill
@@ -21,12 +21,10 @@
 #include "engine/core/component.hpp"
 #include "engine/render/color.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/sprites.hpp"
 #include "engine/ui/ui_kinds.hpp"
 
 namespace ef {
-
-[[nodiscard]] const std::vector<std::string_view>& knownSprites();
-[[nodiscard]] bool isKnownSprite(std::string_view name);
 
 class Graphic : public Component {
  public:

@@ -1,13 +1,17 @@
 #include "game/forge/bend_sword.hpp"
-#include "game/names.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/platform/vibration.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/forge/forge_handler.hpp"
 #include "game/forge/forge_tools.hpp"
+#include "game/fx/sound_objects.hpp"
+#include "game/names.hpp"
 #include "game/play/game_controller.hpp"
-#include "game/services.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -52,8 +56,8 @@ void HitSword::onTriggerBegin(ef::Collider& other) {
     part->play();
   else
     ef::log::error(kLog, "HitSword '", name(), "' has no hit particles");
-  game::vibration().vibrate(10);
-  game::playSound(game::sound::SwordHit);
+  world().service<ef::Vibration>().vibrate(10);
+  game::playSound(world(), game::sound::SwordHit);
   if (auto* bend = other.getComponent<BendSword>()) bend->startValue = bend->startValue - bend->decreaseValue;
 }
 
@@ -80,7 +84,7 @@ void HitSword::finish() {
   } else {
     ef::log::error(kLog, "HitSword: no forge tools in this scene");
   }
-  game::playSound(game::sound::Victory);
+  game::playSound(world(), game::sound::Victory);
 
   ef::GameObject* camera = Game_Controller::Static ? Game_Controller::Static->forgeCamera.get() : nullptr;
   if (camera) {

@@ -3,14 +3,19 @@
 #include <algorithm>
 
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/math/math.hpp"
 #include "engine/render/camera.hpp"
 #include "game/forge/hammer_effect.hpp"
 
 namespace {
 
-ef::Camera* mainCamera() {
-  ef::Camera* cam = ef::Camera::main();
+ef::Camera* mainCamera(const ef::Component& c) {
+  ef::Camera* cam = ef::Camera::main(c.world());
   if (!cam) ef::log::error("FORGE", "no main camera to drag through");
   return cam;
 }
@@ -19,7 +24,7 @@ ef::Vec3 pointer(const ef::Component& c) { return c.world().service<ef::Input>()
 
 // The press: the hammer's screen point and the pointer's offset from it.
 bool grab(const ef::Component& c, ef::Vec3& dist, ef::Vec3& startPos, float& posX, float& posY, float& posZ) {
-  ef::Camera* cam = mainCamera();
+  ef::Camera* cam = mainCamera(c);
   if (!cam) return false;
   startPos = c.transform().position();
   dist = cam->worldToScreenPoint(startPos);
@@ -32,7 +37,7 @@ bool grab(const ef::Component& c, ef::Vec3& dist, ef::Vec3& startPos, float& pos
 
 // The world point under the pointer, moved by the press's offset, at the press's depth.
 bool follow(const ef::Component& c, float posX, float posY, float posZ, ef::Vec3& out) {
-  ef::Camera* cam = mainCamera();
+  ef::Camera* cam = mainCamera(c);
   if (!cam) return false;
   ef::Vec3 p = pointer(c);
   out = cam->screenToWorldPoint(ef::Vec3(p.x - posX, p.y - posY, p.z - posZ));

@@ -12,7 +12,8 @@
 //   onPointerDrag()   follow the pointer (held, moved or not)
 //   onPointerUp()     switch the swing off
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/math/math.hpp"
 
 class HammerEffect1;
 

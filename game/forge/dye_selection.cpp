@@ -1,9 +1,11 @@
 #include "game/forge/dye_selection.hpp"
-#include "game/names.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/render/outline.hpp"
-#include "game/services.hpp"
+#include "game/fx/sound_objects.hpp"
+#include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -43,7 +45,7 @@ void DyeSelection::start() {
 void DyeSelection::onPointerDown() {
   if (GameManager::Instance().isOverPopup) return;
   ++picks_;
-  game::playSound(game::sound::DyeSelection);
+  game::playSound(world(), game::sound::DyeSelection);
   _PlayerPrefs::SetDyeNumber(id);
   clearOutlines(dyes);
   clearOutlines(texts);

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/core/singleton.hpp"
 
 class DyeSelection : public ef::Component {

@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/names.hpp"
-
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/vibration.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/forge/stones.hpp"
 #include "game/forge/sword_sale.hpp"
 #include "game/forge/sword_store.hpp"
+#include "game/fx/sound_objects.hpp"
+#include "game/names.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/screens/fade_script.hpp"
-#include "game/services.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -92,8 +96,8 @@ void ForgeHandler::StartForge() {
     break;
   }
   if (gm.currentSwordNumber == 0) {
-    game::playSound(game::sound::Limit);
-    game::vibration().vibrate(50);
+    game::playSound(world(), game::sound::Limit);
+    world().service<ef::Vibration>().vibrate(50);
     setShown(limitPopup, true, "limit popup");
     return;
   }

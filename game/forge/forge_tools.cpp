@@ -1,6 +1,8 @@
 #include "game/forge/forge_tools.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "game/state/player_prefs.hpp"
 
 namespace {

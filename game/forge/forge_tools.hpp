@@ -12,8 +12,9 @@
 
 #include <vector>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/core/singleton.hpp"
+#include "engine/math/math.hpp"
 
 class ToolsHandler : public ef::Singleton<ToolsHandler> {
  public:

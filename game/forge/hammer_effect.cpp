@@ -1,6 +1,10 @@
 #include "game/forge/hammer_effect.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "game/state/game_manager.hpp"
 
 namespace {

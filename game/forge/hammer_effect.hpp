@@ -13,7 +13,7 @@
 //
 // The scene adds HammerEffect and HammerEffect1 switched off: the drags switch them on.
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/tween/tween.hpp"
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"

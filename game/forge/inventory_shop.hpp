@@ -7,7 +7,7 @@
 //
 //   ShopHandler::BtnBuyItems() / BtnSellItems()     bound to the tab buttons
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/ui/graphic.hpp"
 
 class InventoryHandler : public ef::Component {

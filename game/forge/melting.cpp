@@ -1,12 +1,16 @@
 #include "game/forge/melting.hpp"
-#include "game/names.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/forge/forge_tools.hpp"
+#include "game/fx/sound_objects.hpp"
+#include "game/names.hpp"
 #include "game/play/game_controller.hpp"
-#include "game/services.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -76,7 +80,7 @@ void MeltingProcess::onPointerDown() {
     if (!allowed || meltCommitted) return;
     if (steamPar) steamPar->play();
     show(indication1, false, "melting hint");
-    game::playSound(game::sound::Melting);
+    game::playSound(world(), game::sound::Melting);
     startRoutine(melting());
     return;
   }
@@ -101,7 +105,7 @@ void MeltingProcess::pourCheck() {
   pouring = true;
   if (part) part->play();
   show(indication2, false, "pouring hint");
-  game::playSound(game::sound::Pour);
+  game::playSound(world(), game::sound::Pour);
   startRoutine(filling());
 }
 
@@ -133,7 +137,7 @@ ef::Routine MeltingProcess::melting() {
 
 void MeltingProcess::moltenStep() {
   isMelting = true;
-  game::stopSound(game::sound::Melting);
+  game::stopSound(world(), game::sound::Melting);
   if (ToolsHandler* t = tools()) {
     show(t->hammer, false, "stone hammer");
     show(t->table, false, "table");
@@ -178,7 +182,7 @@ ef::Routine MeltingProcess::filling() {
 void MeltingProcess::filledStep() {
   isFilled = true;
   if (part) part->stop();
-  game::stopSound(game::sound::Pour);
+  game::stopSound(world(), game::sound::Pour);
   SwordObjects* parts = swordParts();
   if (!parts || !parts->sword) return;
   ef::Transform& sword = parts->sword->transform();

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/particle_system.hpp"
 

@@ -1,14 +1,16 @@
 #include "game/forge/minerals.hpp"
-#include "game/names.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/forge/drag3d.hpp"
 #include "game/forge/hammer_effect.hpp"
 #include "game/forge/stones.hpp"
+#include "game/fx/sound_objects.hpp"
+#include "game/names.hpp"
 #include "game/play/game_controller.hpp"
-#include "game/services.hpp"
 #include "game/state/game_manager.hpp"
 
 std::string gradeMessage(std::string_view grade) {
@@ -26,7 +28,7 @@ void CountMinerals::onTriggerBegin(ef::Collider& other) {
   ef::GameObject& mineral = other.gameObject();
   if (!mineral.hasTag(game::tag::Mineral)) return;
   ++count;
-  game::playSound(game::sound::Metal);
+  game::playSound(world(), game::sound::Metal);
   if (count > 3) return;
 
   const std::string& kind = mineral.name();

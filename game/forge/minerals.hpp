@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/ui/graphic.hpp"
 
 namespace ef {

@@ -1,12 +1,15 @@
 #include "game/forge/player_raycaster.hpp"
-#include "game/names.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/physics/physics.hpp"
+#include "game/names.hpp"
 
 void PlayerRaycaster::update() {
   ef::RaycastHit hit;
-  bool any = ef::physics::raycast(transform().position(), transform().forward(), Range, hit);
+  bool any = ef::physics::raycast(world(), transform().position(), transform().forward(), Range, hit);
   if (any) {
     if (once || !hit.gameObject || !hit.gameObject->hasTag(game::tag::Plane)) return;
     once = true;

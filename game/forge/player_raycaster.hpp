@@ -3,7 +3,7 @@
 // facing a "Plane" object (the forge station) shows `forge`, facing open space hides it again,
 // facing anything else keeps what is shown.
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 
 class PlayerRaycaster : public ef::Component {
  public:

@@ -1,11 +1,16 @@
 #include "game/forge/stones.hpp"
-#include "game/names.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
-#include "game/services.hpp"
+#include "engine/platform/vibration.hpp"
+#include "game/fx/sound_objects.hpp"
+#include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 
 namespace {
@@ -66,8 +71,8 @@ void StoneTrigger::update() {
 void StoneCrusher::onTriggerBegin(ef::Collider& other) {
   ef::GameObject& hit = other.gameObject();
   if (hit.hasTag(game::tag::Stone) && GameManager::Instance().isHammerPicked) {
-    game::vibration().vibrate(kCrushVibrationMs);
-    game::playSound(game::sound::StoneBreaker);
+    world().service<ef::Vibration>().vibrate(kCrushVibrationMs);
+    game::playSound(world(), game::sound::StoneBreaker);
     ef::Vec3 pos = hit.transform().position();
     ef::Quat rot = hit.transform().rotation();
     world().destroy(&hit);
@@ -77,8 +82,8 @@ void StoneCrusher::onTriggerBegin(ef::Collider& other) {
       ef::log::error("FORGE", "StoneCrusher: no burst template set");
   }
   if (hit.hasTag(game::tag::Mineral) && !hit.getComponent<ef::Rigidbody>()) {
-    game::vibration().vibrate(kCrushVibrationMs);
-    game::playSound(game::sound::StoneBreaker);
+    world().service<ef::Vibration>().vibrate(kCrushVibrationMs);
+    game::playSound(world(), game::sound::StoneBreaker);
     ReleaseMineral(hit);
   }
 }
@@ -103,7 +108,7 @@ void RayCast::update() {
   if (once || destroying()) return;
   ef::Vec3 down = -transform().up();
   ef::RaycastHit hit;
-  if (!ef::physics::raycast(transform().position(), down, Range, hit)) return;
+  if (!ef::physics::raycast(world(), transform().position(), down, Range, hit)) return;
   if (!hit.gameObject || !hit.gameObject->hasTag(game::tag::Plane)) return;
   once = true;
   StoneCrusher::ReleaseMineral(gameObject());

@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/prefab.hpp"
 #include "engine/core/singleton.hpp"
 
 namespace ef {

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/platform/data_folder.hpp"
 #include "engine/platform/durable_file.hpp"
 #include "engine/platform/settings.hpp"
@@ -31,7 +33,7 @@ constexpr Field kFields[] = {
 };
 
 std::filesystem::path notePath() {
-  ef::World* w = ef::World::current();
+  ef::World* w = ef::currentWorld();
   if (!w) return {};
   const auto& folder = w->service<ef::DataFolder>().path();
   return folder.empty() ? std::filesystem::path() : folder / kSaleFileName;
@@ -39,7 +41,7 @@ std::filesystem::path notePath() {
 
 // The balance is on disk once the stored settings have no failed save outstanding.
 bool coinsSaved() {
-  ef::World* w = ef::World::current();
+  ef::World* w = ef::currentWorld();
   return w && w->service<ef::Settings>().saved();
 }
 

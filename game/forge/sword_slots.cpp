@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/platform/data_folder.hpp"
 #include "engine/platform/durable_file.hpp"
 
@@ -24,7 +26,11 @@ class SlotSession : public ef::Subsystem {
   bool noticeTaken = false;
 };
 
-SlotSession& session() { return ef::world().service<SlotSession>(); }
+SlotSession& session() {
+  static SlotSession none;  // no world: nothing to remember
+  ef::World* w = ef::currentWorld();
+  return w ? w->service<SlotSession>() : none;
+}
 
 bool inRange(int num) { return num >= 1 && num <= sword_record::kSlotCount; }
 
@@ -34,7 +40,10 @@ bool validSlot(int num) {
   return false;
 }
 
-std::string dataFolder() { return ef::world().service<ef::DataFolder>().path().string(); }
+std::string dataFolder() {
+  ef::World* w = ef::currentWorld();
+  return w ? w->service<ef::DataFolder>().path().string() : std::string();
+}
 
 SlotRead readPath(const std::string& path) {
   SlotRead r;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
 #include "engine/platform/durable_file.hpp"
 #include "game/forge/sword_sale.hpp"
 #include "game/state/game_manager.hpp"

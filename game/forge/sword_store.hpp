@@ -21,7 +21,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/core/singleton.hpp"
 #include "game/forge/sword_record.hpp"
 #include "game/forge/sword_slots.hpp"

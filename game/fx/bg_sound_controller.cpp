@@ -1,6 +1,8 @@
 #include "game/fx/bg_sound_controller.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 
 BgSoundController* BgSoundController::Instance() {
   ef::Instances* registry = ef::currentInstances();

@@ -7,7 +7,7 @@
 //
 //   fields for scripts: instance (the surviving keeper of this keeper's world, by its object's name)
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 
 class BgSoundController : public ef::Component {
  public:

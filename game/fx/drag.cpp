@@ -1,6 +1,11 @@
 #include "game/fx/drag.hpp"
 
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/math/math.hpp"
 #include "engine/render/camera.hpp"
 
 // ---------------------------------------------------------------- notifications

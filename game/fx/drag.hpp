@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/math/math.hpp"
 
 class Drag : public ef::Component {
  public:

@@ -1,6 +1,9 @@
 #include "game/fx/facing.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/names.hpp"
 #include "game/play/game_controller.hpp"

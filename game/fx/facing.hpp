@@ -14,7 +14,7 @@
 //   bar->m_Camera       the camera it faces (filled in at start and when unusable)
 //   fields for scripts: BillboardBar m_Camera (its object's name); Look_At target, speed
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/render/camera.hpp"
 
 class BillboardBar : public ef::Component {

@@ -1,6 +1,8 @@
 #include "game/fx/glow.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/render/material.hpp"
 
 namespace {

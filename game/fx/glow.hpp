@@ -13,7 +13,7 @@
 //   emission->lit()            the emission is on now
 //   fields for scripts: firstDelay, secondDelay; EmissionM also skin (its renderer's object)
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/render/renderer.hpp"
 
 class GlowObject : public ef::Component {

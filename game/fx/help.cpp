@@ -2,10 +2,12 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/ui/button.hpp"
+#include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"
 #include "game/play/game_play_script.hpp"
-#include "game/services.hpp"
 #include "game/state/game_manager.hpp"
 
 namespace {
@@ -23,7 +25,7 @@ void Help::turnSounds() {
     GamePlayScript::Static->playClick();
   else
     ef::log::error(kLog, "Help: no gameplay controller to click with");
-  game::playSound(game::sound::Page);
+  game::playSound(world(), game::sound::Page);
 }
 
 void Help::setInteractable(const ef::Ref<ef::GameObject>& arrow, bool on) {
@@ -140,4 +142,8 @@ void EventData::onPointerEnter() {
 void EventData::onPointerExit() {
   GameManager& gm = GameManager::Instance();
   if (gm.isOverPopup) gm.isOverPopup = false;
+}
+
+void RestWhenHidden::onDisable() {
+  if (auto* anim = getComponent<ef::Animator>()) anim->play("Rest");
 }

@@ -16,10 +16,13 @@
 // land. They do nothing.
 // EventData (on popup panels): the pointer entering the panel sets GameManager::isOverPopup and
 // leaving it clears it, so the forge's world objects ignore presses meant for a panel.
+// RestWhenHidden (on the pages): a page hidden in the middle of its turn forgets the turn (its
+// animator plays "Rest"): shown again without a turn of its own it lies still, not finishing
+// the old one over the page now turning beside it.
 
 #include <vector>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 
 class Help : public ef::Component {
  public:
@@ -65,4 +68,9 @@ class EventData : public ef::Component {
  public:
   void onPointerEnter() override;
   void onPointerExit() override;
+};
+
+class RestWhenHidden : public ef::Component {
+ public:
+  void onDisable() override;
 };

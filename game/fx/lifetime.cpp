@@ -1,6 +1,10 @@
 #include "game/fx/lifetime.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
+#include "engine/math/math.hpp"
 #include "game/state/game_manager.hpp"
 
 void DestroyObject::onEnable() { world().destroy(&gameObject(), time); }

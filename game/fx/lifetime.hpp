@@ -12,7 +12,7 @@
 //   hint->Disable()     hide now (also an operation)
 //   fields for scripts: time (DestroyObject, DisableObject); x, y, z (CheckDisblePage)
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 
 class DestroyObject : public ef::Component {
  public:

@@ -18,7 +18,8 @@
 //
 //   fields for scripts: BlinkEffect lightObject (its name); bgScrollling speed
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/math/math.hpp"
 
 class ArrowEffect : public ef::Component {
  public:

@@ -1,6 +1,8 @@
 #include "game/fx/ui_slide_in.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/ui/canvas.hpp"
 
 void UISlideIn::wake() {

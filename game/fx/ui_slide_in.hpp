@@ -10,7 +10,7 @@
 //   smooth 0: it never leaves its off-screen start; smooth 1: it is home on the first frame
 //   fields for scripts: slideType (as a number), smooth, rectObject (its object's name)
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/ui/rect_transform.hpp"
 
 enum class SlideType { FromBottom = 0, FromTop = 1, FromLeft = 2, FromRight = 3 };

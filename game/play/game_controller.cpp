@@ -1,6 +1,11 @@
 #include "game/play/game_controller.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
+#include "engine/math/math.hpp"
 #include "engine/render/render_world.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"

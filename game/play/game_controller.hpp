@@ -11,8 +11,9 @@
 
 #include <vector>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/core/singleton.hpp"
+#include "engine/math/math.hpp"
 
 class Game_Controller : public ef::Singleton<Game_Controller> {
  public:

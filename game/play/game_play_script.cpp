@@ -1,9 +1,14 @@
 #include "game/play/game_play_script.hpp"
-#include "game/names.hpp"
 
+#include "engine/audio/audio.hpp"
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/ads.hpp"
+#include "engine/platform/vibration.hpp"
 #include "engine/ui/canvas.hpp"
-#include "game/services.hpp"
+#include "game/fx/sound_objects.hpp"
+#include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -12,13 +17,13 @@ GamePlayScript::GamePlayScript() : rewardedAdID("rewarded-default") {}
 
 void GamePlayScript::wake() {
   world().time().setTimeScale(1);
-  game::setBackgroundVolume(0);
+  game::setBackgroundVolume(world(), 0);
 }
 
 void GamePlayScript::start() {
-  game::unPauseIfSoundOn();
+  game::unPauseIfSoundOn(world());
   ColorChangeToOne();
-  if (GameManager::Instance().Mode == 1) game::ads().hideBanner();
+  if (GameManager::Instance().Mode == 1) world().service<ef::Ads>().hideBanner();
 }
 
 void GamePlayScript::update() {
@@ -44,20 +49,20 @@ void GamePlayScript::setCanvasShown(bool on) {
 
 void GamePlayScript::reloadActiveScene() { world().scenes().load(world().scenes().activeIndex()); }
 
-void GamePlayScript::ColorChangeToOne() { game::unPauseIfSoundOn(); }
+void GamePlayScript::ColorChangeToOne() { game::unPauseIfSoundOn(world()); }
 void GamePlayScript::ColorChangeToZero() {}
 
 // ---------------------------------------------------------------- waits
 
 ef::Routine GamePlayScript::pauseAdWait() {
   co_await ef::waitRealtime(0.5);
-  game::ads().showInterstitial();
+  world().service<ef::Ads>().showInterstitial();
 }
 
 ef::Routine GamePlayScript::menuAdWait() {
   co_await ef::wait(2.0);
-  game::ads().showBanner();
-  game::ads().showInterstitial();
+  world().service<ef::Ads>().showBanner();
+  world().service<ef::Ads>().showInterstitial();
 }
 
 ef::Routine GamePlayScript::menuLoadWait() {
@@ -67,14 +72,14 @@ ef::Routine GamePlayScript::menuLoadWait() {
 
 ef::Routine GamePlayScript::winOrFailAdWait() {
   co_await ef::waitRealtime(1.0);
-  game::ads().showInterstitial();
+  world().service<ef::Ads>().showInterstitial();
 }
 
 // ---------------------------------------------------------------- buttons
 
 void GamePlayScript::BtnPause() {
   playClick();
-  game::audio().setPaused(true);
+  world().service<ef::Audio>().setPaused(true);
   GameManager& gm = GameManager::Instance();
   if (!gm.gameover && !gm.timeover && !gm.win) {
     showPopup(0, true);
@@ -85,7 +90,7 @@ void GamePlayScript::BtnPause() {
 
 void GamePlayScript::BtnResume() {
   world().time().setTimeScale(1);
-  game::unPauseIfSoundOn();
+  game::unPauseIfSoundOn(world());
   playClick();
   GameManager::Instance().isOverPopup = false;
   ColorChangeToOne();
@@ -118,10 +123,10 @@ void GamePlayScript::LevelFail() {
   setCanvasShown(true);
   GameManager& gm = GameManager::Instance();
   gm.gameover = true;
-  game::vibration().vibrate();
+  world().service<ef::Vibration>().vibrate();
   if (!gm.win && !gm.timeover) {
     showPopup(1, true);
-    game::audio().setPaused(true);
+    world().service<ef::Audio>().setPaused(true);
     startRoutine(winOrFailAdWait());
   }
   world().time().setTimeScale(0);
@@ -135,7 +140,7 @@ void GamePlayScript::LevelWin() {
   rateUsCheck();
   if (gm.Mode == 2) showPopup(_PlayerPrefs::GetM2CurrentLevelNumber() == 10 ? 3 : 2, true);
   unlockCheck();
-  game::audio().setPaused(true);
+  world().service<ef::Audio>().setPaused(true);
   startRoutine(winOrFailAdWait());
 }
 
@@ -161,11 +166,11 @@ void GamePlayScript::BtnNo() { showPopup(5, false); }
 void GamePlayScript::BtnRateUs() {
   showPopup(5, false);
   _PlayerPrefs::SetRateUs(1);
-  game::ads().openStorePage();
+  world().service<ef::Ads>().openStorePage();
 }
 
 void GamePlayScript::BtnHealth() {
-  game::audio().setPaused(true);
+  world().service<ef::Audio>().setPaused(true);
   GameManager& gm = GameManager::Instance();
   if (!gm.gameover && !gm.timeover && !gm.win) {
     ++healthOffer_;
@@ -177,7 +182,7 @@ void GamePlayScript::BtnHealth() {
 void GamePlayScript::BtnNoHealth() {
   ++healthOffer_;
   world().time().setTimeScale(1);
-  game::unPauseIfSoundOn();
+  game::unPauseIfSoundOn(world());
   ColorChangeToOne();
   showPopup(6, false);
 }
@@ -185,7 +190,7 @@ void GamePlayScript::BtnNoHealth() {
 void GamePlayScript::ShowRewardedAd() {
   // The service calls back later; a reload meanwhile must not reach a dead controller.
   ef::Ref<GamePlayScript> self(this);
-  game::ads().showRewarded(
+  world().service<ef::Ads>().showRewarded(
       [self] {
         if (self) self->RewardSuccessfull();
       },

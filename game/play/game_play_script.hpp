@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/core/singleton.hpp"
 #include "engine/ui/graphic.hpp"
 

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 
 class ResetVariables : public ef::Component {
  public:

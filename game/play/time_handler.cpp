@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/fields.hpp"
+#include "engine/core/world.hpp"
 
 namespace {
 // "00" custom format: at least two digits, the sign in front of the padded digits.

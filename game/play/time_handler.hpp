@@ -5,7 +5,7 @@
 //
 //   fields for scripts: timerPopup, timer (by name), startTime, timeover, count, Static
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/core/singleton.hpp"
 #include "engine/ui/graphic.hpp"
 

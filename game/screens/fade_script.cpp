@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/fields.hpp"
+#include "engine/core/world.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/state/game_manager.hpp"
 

@@ -8,7 +8,7 @@
 //
 //   fields for scripts: fadeImg, Static (the running world's fade, by its object's name)
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/core/singleton.hpp"
 #include "engine/ui/canvas.hpp"
 

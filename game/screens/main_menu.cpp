@@ -1,10 +1,16 @@
 #include "game/screens/main_menu.hpp"
-#include "game/names.hpp"
 
+#include "engine/audio/audio.hpp"
 #include "engine/core/fields.hpp"
+#include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/platform/ads.hpp"
+#include "engine/platform/app_services.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/platform/settings.hpp"
 #include "engine/ui/graphic.hpp"
-#include "game/services.hpp"
+#include "game/fx/sound_objects.hpp"
+#include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -20,13 +26,13 @@ void MainMenu::setSoundImage(size_t index) {
 void MainMenu::start() {
   world().time().setTimeScale(1);
   if (GameManager::Instance().sound) {
-    game::audio().setPaused(false);
+    world().service<ef::Audio>().setPaused(false);
     setSoundImage(0);
   }
   isPress = false;
-  game::setBackgroundVolume(1);
+  game::setBackgroundVolume(world(), 1);
   if (_PlayerPrefs::GetPolicy() != 0) {
-    game::ads().initialize();
+    world().service<ef::Ads>().initialize();
     return;
   }
   isPress = true;
@@ -57,7 +63,7 @@ void MainMenu::BtnPrivacyPolicy() {
 
 void MainMenu::BtnYes() {
   playClick();
-  game::app().quit();
+  world().service<ef::AppServices>().quit();
 }
 
 void MainMenu::BtnNo() {
@@ -68,12 +74,12 @@ void MainMenu::BtnNo() {
 
 void MainMenu::RateUs() {
   playClick();
-  game::ads().openStorePage();
+  world().service<ef::Ads>().openStorePage();
 }
 
 void MainMenu::BtnSiteLink() {
   playClick();
-  game::app().openUrl(world().service<ef::Platform>().privacyPolicyUrl);
+  world().service<ef::AppServices>().openUrl(world().service<ef::Platform>().privacyPolicyUrl);
 }
 
 void MainMenu::BtnAccept() {
@@ -81,7 +87,7 @@ void MainMenu::BtnAccept() {
   isPress = false;
   _PlayerPrefs::SetPolicy(1);
   policy->setActive(false);
-  game::ads().initialize();
+  world().service<ef::Ads>().initialize();
 }
 
 void MainMenu::BtnDecline() {
@@ -95,11 +101,11 @@ void MainMenu::BtnSetting() { settingPopup->setActive(true); }
 void MainMenu::BtnSoundHandle() {
   GameManager& gm = GameManager::Instance();
   if (gm.sound) {
-    game::audio().setPaused(true);
+    world().service<ef::Audio>().setPaused(true);
     gm.sound = false;
     setSoundImage(1);
   } else {
-    game::audio().setPaused(false);
+    world().service<ef::Audio>().setPaused(false);
     gm.sound = true;
     setSoundImage(0);
   }
@@ -112,14 +118,14 @@ void MainMenu::BtnNothanks() {
   isPress = false;
   consent->setActive(false);
   _PlayerPrefs::SetConsent(1);
-  game::settings().setInt("ConsentSet", 1);
-  game::ads().initialize();
+  world().service<ef::Settings>().setInt("ConsentSet", 1);
+  world().service<ef::Ads>().initialize();
 }
 
 // Both answers store the same and start the ads.
 void MainMenu::BtnAgree() { BtnNothanks(); }
 
-void MainMenu::LoadBanner() { game::ads().showBanner(); }
+void MainMenu::LoadBanner() { world().service<ef::Ads>().showBanner(); }
 
 const ef::OperationTable* MainMenu::operations() const {
   static const ef::OperationTable table = ef::OperationTable::of<MainMenu>()
@@ -151,9 +157,9 @@ const ef::FieldTable* MainMenu::fields() const {
   return &table;
 }
 
-void OpenAppDemoScript::start() { game::ads().loadAppOpen(); }
+void OpenAppDemoScript::start() { world().service<ef::Ads>().loadAppOpen(); }
 
-void OpenAppDemoScript::ShowOpenAppAd() { game::ads().showAppOpen(); }
+void OpenAppDemoScript::ShowOpenAppAd() { world().service<ef::Ads>().showAppOpen(); }
 
 const ef::OperationTable* OpenAppDemoScript::operations() const {
   static const ef::OperationTable table =

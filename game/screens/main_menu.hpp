@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 
 class MainMenu : public ef::Component {
  public:

@@ -1,9 +1,12 @@
 #include "game/screens/selection.hpp"
-#include "game/names.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/ads.hpp"
 #include "engine/ui/graphic.hpp"
-#include "game/services.hpp"
+#include "game/fx/sound_objects.hpp"
+#include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -16,8 +19,8 @@ void followLoad(const std::shared_ptr<ef::AsyncLoad>& bar, bool isOk, ef::GameOb
 
 static void screenStart(ef::World& w) {
   w.time().setTimeScale(1);
-  game::unPauseIfSoundOn();
-  game::setBackgroundVolume(1);
+  game::unPauseIfSoundOn(w);
+  game::setBackgroundVolume(w, 1);
 }
 
 // ---------------------------------------------------------------- ModeSelection
@@ -55,7 +58,7 @@ void ModeSelection::BtnMode(int num) {
 
 ef::Routine ModeSelection::interstitialWait() {
   co_await ef::wait(2.0);
-  game::ads().showInterstitial();
+  world().service<ef::Ads>().showInterstitial();
 }
 
 ef::Routine ModeSelection::loadWait(std::string_view scene) {
@@ -109,9 +112,9 @@ void LevelSelection::playClick() {
 
 void LevelSelection::start() {
   world().time().setTimeScale(1);
-  game::unPauseIfSoundOn();
+  game::unPauseIfSoundOn(world());
   levelNum = 1;
-  game::setBackgroundVolume(1);
+  game::setBackgroundVolume(world(), 1);
   levelCheck();
 }
 
@@ -165,7 +168,7 @@ void LevelSelection::BtnStart() {
   callLater("LoadLevel", 3.0f, [this] { LoadLevel(); });
 }
 
-void LevelSelection::AdCall() { game::ads().showInterstitial(); }
+void LevelSelection::AdCall() { world().service<ef::Ads>().showInterstitial(); }
 
 void LevelSelection::LoadLevel() {
   bar = world().scenes().loadAsync(game::scene::Training);

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "engine/audio/audio_source.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/scene.hpp"
 
 class ModeSelection : public ef::Component {
  public:

@@ -10,7 +10,7 @@
 namespace {
 
 ef::Settings* store() {
-  ef::World* w = ef::World::current();
+  ef::World* w = ef::currentWorld();
   if (!w) {
     ef::log::error("PREFS", "stored settings used with no running world");
     return nullptr;

@@ -10,9 +10,10 @@ namespace {
 
 constexpr const char* kLog = "GHOST";
 
-std::string ghostPath(int level) {
-  return ef::world().service<ef::DataFolder>().file(ghost_file::fileName(level)).string();
-}
+// The ghosts are save files: reached at class level, through the running world.
+ef::DataFolder& dataFolder() { return ef::currentWorld()->service<ef::DataFolder>(); }
+
+std::string ghostPath(int level) { return dataFolder().file(ghost_file::fileName(level)).string(); }
 
 }  // namespace
 
@@ -40,7 +41,7 @@ std::optional<GhostRun> loadGhost(int level) {
 }
 
 bool saveGhost(const GhostRun& run) {
-  auto& folder = ef::world().service<ef::DataFolder>();
+  auto& folder = dataFolder();
   if (run.poses.empty() || !folder.ensure()) return false;
   std::string path = ghostPath(run.level);
   if (path.empty()) return false;
@@ -53,7 +54,7 @@ bool saveGhost(const GhostRun& run) {
 }
 
 int removeStaleGhostTemps() {
-  auto& folder = ef::world().service<ef::DataFolder>();
+  auto& folder = dataFolder();
   if (folder.path().empty()) return 0;
   return ef::durable::removeStaleTemps(folder.path(), [](std::string_view name) {
     for (int level = 1; level <= 10; ++level)

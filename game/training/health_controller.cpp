@@ -1,6 +1,7 @@
 #include "game/training/health_controller.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
 
 void HealthController::start() { filling_ = getComponent<ef::Image>(); }
 

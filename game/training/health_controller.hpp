@@ -9,7 +9,7 @@
 //   fields for scripts: Static (the published bar's object), fill, and filling (the bar's image,
 //   read as its fill amount); operation DecreaseHealth
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 #include "engine/core/singleton.hpp"
 #include "engine/ui/graphic.hpp"
 

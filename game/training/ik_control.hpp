@@ -20,7 +20,7 @@
 //   operation DisableRagdoll true|false (1 and 0 also do)
 
 #include "engine/anim/animator.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 
 class IKControl : public ef::Component, public ef::AnimatorIKListener {
  public:

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "engine/core/fields.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
+#include "engine/math/math.hpp"
 #include "engine/tween/tween.hpp"
 
 // ---------------------------------------------------------------- Pendulum

@@ -23,7 +23,8 @@
 
 #include <cstdint>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/math/math.hpp"
 
 class Pendulum : public ef::Component {
  public:

@@ -1,14 +1,15 @@
 #include "game/training/player_collision.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/canvas.hpp"
+#include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
-#include "game/services.hpp"
 #include "game/training/health_controller.hpp"
 
 void hideLevelInterface() {
@@ -36,7 +37,7 @@ ef::Routine PlayerCollision::failAfterHit() {
 void PlayerCollision::hurdleHit(const ef::Contact& c) {
   if (c.tag() != game::tag::Hurdle || once) return;
   once = true;
-  game::playSound(game::sound::Hit);
+  game::playSound(world(), game::sound::Hit);
   // The hit always comes from straight ahead, whatever the direction of the contact.
   damage({0, 0, 1}, {0, 0, 500});
   hideLevelInterface();
@@ -47,12 +48,12 @@ void PlayerCollision::mudStep(const ef::Contact& c) {
   if (c.tag() != game::tag::Mud || onetime) return;
   HealthController* bar = HealthController::Static;
   if (bar && bar->fill() > 0) {
-    game::playSound(game::sound::Mud);
+    game::playSound(world(), game::sound::Mud);
     bar->DecreaseHealth();
     return;
   }
   onetime = true;
-  game::playSound(game::sound::Hit);
+  game::playSound(world(), game::sound::Hit);
   damage({0, 0, 0}, {0, 0, 0});
   hideLevelInterface();
   startRoutine(failAfterHit());
@@ -72,7 +73,7 @@ void PlayerCollision::onTriggerBegin(ef::Collider& other) {
 }
 
 ef::Routine PlayerCollision::finishSequence(ef::Ref<ef::GameObject> trigger) {
-  game::playSound(game::sound::Victory);
+  game::playSound(world(), game::sound::Victory);
   GamePlayScript* gp = GamePlayScript::Static;
   if (gp && gp->ZeroAlphaImage) gp->ZeroAlphaImage->setActive(true);
   hideLevelInterface();

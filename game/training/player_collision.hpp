@@ -16,7 +16,7 @@
 //   fields for scripts: health (its object), once, onetime, isFinish
 
 #include "engine/character/character_health.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 
 class PlayerCollision : public ef::Component {
  public:

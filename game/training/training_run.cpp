@@ -1,11 +1,14 @@
 #include "game/training/training_run.hpp"
 
 #include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/play/time_handler.hpp"
-#include "game/services.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/training/health_controller.hpp"
 #include "game/training/player_collision.hpp"
@@ -57,7 +60,7 @@ ef::Routine TrainingRun::failAfter(float seconds) {
 
 void TrainingRun::fatal(float failDelay) {
   fatalHandled_ = true;
-  game::playSound(game::sound::Hit);
+  game::playSound(world(), game::sound::Hit);
   if (ef::CharacterHealth* hp = health_.get(); hp && !hp->isDead())
     hp->damage(kFatalHit, runner->transform().position(), ef::Vec3(0));
   hideLevelInterface();

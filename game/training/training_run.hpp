@@ -20,7 +20,7 @@
 //   fields for scripts: startDistance, fallHeight, started, fallen, runTime, finished
 
 #include "engine/character/character_health.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 
 class PlayerCollision;
 

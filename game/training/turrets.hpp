@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "engine/anim/animator.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
 
 class CheckDistance : public ef::Component {
  public:

@@ -15,7 +15,7 @@ using testing_support::WorldTest;
 namespace {
 
 TEST_F(WorldTest, ShadowsFindTheGroundThroughPhysics) {
-  gl::GroundQuery q = app::physicsGround();
+  GroundQuery q = app::physicsGround();
   EXPECT_FALSE(q.below(world, {0, 5, 0}, 60).has_value()) << "no physics: nothing below";
   EXPECT_EQ(world.findService<Physics>(), nullptr) << "and asking made none";
   GameObject* shelf = world.createObject("Shelf");
@@ -27,7 +27,7 @@ TEST_F(WorldTest, ShadowsFindTheGroundThroughPhysics) {
   GameObject* stone = world.createObject("Stone");
   stone->addComponent<Rigidbody>()->setKinematic(true);
   frames(1);
-  std::optional<gl::GroundHit> hit = q.below(world, {0, 5, 0}, 60);
+  std::optional<GroundHit> hit = q.below(world, {0, 5, 0}, 60);
   ASSERT_TRUE(hit.has_value());
   EXPECT_NEAR(hit->point.y, 1.0f, 1e-3) << "the shelf's top, through the trigger above it";
   EXPECT_NEAR(hit->normal.y, 1.0f, 1e-3);

@@ -7,6 +7,7 @@
 
 #include "app/game_setup.hpp"
 #include "engine/audio/clips.hpp"
+#include "game/fx/sounds.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace {
@@ -21,6 +22,8 @@ TEST(SoundCache, ARunLeavesEverySoundForTheNext) {
   testing_support::TempDir cache, data;
   runProgram(cache.str(), data.str());
   std::string folder = cache.str() + "/emberforge/sounds";
+  game::sounds::registerAll();
+  ASSERT_FALSE(ef::clips::names().empty());
   for (std::string_view name : ef::clips::names()) {
     std::vector<float> samples;
     ASSERT_TRUE(ef::clips::loadCached(folder, name, samples)) << name << " kept";

@@ -1,6 +1,8 @@
 // The steps that push the stick, move objects and read fields and poses, run in a real course.
 #include <gtest/gtest.h>
 
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "tests/support/game_fixture.hpp"
 
 namespace {

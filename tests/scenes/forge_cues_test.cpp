@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/button.hpp"
@@ -14,14 +15,14 @@
 #include "engine/ui/ui_system.hpp"
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/forge_handler.hpp"
+#include "game/forge/forge_shake.hpp"
 #include "game/forge/forge_tools.hpp"
 #include "game/forge/sword_record.hpp"
 #include "game/fx/glow.hpp"
+#include "game/fx/palette.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/state/game_manager.hpp"
-#include "scenes/forge_parts.hpp"
-#include "scenes/kit.hpp"
 #include "tests/support/game_fixture.hpp"
 
 using testing_support::GameTest;
@@ -250,7 +251,7 @@ TEST_F(ForgeCuesTest, AFirstRunSaysWhatToDoAtEachStepAndTheBowlCountsItsMinerals
   ASSERT_TRUE(shown("GradeBanner"));
   ef::Text* grade = findAny("GradeText")->getComponent<ef::Text>();
   EXPECT_EQ(grade->text, "Epic");
-  EXPECT_EQ(grade->color, scenes::gradeColor("Epic"));
+  EXPECT_EQ(grade->color, game::gradeColor("Epic"));
   // On the anvil: the last hint.
   SwordObjects::Static->EnableColliders();
   frames(2);
@@ -317,8 +318,8 @@ TEST_F(ForgeCuesTest, AShakeMovesTheForgeCameraOnlyForAMomentAndLeavesItWhereIts
   ASSERT_EQ(play("call StartForge\nframes 2"), 0) << lastError();
   ef::Transform& cam = Game_Controller::Static->forgeCamera->transform();
   const ef::Vec3 rest = cam.position();
-  ASSERT_NE(scenes::ForgeShake::Static, nullptr);
-  scenes::ForgeShake::Static->kick(0.03f);
+  ASSERT_NE(ForgeShake::Static, nullptr);
+  ForgeShake::Static->kick(0.03f);
   float moved = 0;
   for (int i = 0; i < 10; ++i) {
     frames(1);
@@ -329,7 +330,7 @@ TEST_F(ForgeCuesTest, AShakeMovesTheForgeCameraOnlyForAMomentAndLeavesItWhereIts
   EXPECT_LT(glm::length(cam.position() - rest), 1e-5f) << "settled where it was";
   // A shake during a move of the camera leaves the move's end as it was.
   ef::tween::move(cam, rest + ef::Vec3(0, 0.2f, 0), 0.3f);
-  scenes::ForgeShake::Static->kick(0.03f);
+  ForgeShake::Static->kick(0.03f);
   frames(40);
   EXPECT_LT(glm::length(cam.position() - (rest + ef::Vec3(0, 0.2f, 0))), 1e-5f);
 }

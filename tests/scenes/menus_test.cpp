@@ -2,6 +2,7 @@
 // speaks of where it leads, and the level selection shows the courses' stars.
 #include <gtest/gtest.h>
 
+#include "engine/core/transform.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/state/game_manager.hpp"

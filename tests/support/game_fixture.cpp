@@ -1,6 +1,7 @@
 #include "tests/support/game_fixture.hpp"
 
 #include "app/headless/script.hpp"
+#include "engine/core/game_object.hpp"
 #include "game/state/game_manager.hpp"
 
 namespace testing_support {

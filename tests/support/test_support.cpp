@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <random>
 
-#include "engine/platform/platform.hpp"
-
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -20,8 +18,6 @@ TempDir::TempDir() {
   }
   ADD_FAILURE() << "could not make a temporary folder";
 }
-
-WorldTest::WorldTest() { world.service<ef::Platform>().dataFolder = worldData_.str(); }
 
 TempDir::~TempDir() {
   std::error_code ec;

@@ -15,6 +15,12 @@
 #include <vector>
 
 #include "engine/core/world.hpp"
+// A test program that has the platform module (the data folder) gives each world a folder of
+// its own; one without it cannot reach a data folder at all.
+#if __has_include("engine/platform/platform.hpp")
+#include "engine/platform/platform.hpp"
+#define EF_TESTS_HAVE_PLATFORM 1
+#endif
 
 namespace testing_support {
 
@@ -35,7 +41,11 @@ class TempDir {
 
 class WorldTest : public ::testing::Test {
  protected:
-  WorldTest();
+  WorldTest() {
+#if defined(EF_TESTS_HAVE_PLATFORM)
+    world.service<ef::Platform>().dataFolder = worldData_.str();
+#endif
+  }
   // The world goes in TearDown, while the members of a derived fixture (recorders, counters
   // its components write to) still exist; its objects' disable and destroy hooks may use them.
   void TearDown() override { holder_.reset(); }

@@ -1,8 +1,10 @@
 // The screen canvases: procedural sprites, fills, text, buttons, canvas groups, order.
 #include <gtest/gtest.h>
 
+#include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/fx/icons.hpp"
 #include "tests/window/render_fixture.hpp"
 
 using namespace ef;
@@ -79,6 +81,7 @@ class UiRender : public window_testing::RenderTest {
 };
 
 TEST_F(UiRender, EverySpriteDrawsItsOwnShape) {
+  game::icons::registerAll();  // the game's own as well: every shape of the game compiles and shows
   const auto& names = knownSprites();
   const Color gold = Color::hex(0xf4c15d);
   std::vector<Rect> tiles;
@@ -113,6 +116,33 @@ TEST_F(UiRender, EverySpriteDrawsItsOwnShape) {
         }
       EXPECT_GT(diff / n, 4.0) << "'" << names[i] << "' and '" << names[j] << "' look alike";
     }
+}
+
+// Icons are drawn by name from whatever the registry holds when a frame is drawn: one added
+// after the first frame shows in the next, and a shape that does not compile takes only itself.
+TEST_F(UiRender, IconsAddedAfterTheFirstFrameShowAndABrokenOneTakesOnlyItself) {
+  const Color gold = Color::hex(0xf4c15d);
+  const Vec2 tile(200, 200);
+  image("Late", {300, 960}, tile, gold, "test_late");
+  image("Broken", {540, 960}, tile, gold, "test_broken");
+  image("Arrow", {780, 960}, tile, gold, "arrow");
+  const Rect late = centred({300, 960}, tile), broken = centred({540, 960}, tile), arrow = centred({780, 960}, tile);
+  RenderedImage first = render(kW, kH);
+  EXPECT_GT(first.fractionNear(late, rgbOf(gold), 60), 0.99) << "unknown yet: a plain rectangle";
+
+  ASSERT_TRUE(sprites::addIcon("test_late", "d = length(q) - 0.5;"));
+  ASSERT_TRUE(sprites::addIcon("test_broken", "d = no_such_function(q);"));
+  LogCapture log;
+  RenderedImage next = render(kW, kH);
+  double disc = next.fractionNear(late, rgbOf(gold), 60);
+  EXPECT_GT(disc, 0.1);
+  EXPECT_LT(disc, 0.3) << "a disc of half the cell";
+  EXPECT_LT(next.fractionNear(broken, rgbOf(gold), 60), 0.01) << "left out: draws as nothing";
+  EXPECT_GT(next.fractionNear(arrow, rgbOf(gold), 60), 0.03) << "the others still show";
+  EXPECT_TRUE(log.contains("icon 'test_broken' left out"));
+  // Mended, it shows too.
+  ASSERT_TRUE(sprites::addIcon("test_broken", "d = sdBox(q, vec2(0.5, 0.5));"));
+  EXPECT_GT(render(kW, kH).fractionNear(broken, rgbOf(gold), 60), 0.1);
 }
 
 TEST_F(UiRender, ButtonAreaHasTheButtonsColour) {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/renderer.hpp"

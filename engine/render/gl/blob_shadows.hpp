@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/math/math.hpp"
-#include "engine/render/gl/ground_query.hpp"
+#include "engine/render/ground_query.hpp"
 
 namespace ef {
 class World;

@@ -13,6 +13,7 @@
 #include "engine/render/gl/renderer_impl.hpp"
 #include "engine/render/render_world.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/sprites.hpp"
 #include "engine/ui/ui_system.hpp"
 
 namespace ef::gl {
@@ -168,6 +169,7 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   RenderWorld* rw = world.findService<RenderWorld>();
   m.gather(world, rw);
   m.bakePatterns(rw && rw->settings().skybox);
+  if (m.iconsBaked != sprites::iconsVersion()) m.bakeIcons();
 
   std::vector<Camera*> cams = Camera::allCameras(world);
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });

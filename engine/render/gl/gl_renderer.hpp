@@ -37,9 +37,9 @@
 //   r.saveScreenshot(world, path, w, h)      the same, written as PNG
 //   r.stats()                                of the last frame: draw calls, instances, ...
 //   r.setOffscreenSamples(n)                 multisampling of offscreen frames (default 4)
-//   r.setGroundQuery(q)                      where blob shadows land (ground_query.hpp); the
-//                                            front end answers from its physics. Without one
-//                                            they land on y = 0
+//   r.setGroundQuery(q)                      where blob shadows land (engine/render/
+//                                            ground_query.hpp); the front end answers from its
+//                                            physics. Without one they land on y = 0
 //   r.fonts()                                the glyph atlas (text measurement)
 //
 // Drawing reads the world and never advances it.
@@ -49,7 +49,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/gl/ground_query.hpp"
+#include "engine/render/ground_query.hpp"
 
 namespace ef {
 class World;

@@ -2,7 +2,38 @@
 
 #include <algorithm>
 
+#include "engine/core/log.hpp"
+
 namespace ef::gl {
+
+std::string uiShapeDefines() {
+  std::string out;
+  const std::pair<const char*, PlainShape> shapes[] = {
+      {"RECT", PlainShape::Rect},         {"ROUNDED", PlainShape::Rounded}, {"PANEL", PlainShape::Panel},
+      {"BAR", PlainShape::Bar},           {"CIRCLE", PlainShape::Circle},   {"RING", PlainShape::Ring},
+      {"VIGNETTE", PlainShape::Vignette}, {"GLOW", PlainShape::Glow}};
+  for (const auto& [name, shape] : shapes)
+    out += "#define SHAPE_" + std::string(name) + " " + std::to_string(int(shape)) + "\n";
+  return out;
+}
+
+std::string iconLibrary(const std::vector<sprites::Icon>& icons, const std::vector<bool>& leaveOut) {
+  // One function per icon, then icon(cell, q, px) choosing among them.
+  std::string out;
+  for (size_t i = 0; i < icons.size(); ++i) {
+    if (i < leaveOut.size() && leaveOut[i]) continue;
+    out += "// " + icons[i].name + "\nvec3 icon" + std::to_string(i) +
+           "(vec2 q, float px) {\n  float d = 1.0;\n  float shade = 1.0;\n  float alpha = 1.0;\n  {\n" +
+           icons[i].shape + "\n  }\n  return vec3(d, shade, alpha);\n}\n";
+  }
+  out += "vec3 icon(int id, vec2 q, float px) {\n";
+  for (size_t i = 0; i < icons.size(); ++i) {
+    if (i < leaveOut.size() && leaveOut[i]) continue;
+    out += "  if (id == " + std::to_string(i) + ") return icon" + std::to_string(i) + "(q, px);\n";
+  }
+  out += "  return vec3(1.0, 1.0, 1.0);\n}\n";
+  return out;
+}
 
 std::string meshVariantDefines(const MeshVariant& v) {
   std::string period = std::to_string(shaders::kPatternTiles[std::clamp(v.kind, 0, kTextureKinds - 1)].period);
@@ -21,13 +52,10 @@ bool ProgramSet::buildFixed(std::string& error) {
   for (int k = 0; k < kUiPrograms && ok; ++k) {
     int kind = k == kUiFlat ? 3 : k % kUiRadial;
     bool radial = k >= kUiRadial && k != kUiFlat;
-    std::string define =
-        "#define UI_KIND " + std::to_string(kind) + "\n#define RADIAL " + std::to_string(radial ? 1 : 0) + "\n";
+    std::string define = "#define UI_KIND " + std::to_string(kind) + "\n#define RADIAL " +
+                         std::to_string(radial ? 1 : 0) + "\n" + uiShapeDefines();
     check(ui[k], ui[k].build("ui " + std::to_string(k), {define.c_str(), kUiVertex}, {define.c_str(), kUiFragment}));
   }
-  if (ok)
-    check(iconBake, iconBake.build("icon atlas", {"#define UI_KIND 2\n", kUiVertex},
-                                   {kSdfLibrary, kIconLibrary, kIconBakeFragment}));
   if (ok) check(hull, hull.build("outline", {kHullVertex}, {kHullFragment}));
   std::string cloudTile = "#define CLOUD_TILE_INV " + std::to_string(1.0 / kCloudTile.period) + "\n";
   if (ok) check(sky, sky.build("sky", {kSkyVertex}, {cloudTile.c_str(), "#define SUN 0\n", kCommon, kSkyFragment}));
@@ -38,6 +66,29 @@ bool ProgramSet::buildFixed(std::string& error) {
   if (ok) check(sprite, sprite.build("sprite", {kSpriteVertex}, {kSpriteFragment}));
   if (ok) check(patternBake, patternBake.build("texture bake", {kPatternBakeVertex}, {kCommon, kPatternBakeFragment}));
   return ok;
+}
+
+std::vector<bool> ProgramSet::buildIconBake(const std::vector<sprites::Icon>& icons) {
+  using namespace shaders;
+  std::vector<bool> leftOut(icons.size(), false);
+  const std::string vertexDefines = "#define UI_KIND 2\n" + uiShapeDefines();
+  auto build = [&](ShaderProgram& p, const std::string& name, const std::vector<bool>& without) {
+    std::string library = iconLibrary(icons, without);
+    return p.build(name, {vertexDefines.c_str(), kUiVertex}, {kSdfLibrary, library.c_str(), kIconBakeFragment});
+  };
+  if (build(iconBake, "icon atlas", leftOut)) return leftOut;
+  // One shape that does not compile must not take every icon with it: each is tried alone, and
+  // those that fail are left out (they draw as nothing).
+  for (size_t i = 0; i < icons.size(); ++i) {
+    std::vector<bool> alone(icons.size(), true);
+    alone[i] = false;
+    ShaderProgram probe;
+    if (!build(probe, "icon '" + icons[i].name + "'", alone)) leftOut[i] = true;
+  }
+  if (!build(iconBake, "icon atlas", leftOut)) std::fill(leftOut.begin(), leftOut.end(), true);
+  for (size_t i = 0; i < icons.size(); ++i)
+    if (leftOut[i]) log::error("RENDER", "icon '", icons[i].name, "' left out: its shape does not compile");
+  return leftOut;
 }
 
 ShaderProgram& ProgramSet::variant(MeshVariant v) {

@@ -3,19 +3,25 @@
 // mesh programs come in compiled variants (texture kind, shiny, number of point lights) and
 // are built the first time a frame needs one, so start-up compiles only a handful.
 //
-//   ProgramSet p;  p.buildFixed(error)    outline, sky, blob, sprite, UI, icon and texture bakes
+//   ProgramSet p;  p.buildFixed(error)    outline, sky, blob, sprite, UI and texture bakes
+//   p.buildIconBake(icons)                the icon atlas's bake from the icons' shapes; which
+//                                         icons it had to leave out (their shapes do not compile)
 //   p.mesh(v)                             the mesh variant (built now if new); null on failure
 //   p.buildAll(error)                     every variant at once (shader checks in tests)
 //   meshVariantDefines(v)                 the #define lines in front of the mesh bodies
+//   uiShapeDefines()                      SHAPE_ROUNDED ... in front of the UI bodies
+//   iconLibrary(icons, leaveOut)          icon(cell, q, px) made of the icons' shapes
 //   MeshVariant{kind, shiny, points, fog, tonemap}, kTextureKinds, kMaxPointLights
 
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/gl/shader_program.hpp"
 #include "engine/render/gl/shader_sources.hpp"
 #include "engine/render/gl/ui_batch.hpp"
+#include "engine/ui/sprites.hpp"
 
 namespace ef::gl {
 
@@ -32,10 +38,13 @@ struct MeshVariant {
 };
 
 [[nodiscard]] std::string meshVariantDefines(const MeshVariant& v);
+[[nodiscard]] std::string uiShapeDefines();
+[[nodiscard]] std::string iconLibrary(const std::vector<sprites::Icon>& icons, const std::vector<bool>& leaveOut);
 
 class ProgramSet {
  public:
   bool buildFixed(std::string& error);
+  std::vector<bool> buildIconBake(const std::vector<sprites::Icon>& icons);
   [[nodiscard]] ShaderProgram* mesh(const MeshVariant& v);
   bool buildAll(std::string& error);
 

@@ -6,6 +6,7 @@
 #include <glm/gtx/component_wise.hpp>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/gl/renderer_impl.hpp"

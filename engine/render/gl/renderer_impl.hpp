@@ -185,6 +185,7 @@ struct GlRenderer::Impl {
   ShaderProgram& patternBake = programs.patternBake;
   ShaderProgram (&ui)[kUiPrograms] = programs.ui;
   GLuint iconAtlas = 0;
+  uint64_t iconsBaked = 0;  // sprites::iconsVersion() the atlas was drawn from
   GpuMesh primitives[7];
   std::unordered_map<const Mesh*, GpuMesh> custom;
 

@@ -2,6 +2,7 @@
 // back to front, glows and particles, world-space canvases.
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/transform.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/gl/renderer_impl.hpp"
 #include "engine/render/material.hpp"

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/gl/renderer_impl.hpp"
+#include "engine/ui/sprites.hpp"
 
 namespace ef::gl {
 
@@ -30,6 +31,9 @@ void GlRenderer::Impl::syncAtlas() {
 
 void GlRenderer::Impl::bakeIcons() {
   using namespace shaders;
+  iconsBaked = sprites::iconsVersion();
+  const std::vector<sprites::Icon>& icons = sprites::icons();
+  const std::vector<bool> leftOut = programs.buildIconBake(icons);
   auto newAtlas = [] {
     GLuint tex = 0;
     glGenTextures(1, &tex);
@@ -41,6 +45,12 @@ void GlRenderer::Impl::bakeIcons() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return tex;
   };
+  // The icons may be baked again mid-run (the game added some): whatever target the frame
+  // draws into is put back.
+  GLint framebuffer = 0, viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (iconAtlas) glDeleteTextures(1, &iconAtlas);
   // Drawn into a scratch target and copied in: a texture that was never a drawing target
   // samples faster on a software driver.
   iconAtlas = newAtlas();
@@ -51,11 +61,10 @@ void GlRenderer::Impl::bakeIcons() {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
     std::vector<UiVertex> verts;
-    const int count = int(knownSprites().size());
     const float cellNdc = 2.0f * float(kIconCell) / float(kIconAtlasSize);
-    for (int id = 0; id < count; ++id) {
-      if (uiProgramFor(id) != kUiIcons) continue;
-      float x0 = -1.0f + float(id % kIconColumns) * cellNdc, y0 = -1.0f + float(id / kIconColumns) * cellNdc;
+    for (int cell = 0; cell < int(icons.size()) && cell < sprites::kMostIcons; ++cell) {
+      if (leftOut[size_t(cell)]) continue;
+      float x0 = -1.0f + float(cell % kIconColumns) * cellNdc, y0 = -1.0f + float(cell / kIconColumns) * cellNdc;
       const float corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
       for (const auto& c : corner) {
         UiVertex v{};
@@ -64,7 +73,7 @@ void GlRenderer::Impl::bakeIcons() {
         v.local[0] = (c[0] * 2 - 1) * 1.15f;
         v.local[1] = (c[1] * 2 - 1) * 1.15f;
         v.half[0] = v.half[1] = 1;
-        v.shape[0] = float(id);
+        v.shape[0] = float(cell);
         verts.push_back(v);
       }
     }
@@ -74,22 +83,25 @@ void GlRenderer::Impl::bakeIcons() {
     glDisable(GL_CULL_FACE);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    ensureQuadIndices(verts.size() / 4);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(UiVertex)), verts.data(), GL_STATIC_DRAW);
-    iconBake.use();
-    glUniformMatrix4fv(iconBake.loc("uProj"), 1, GL_FALSE, glm::value_ptr(Mat4(1)));
-    glBindVertexArray(uiVao);
-    glDrawElements(GL_TRIANGLES, GLsizei(verts.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
+    if (!verts.empty() && iconBake.ok()) {
+      ensureQuadIndices(verts.size() / 4);
+      glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(UiVertex)), verts.data(), GL_STATIC_DRAW);
+      iconBake.use();
+      glUniformMatrix4fv(iconBake.loc("uProj"), 1, GL_FALSE, glm::value_ptr(Mat4(1)));
+      glBindVertexArray(uiVao);
+      glDrawElements(GL_TRIANGLES, GLsizei(verts.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+      glBindVertexArray(0);
+    }
     glBindTexture(GL_TEXTURE_2D, iconAtlas);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kIconAtlasSize, kIconAtlasSize);
   } else {
     log::error("RENDER", "icon atlas target incomplete; icons will not show");
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
   glDeleteFramebuffers(1, &fb);
   glDeleteTextures(1, &scratch);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   glEnable(GL_DEPTH_TEST);
 }
 

@@ -578,7 +578,7 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aLocal;  // from the rect's centre, canvas units
 layout(location = 2) in vec2 aHalf;   // the rect's half size, canvas units
 layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aShape;  // sprite, fill (method * 4 + origin), fill amount, flags
+layout(location = 4) in vec4 aShape;  // shape or icon, fill (method * 4 + origin), fill amount, flags
 layout(location = 5) in vec2 aUv;
 uniform mat4 uProj;
 out vec2 vLocal;
@@ -599,16 +599,17 @@ void main() {
   // Every plain shape is a rounded box: corner radius, border width, ring half-thickness
   // (huge: filled), and a mode (0 box, 1 ellipse, 2 vignette, 3 glow).
   vec4 p = vec4(0.0, 0.0, 1e5, 0.0);
-  if (id == 1) p.x = min(m, 28.0);
-  else if (id == 2) p.xy = vec2(min(m, 36.0), min(9.0, m * 0.2));
-  else if (id == 3) p.x = m;
-  else if (id == 4) p = vec4(m, 0.0, 1e5, 1.0);
-  else if (id == 5) p = vec4(m, 0.0, 0.12 * m, 1.0);
-  else if (id == 32) p.w = 2.0;
-  else if (id == 33) p.w = 3.0;
+  // The SHAPE_ numbers come from the PlainShape enumeration, defined in front of this body.
+  if (id == SHAPE_ROUNDED) p.x = min(m, 28.0);
+  else if (id == SHAPE_PANEL) p.xy = vec2(min(m, 36.0), min(9.0, m * 0.2));
+  else if (id == SHAPE_BAR) p.x = m;
+  else if (id == SHAPE_CIRCLE) p = vec4(m, 0.0, 1e5, 1.0);
+  else if (id == SHAPE_RING) p = vec4(m, 0.0, 0.12 * m, 1.0);
+  else if (id == SHAPE_VIGNETTE) p.w = 2.0;
+  else if (id == SHAPE_GLOW) p.w = 3.0;
   vParams = p;
 #elif UI_KIND == 1
-  // The icon's cell in the icon atlas, eight cells a row.
+  // The icon's cell in the icon atlas (its place among the icons), eight cells a row.
   vParams = vec4(mod(float(id), 8.0), floor(float(id) / 8.0), m, 0.0);
 #else
   vParams = vec4(0.0);
@@ -780,162 +781,10 @@ vec2 rot(vec2 p, float a) {
 float cov(float d, float px) { return clamp(0.5 - d / px, 0.0, 1.0); }
 )GLSL";
 
-// The icons, by sprite id (see knownSprites()).
-const char* const kIconLibrary = R"GLSL(
-// A speaker, shared by the two sound icons.
-float speaker(vec2 q) {
-  float box = sdBox(q - vec2(-0.55, 0.0), vec2(0.17, 0.24));
-  float cone = sdPoly(q, vec2(-0.45, 0.24), vec2(-0.05, 0.62), vec2(-0.05, -0.62), vec2(-0.45, -0.24), vec2(0.0), 4);
-  return min(box, cone);
-}
-
-// Icons in a square: q in -1..1, px one texel in those units. Returns the signed distance to
-// the outline (negative inside), a shade (multiplies the colour) and an alpha factor.
-vec3 icon(int id, vec2 q, float px) {
-  float d = 1.0;
-  float shade = 1.0;
-  float alpha = 1.0;
-  if (id == 6 || id == 7) {  // arrow (right), arrow_left
-    if (id == 7) q.x = -q.x;
-    float shaft = sdBox(q - vec2(-0.25, 0.0), vec2(0.5, 0.15));
-    float head = sdTriangle(q, vec2(0.05, 0.62), vec2(0.85, 0.0), vec2(0.05, -0.62));
-    d = min(shaft, head);
-  } else if (id == 8) {  // chevron
-    d = min(sdSegment(q, vec2(-0.25, 0.6), vec2(0.3, 0.0)), sdSegment(q, vec2(0.3, 0.0), vec2(-0.25, -0.6))) - 0.16;
-  } else if (id == 9) {  // lock
-    float body = sdRoundBox(q - vec2(0.0, -0.3), vec2(0.62, 0.48), 0.12);
-    vec2 s = q - vec2(0.0, 0.2);
-    float shackle = s.y > 0.0 ? abs(length(s) - 0.36) - 0.1
-                              : length(vec2(abs(abs(s.x) - 0.36), max(-s.y - 0.2, 0.0))) - 0.1;
-    d = min(body, shackle);
-    float hole = min(length(q - vec2(0.0, -0.2)) - 0.12, sdBox(q - vec2(0.0, -0.42), vec2(0.05, 0.16)));
-    shade = mix(1.0, 0.55, cov(hole, px));
-  } else if (id == 10) {  // star
-    d = sdStar5(q - vec2(0.0, -0.06), 0.98, 0.45);
-  } else if (id == 11) {  // coin
-    float r = length(q);
-    d = r - 0.96;
-    float ring = abs(r - 0.74) - 0.05;
-    shade = mix(1.0, 0.78, cov(ring, px));
-    float mark = sdStar5(q, 0.38, 0.5);
-    shade = mix(shade, 0.86, cov(mark, px));
-  } else if (id == 12) {  // gem
-    d = sdPoly(q, vec2(-0.52, 0.55), vec2(0.52, 0.55), vec2(0.92, 0.12), vec2(0.0, -0.88), vec2(-0.92, 0.12), 5);
-    float top = q.y - 0.12;
-    shade = top > 0.0 ? 1.18 : (q.x < 0.0 ? 0.92 : 0.74);
-    if (top > 0.0 && abs(q.x) < 0.3 + (q.y - 0.12) * 0.1) shade = 1.32;
-  } else if (id == 13) {  // heart
-    d = sdHeart(vec2(q.x, q.y + 0.9) * 0.62) / 0.62;
-  } else if (id == 14) {  // gear
-    float a = atan(q.y, q.x);
-    float teeth = clamp(cos(a * 8.0) * 3.0, -1.0, 1.0);
-    d = length(q) - (0.74 + 0.17 * teeth);
-    d = max(d * 0.8, -(length(q) - 0.3));
-  } else if (id == 15 || id == 16) {  // sound_on, sound_off
-    d = speaker(q);
-    if (id == 15) {
-      vec2 w = q - vec2(-0.05, 0.0);
-      float a = abs(atan(w.y, w.x));
-      float r = length(w);
-      float waves = min(abs(r - 0.42) - 0.08, abs(r - 0.74) - 0.08);
-      waves = max(waves, (a - 0.8) * r);
-      waves = max(waves, -w.x);
-      d = min(d, waves);
-    } else {
-      vec2 c = q - vec2(0.52, 0.0);
-      float x = min(sdSegment(c, vec2(-0.26, -0.26), vec2(0.26, 0.26)), sdSegment(c, vec2(-0.26, 0.26), vec2(0.26, -0.26))) - 0.09;
-      d = min(d, x);
-    }
-  } else if (id == 17) {  // pause
-    d = min(sdRoundBox(q - vec2(-0.32, 0.0), vec2(0.16, 0.66), 0.06), sdRoundBox(q - vec2(0.32, 0.0), vec2(0.16, 0.66), 0.06));
-  } else if (id == 18) {  // play
-    d = sdTriangle(q, vec2(-0.42, 0.62), vec2(0.7, 0.0), vec2(-0.42, -0.62)) - 0.06;
-  } else if (id == 19) {  // close
-    d = min(sdSegment(q, vec2(-0.55, -0.55), vec2(0.55, 0.55)), sdSegment(q, vec2(-0.55, 0.55), vec2(0.55, -0.55))) - 0.15;
-  } else if (id == 20) {  // check
-    d = min(sdSegment(q, vec2(-0.62, 0.02), vec2(-0.17, -0.46)), sdSegment(q, vec2(-0.17, -0.46), vec2(0.66, 0.52))) - 0.15;
-  } else if (id == 21) {  // home
-    float roof = sdTriangle(q, vec2(-0.9, 0.08), vec2(0.0, 0.85), vec2(0.9, 0.08)) - 0.03;
-    float body = sdBox(q - vec2(0.0, -0.36), vec2(0.58, 0.46));
-    d = min(roof, body);
-    shade = mix(1.0, 0.6, cov(sdRoundBox(q - vec2(0.0, -0.5), vec2(0.17, 0.32), 0.06), px));
-  } else if (id == 22) {  // replay: a circular arrow
-    float r = length(q);
-    float a = atan(q.y, q.x);
-    float ring = abs(r - 0.56) - 0.13;
-    float gap = min(a - 0.2, 1.4 - a) * r;
-    ring = max(ring, gap);
-    vec2 p0 = 0.56 * vec2(cos(0.2), sin(0.2));
-    vec2 radial = vec2(cos(0.2), sin(0.2));
-    vec2 tangent = vec2(-sin(0.2), cos(0.2));
-    float head = sdTriangle(q, p0 + radial * 0.3, p0 + tangent * 0.42, p0 - radial * 0.3);
-    d = min(ring, head);
-  } else if (id == 23) {  // next
-    d = min(sdTriangle(q, vec2(-0.78, 0.58), vec2(0.0, 0.0), vec2(-0.78, -0.58)),
-            sdTriangle(q, vec2(0.0, 0.58), vec2(0.78, 0.0), vec2(0.0, -0.58))) - 0.04;
-  } else if (id == 24) {  // hand, pointing up
-    float finger = sdRoundBox(q - vec2(-0.12, 0.38), vec2(0.15, 0.5), 0.15);
-    float palm = sdRoundBox(q - vec2(0.08, -0.38), vec2(0.44, 0.4), 0.2);
-    float thumb = sdSegment(q, vec2(-0.36, -0.25), vec2(-0.62, 0.05)) - 0.13;
-    d = min(min(finger, palm), thumb);
-    float knuckles = min(abs(q.x - 0.1), abs(q.x - 0.3));
-    shade = (q.y > -0.2 && q.y < 0.02 && q.x > 0.0) ? mix(0.8, 1.0, smoothstep(0.0, 0.04, knuckles)) : 1.0;
-  } else if (id == 25) {  // book, open
-    vec2 m = vec2(abs(q.x), q.y);
-    d = sdPoly(m, vec2(0.06, 0.5), vec2(0.92, 0.66), vec2(0.92, -0.5), vec2(0.06, -0.66), vec2(0.0), 4);
-    float lines = abs(fract(q.y * 5.0 + 0.5) - 0.5) * 0.2;
-    bool inside = m.x > 0.22 && m.x < 0.78 && q.y > -0.35 && q.y < 0.42;
-    shade = inside ? mix(0.72, 1.0, smoothstep(0.01, 0.02 + px, lines)) : 1.0;
-  } else if (id == 26) {  // sword, tilted
-    vec2 s = rot(q, -0.785398);
-    float blade = sdPoly(s, vec2(-0.14, -0.3), vec2(0.14, -0.3), vec2(0.14, 0.86), vec2(0.0, 1.12), vec2(-0.14, 0.86), 5);
-    float guard = sdRoundBox(s - vec2(0.0, -0.36), vec2(0.42, 0.08), 0.05);
-    float grip = sdBox(s - vec2(0.0, -0.64), vec2(0.085, 0.24));
-    float pommel = length(s - vec2(0.0, -0.94)) - 0.13;
-    float hilt = min(min(guard, grip), pommel);
-    d = min(blade, hilt);
-    shade = mix(1.15, 0.62, cov(hilt, px));
-  } else if (id == 27) {  // hammer, tilted
-    vec2 s = rot(q, 0.5);
-    float head = sdRoundBox(s - vec2(0.0, 0.5), vec2(0.58, 0.24), 0.06);
-    float handle = sdRoundBox(s - vec2(0.0, -0.25), vec2(0.12, 0.66), 0.06);
-    d = min(head, handle);
-    shade = mix(0.65, 1.1, cov(head, px));
-  } else if (id == 28) {  // shop: striped awning over a counter
-    float awning = sdPoly(q, vec2(-0.86, 0.2), vec2(0.86, 0.2), vec2(0.72, 0.72), vec2(-0.72, 0.72), vec2(0.0), 4);
-    float body = sdBox(q - vec2(0.0, -0.38), vec2(0.7, 0.5));
-    d = min(awning, body);
-    float stripe = step(0.5, fract(q.x * 2.2 + 0.25));
-    float door = sdBox(q - vec2(0.32, -0.5), vec2(0.18, 0.38));
-    shade = q.y > 0.2 ? mix(1.0, 0.72, stripe) : mix(1.0, 0.6, cov(door, px));
-  } else if (id == 29) {  // bag
-    float body = length((q - vec2(0.0, -0.22)) * vec2(1.0, 1.08)) - 0.66;
-    float neck = sdTriangle(q, vec2(-0.42, 0.78), vec2(0.42, 0.78), vec2(0.0, 0.36)) - 0.04;
-    d = min(body, neck);
-    float tie = sdBox(q - vec2(0.0, 0.4), vec2(0.26, 0.06));
-    d = min(d, tie);
-    shade = mix(1.0, 0.62, cov(tie, px));
-  } else if (id == 30) {  // stick_base: see-through disc in a solid ring
-    float r = length(q);
-    d = r - 1.0;
-    float ring = abs(r - 0.94) - 0.06;
-    alpha = mix(0.35, 1.0, cov(ring, px));
-  } else if (id == 31) {  // stick_knob
-    d = length(q) - 1.0;
-    shade = 1.12 - 0.3 * length(q - vec2(-0.35, 0.35)) * 0.7;
-  } else if (id == 34) {  // ad: a screen with a play mark
-    float frame = sdRoundBox(q, vec2(0.92, 0.64), 0.14);
-    float inner = sdRoundBox(q, vec2(0.76, 0.48), 0.06);
-    float playMark = sdTriangle(q, vec2(-0.2, 0.3), vec2(0.32, 0.0), vec2(-0.2, -0.3));
-    d = min(max(frame, -inner), playMark);
-  }
-  return vec3(d, shade, alpha);
-}
-)GLSL";
-
 // Draws every icon once into the icon atlas (one 128-texel cell each, eight a row): signed
 // distance in red (0.5 on the outline, 3 units per q unit), shade / 2 in green, alpha factor
-// in blue. Fed the UI vertex stream with q in aLocal and the sprite id in aShape.x.
+// in blue. Fed the UI vertex stream with q in aLocal and the icon's cell in aShape.x; icon()
+// comes from the icons' shapes (iconLibrary(), in front of this body).
 const char* const kIconBakeFragment = R"GLSL(
 in vec2 vLocal;
 flat in vec4 vShape;

@@ -13,10 +13,12 @@
 //   shaders::kBlobVertex / kBlobFragment   soft ground shadows
 //   shaders::kSpriteVertex / kSpriteFragment  camera-facing particle and glow quads
 //   shaders::kUiVertex / kUiFragment       UI shapes (signed distances), icons and text (atlases)
-//   shaders::kSdfLibrary, kIconLibrary, kIconBakeFragment   the icons, drawn once into an atlas
+//   shaders::kSdfLibrary, kIconBakeFragment   the icons, drawn once into an atlas (with the
+//                                          icons' own shapes between them, iconLibrary())
 //
-// Texture kinds in the mesh shader follow knownTextureKinds() (1-based, 0 = none); UI sprite
-// ids follow knownSprites() (0 = plain rectangle), with kUiTextSprite for glyphs.
+// Texture kinds in the mesh shader follow knownTextureKinds() (1-based, 0 = none). A UI vertex
+// carries its plain shape (a PlainShape), its icon's cell in the atlas (its index among the
+// icons), or kUiTextSprite for glyphs.
 
 namespace ef::gl::shaders {
 
@@ -53,7 +55,6 @@ extern const char* const kSpriteFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 extern const char* const kSdfLibrary;
-extern const char* const kIconLibrary;
 extern const char* const kIconBakeFragment;
 
 }  // namespace ef::gl::shaders

@@ -6,11 +6,13 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/render/gl/font_atlas.hpp"
 #include "engine/render/gl/shader_sources.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/sprites.hpp"
 
 namespace ef::gl {
 
@@ -42,18 +44,20 @@ bool flatOnScreen(const UiDrawItem& item) { return item.canvas && item.canvas->s
 
 }  // namespace
 
-int spriteId(std::string_view name) {
-  const auto& names = knownSprites();
-  auto it = std::find(names.begin(), names.end(), name);
-  return it == names.end() ? -1 : int(it - names.begin());
-}
-
-int uiProgramFor(int sprite, bool radial) {
-  if (sprite == shaders::kUiTextSprite) return kUiText;
-  if (sprite == 0 && !radial) return kUiFlat;
-  // Plain shapes: rectangle, rounded, panel, bar, circle, ring, vignette, glow.
-  int program = (sprite <= 5 || sprite == 32 || sprite == 33) ? kUiShapes : kUiIcons;
-  return radial ? program + kUiRadial : program;
+SpriteLook spriteLook(std::string_view name, bool radial) {
+  // A name nobody knows draws as the plain rectangle.
+  sprites::Found found = sprites::find(name);
+  SpriteLook look;
+  if (found.kind == sprites::Kind::Icon) {
+    look.program = kUiIcons;
+    look.code = found.index;
+  } else {
+    look.shape = found.kind == sprites::Kind::Shape ? PlainShape(found.index) : PlainShape::Rect;
+    look.program = look.shape == PlainShape::Rect && !radial ? kUiFlat : kUiShapes;
+    look.code = int(look.shape);
+  }
+  if (radial && look.program != kUiFlat) look.program += kUiRadial;
+  return look;
 }
 
 void UiBatch::noteQuads(size_t firstQuad, int program) {
@@ -193,11 +197,11 @@ void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts) {
 
 void UiBatch::addImage(const UiDrawItem& item, const Mat4& toOutput, Color color) {
   const Image& img = *item.image;
-  int id = spriteId(img.sprite);
-  if (id < 0) id = 0;
   Rect full = item.rect;
   if (full.width <= 0 || full.height <= 0) return;
-  if (img.preserveAspect && id > 0 && uiProgramFor(id) == kUiShapes) {
+  bool radial = img.type == ImageType::Filled && img.fillMethod == FillMethod::Radial360;
+  const SpriteLook look = spriteLook(img.sprite, radial);
+  if (img.preserveAspect && look.shape != PlainShape::Rect) {
     // Keep the shape's own proportions: the largest square centred in the rect.
     float side = std::min(full.width, full.height);
     full = {full.x + (full.width - side) * 0.5f, full.y + (full.height - side) * 0.5f, side, side};
@@ -235,7 +239,7 @@ void UiBatch::addImage(const UiDrawItem& item, const Mat4& toOutput, Color color
       v.half[0] = half.x;
       v.half[1] = half.y;
       std::copy(rgba, rgba + 4, v.color);
-      v.shape[0] = float(id);
+      v.shape[0] = float(look.code);
       v.shape[1] = fillCode;
       v.shape[2] = fillAmount;
       v.shape[3] = flags;
@@ -243,14 +247,13 @@ void UiBatch::addImage(const UiDrawItem& item, const Mat4& toOutput, Color color
     }
     noteQuads(firstQuad, program);
   };
-  bool radial = fillCode >= 12;
-  int program = uiProgramFor(id, radial);
-  if (program == kUiShapes && (id == 1 || id == 2)) {
+  if (look.program == kUiShapes && (look.shape == PlainShape::Rounded || look.shape == PlainShape::Panel)) {
     // Rounded rectangles and panels (the shader's corner radius and border): inside the corners
     // and the border every pixel is the plain colour.
     float m = std::min(half.x, half.y);
-    float radius = id == 1 ? std::min(m, 28.0f) : std::min(m, 36.0f);
-    float border = id == 2 ? std::min(9.0f, m * 0.2f) : 0.0f;
+    bool panel = look.shape == PlainShape::Panel;
+    float radius = panel ? std::min(m, 36.0f) : std::min(m, 28.0f);
+    float border = panel ? std::min(9.0f, m * 0.2f) : 0.0f;
     float pixel = 1.0f / std::max(glm::length(Vec2(toOutput[0])), 1e-4f);  // canvas units per output pixel
     float e = std::max(radius, border + 1.5f * pixel);
     Rect inner{full.x + e, full.y + e, full.width - 2 * e, full.height - 2 * e};
@@ -271,7 +274,7 @@ void UiBatch::addImage(const UiDrawItem& item, const Mat4& toOutput, Color color
       return;
     }
   }
-  emit(r, program);
+  emit(r, look.program);
 }
 
 void UiBatch::addText(const UiDrawItem& item, const Mat4& toOutput, Color color, FontAtlas& fonts) {

@@ -15,14 +15,15 @@
 //   b.runs()                              consecutive quads drawn by one UI program
 //   b.coverQuad(w, h)                     the topmost opaque flat quad over all of a w x h
 //                                         picture (nothing under it shows), or kNoQuad
-//   spriteId(name)                        index in knownSprites() (-1 when unknown)
-//   uiProgramFor(sprite, radial)          kUiShapes, kUiIcons or kUiText (+ kUiRadial for a pie
-//                                         fill); plain rectangles (sprite 0) are kUiFlat
+//   spriteLook(name, radial)              the program that draws a sprite (kUiFlat, kUiShapes or
+//                                         kUiIcons, + kUiRadial for a pie fill) and the number
+//                                         its vertices carry (a PlainShape, or the icon's cell)
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "engine/ui/sprites.hpp"
 #include "engine/ui/ui_system.hpp"
 
 namespace ef::gl {
@@ -34,7 +35,7 @@ struct UiVertex {
   float local[2];
   float half[2];
   uint8_t color[4];
-  float shape[4];  // sprite, fill (method * 4 + origin), fill amount, flags
+  float shape[4];  // SpriteLook::code (or kUiTextSprite), fill (method * 4 + origin), fill amount, flags
   float uv[2];
 };
 
@@ -53,8 +54,12 @@ struct UiRun {
   int program = kUiShapes;
 };
 
-[[nodiscard]] int spriteId(std::string_view name);
-[[nodiscard]] int uiProgramFor(int sprite, bool radial = false);
+struct SpriteLook {
+  int program = kUiFlat;
+  int code = 0;
+  PlainShape shape = PlainShape::Rect;  // the plain shape drawn (Rect for an icon as well)
+};
+[[nodiscard]] SpriteLook spriteLook(std::string_view name, bool radial = false);
 
 class UiBatch {
  public:

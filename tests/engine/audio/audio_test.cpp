@@ -4,9 +4,10 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/audio/audio_source.hpp"
-#include "engine/audio/clips.hpp"
 #include "engine/audio/silent_backend.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "tests/support/test_support.hpp"
 
 using namespace ef;
@@ -124,9 +125,9 @@ TEST_F(AudioTest, PlayRestartsFromTheBeginningAndVolumesReachTheVoice) {
 
 TEST_F(AudioTest, PlayWhenEnabledSwitchedOffSourcesAndMissingClips) {
   world.beginBuild();
-  auto* music = source("AudioSource", clips::musicLoop(), true);
+  auto* music = source("AudioSource", tone(8.0), true);
   music->playWhenEnabled = true;
-  auto* idle = source("Pour", clips::pour());
+  auto* idle = source("Pour", tone(2.0));
   world.endBuild();
   EXPECT_TRUE(music->isPlaying()) << "plays when it wakes";
   EXPECT_FALSE(idle->isPlaying());
@@ -154,11 +155,11 @@ TEST_F(AudioTest, SceneLoadsKeepThePauseAndTheKeptMusicAndFreeTheRest) {
                                 [&](World& w) {
                                   auto* m = w.createObject("Music");
                                   music = m->addComponent<AudioSource>();
-                                  music->clip = clips::musicLoop();
+                                  music->clip = tone(8.0);
                                   music->loop = true;
                                   w.keepAcrossLoads(m);
                                   sfx = w.createObject("Metal")->addComponent<AudioSource>();
-                                  sfx->clip = clips::metalRing();
+                                  sfx->clip = tone(1.6);
                                 }},
                                {"Two", [](World&) {}}});
   world.scenes().loadNow("One");

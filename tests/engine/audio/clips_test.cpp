@@ -1,5 +1,7 @@
-// The synthesized clips: present, deterministic, well-formed, loops without a seam; made in the
-// background and kept in a disk cache that takes back only what it wrote.
+// The clip registry: recipes by name, made once and shared, made in the background, and kept in a
+// disk cache that takes back only what it wrote.
+#include "engine/audio/clips.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,60 +10,53 @@
 #include <fstream>
 #include <functional>
 
-#include "engine/audio/clips.hpp"
+#include "engine/core/log.hpp"
 #include "tests/support/test_support.hpp"
 
 using namespace ef;
 
-TEST(Clips, EveryClipIsDeterministicNormalisedAndCleanAtItsEnds) {
-  struct Case {
-    std::string_view name;
-    double minSeconds, maxSeconds;
-  };
-  const std::vector<Case> cases = {
-      {"click", 0.02, 0.1},      {"thud", 0.15, 0.6},   {"metal-ring", 0.8, 2.5},  {"sizzle", 1.0, 4.0},
-      {"pour", 1.0, 4.0},        {"fanfare", 1.0, 3.0}, {"music-loop", 6.0, 20.0}, {"page-turn", 0.2, 0.8},
-      {"stone-break", 0.3, 1.0}, {"hit", 0.1, 0.5},     {"mud-squelch", 0.2, 0.8}, {"victory", 1.0, 3.0},
-      {"limit-buzz", 0.3, 0.8},
-  };
-  ASSERT_EQ(clips::names().size(), cases.size());
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name));
-    ClipPtr clip = clips::named(c.name);
-    ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->name, c.name);
-    EXPECT_EQ(clip->sampleRate, clips::kSampleRate);
-    EXPECT_GE(clip->length(), c.minSeconds);
-    EXPECT_LE(clip->length(), c.maxSeconds);
-    EXPECT_EQ(clips::named(c.name), clip) << "made once and shared";
-    EXPECT_EQ(clips::synthesize(c.name)->samples, clip->samples) << "deterministic";
+namespace {
 
-    const auto& s = clip->samples;
-    float peak = 0, maxStep = 0;
-    double energy = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-      ASSERT_TRUE(std::isfinite(s[i]));
-      peak = std::max(peak, std::fabs(s[i]));
-      energy += double(s[i]) * s[i];
-      if (i) maxStep = std::max(maxStep, std::fabs(s[i] - s[i - 1]));
-    }
-    // Loud enough to hear, never clipping, and none much louder on average than the others.
-    double rms = std::sqrt(energy / double(s.size()));
-    EXPECT_GT(peak, 0.25f);
-    EXPECT_LE(peak, 0.81f);
-    EXPECT_GT(rms, 0.04);
-    EXPECT_LE(rms, 0.201);
-    if (clips::loops(c.name)) {
-      // The wrap from the last sample to the first is no bigger a step than any inside.
-      EXPECT_LE(std::fabs(s.front() - s.back()), maxStep);
-    } else {
-      EXPECT_LT(std::fabs(s.front()), 0.02f) << "no pop at the start";
-      EXPECT_LT(std::fabs(s.back()), 0.02f) << "no pop at the end";
-    }
-  }
+std::vector<float> beep() {
+  std::vector<float> s(4410);
+  for (size_t i = 0; i < s.size(); ++i) s[i] = float(0.5 * std::sin(double(i) * 0.3) * (1.0 - double(i) / 4410.0));
+  return s;
+}
+std::vector<float> hum() { return std::vector<float>(8820, 0.25f); }
+std::vector<float> other() { return std::vector<float>(10, 0.5f); }
+
+// Every test of this program sees the same few recipes.
+void addTestRecipes() {
+  ASSERT_TRUE(clips::add({"beep", beep, false, "1"}));
+  ASSERT_TRUE(clips::add({"hum_loop", hum, true, "1"}));
+}
+
+}  // namespace
+
+TEST(Clips, ARecipeByNameIsMadeOnceAndShared) {
+  addTestRecipes();
+  ClipPtr clip = clips::named("beep");
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->name, "beep");
+  EXPECT_EQ(clip->sampleRate, clips::kSampleRate);
+  EXPECT_DOUBLE_EQ(clip->length(), 0.1);
+  EXPECT_EQ(clips::named("beep"), clip) << "made once and shared";
+  EXPECT_EQ(clips::synthesize("beep")->samples, clip->samples);
+  EXPECT_NE(clips::synthesize("beep"), clip) << "a fresh copy";
+  EXPECT_FALSE(clips::loops("beep"));
+  EXPECT_TRUE(clips::loops("hum_loop"));
   EXPECT_EQ(clips::named("no-such-sound"), nullptr);
-  EXPECT_EQ(clips::click(), clips::named("click"));
-  EXPECT_EQ(clips::limitBuzz(), clips::named("limit-buzz"));
+  EXPECT_EQ(clips::synthesize("no-such-sound"), nullptr);
+
+  // The first recipe of a name stays; a name must be fit for a file name of the cache.
+  EXPECT_TRUE(clips::add({"beep", other, false, "2"}));
+  EXPECT_EQ(clips::named("beep")->samples, beep());
+  LogCapture log;
+  for (const char* bad : {"", "../beep", "a/b", "with space", ".pcm"})
+    EXPECT_FALSE(clips::add({bad, other, false, "1"})) << bad;
+  EXPECT_FALSE(clips::add({"nothing", nullptr, false, "1"}));
+  EXPECT_EQ(log.count("not added"), 6);
+  for (const std::string& n : clips::names()) EXPECT_TRUE(n == "beep" || n == "hum_loop" || n == "late") << n;
 }
 
 // ---- made in the background, cached on disk ----
@@ -79,24 +74,34 @@ void spill(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 TEST(Clips, HandedOutAtOnceAndMadeInTheBackground) {
-  clips::prepare("");                  // no disk cache: the program's own is checked in tests/app
-  ClipPtr music = clips::musicLoop();  // never waits, whatever the worker has done by now
-  ASSERT_TRUE(music);
+  addTestRecipes();
+  clips::prepare("");                      // no disk cache: the program's own is checked in tests/app
+  ClipPtr hum = clips::named("hum_loop");  // never waits, whatever the worker has done by now
+  ASSERT_TRUE(hum);
   clips::waitUntilAllMade();
+  EXPECT_TRUE(hum->made());
   for (std::string_view name : clips::names())
     EXPECT_EQ(clips::named(name)->samples, clips::synthesize(name)->samples) << name;
+  // One added after the worker set off is made when it is first needed.
+  ASSERT_TRUE(clips::add({"late", other, false, "1"}));
+  ClipPtr late = clips::named("late");
+  EXPECT_DOUBLE_EQ(late->length(), 10.0 / clips::kSampleRate);
+  EXPECT_EQ(late->samples, other());
 }
 
 TEST(Clips, TheDiskCacheTakesOnlyWholeUndamagedFilesOfThisBuild) {
+  addTestRecipes();
   testing_support::TempDir dir;
-  const std::string folder = dir.str(), path = folder + "/click.pcm";
-  std::vector<float> click = clips::synthesize("click")->samples, got;
-  clips::saveCached(folder, "click", click);
-  ASSERT_TRUE(clips::loadCached(folder, "click", got));
-  EXPECT_EQ(got, click);
+  const std::string folder = dir.str(), path = folder + "/beep.pcm";
+  std::vector<float> samples = clips::synthesize("beep")->samples, got;
+  clips::saveCached(folder, "beep", samples);
+  ASSERT_TRUE(clips::loadCached(folder, "beep", got));
+  EXPECT_EQ(got, samples);
   const std::string good = slurp(path);
   ASSERT_GT(good.size(), 40u);
-  EXPECT_FALSE(clips::loadCached(folder, "thud", got)) << "no file of that name";
+  EXPECT_FALSE(clips::loadCached(folder, "hum_loop", got)) << "no file of that name";
+  clips::saveCached(folder, "unknown", samples);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/unknown.pcm")) << "only a known recipe's clip is kept";
 
   struct Damage {
     const char* what;
@@ -121,27 +126,27 @@ TEST(Clips, TheDiskCacheTakesOnlyWholeUndamagedFilesOfThisBuild) {
   for (const Damage& d : damages) {
     spill(path, d.change(good));
     got = {1.0f};
-    EXPECT_FALSE(clips::loadCached(folder, "click", got)) << d.what;
+    EXPECT_FALSE(clips::loadCached(folder, "beep", got)) << d.what;
     EXPECT_EQ(got, std::vector<float>{1.0f}) << d.what << ": left alone";
   }
   // A sample out of range, even with a checksum that fits, is refused.
-  std::vector<float> loud = click;
+  std::vector<float> loud = samples;
   loud[10] = 3.0f;
-  clips::saveCached(folder, "click", loud);
-  EXPECT_FALSE(clips::loadCached(folder, "click", got));
+  clips::saveCached(folder, "beep", loud);
+  EXPECT_FALSE(clips::loadCached(folder, "beep", got));
   // Not a plain file: a folder, a pipe (never waited on) and a link are passed over.
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
-  EXPECT_FALSE(clips::loadCached(folder, "click", got));
+  EXPECT_FALSE(clips::loadCached(folder, "beep", got));
   std::filesystem::remove(path);
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  EXPECT_FALSE(clips::loadCached(folder, "click", got));
+  EXPECT_FALSE(clips::loadCached(folder, "beep", got));
   std::filesystem::remove(path);
   spill(folder + "/elsewhere", good);
   std::filesystem::create_symlink(folder + "/elsewhere", path);
-  EXPECT_FALSE(clips::loadCached(folder, "click", got));
+  EXPECT_FALSE(clips::loadCached(folder, "beep", got));
   // Saving puts a good file back in its place.
-  clips::saveCached(folder, "click", click);
-  EXPECT_TRUE(clips::loadCached(folder, "click", got));
+  clips::saveCached(folder, "beep", samples);
+  EXPECT_TRUE(clips::loadCached(folder, "beep", got));
   EXPECT_FALSE(std::filesystem::is_symlink(path));
 }

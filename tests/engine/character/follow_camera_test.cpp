@@ -1,5 +1,6 @@
 // The follow camera: behind the character, orbiting by the look axes while the mobile flag is
 // true, pitch kept within its limits, and never behind a wall.
+#include "engine/core/game_object.hpp"
 #include "tests/engine/character/character_fixture.hpp"
 
 using namespace character_test;

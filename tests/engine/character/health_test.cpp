@@ -1,4 +1,5 @@
 // The character's health: damage, pushes, and death.
+#include "engine/core/game_object.hpp"
 #include "tests/engine/character/character_fixture.hpp"
 
 using namespace character_test;

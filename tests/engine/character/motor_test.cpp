@@ -1,5 +1,6 @@
 // The walking character: camera-relative movement, turning, walls, the input source chosen by
 // the mobile flag, and the humanoid it is built as.
+#include "engine/core/game_object.hpp"
 #include "tests/engine/character/character_fixture.hpp"
 
 using namespace character_test;

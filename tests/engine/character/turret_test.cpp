@@ -1,4 +1,5 @@
 // Turrets (switched on and off, aiming, shots that hurt) and a frozen game.
+#include "engine/core/game_object.hpp"
 #include "engine/render/particle_system.hpp"
 #include "tests/engine/character/character_fixture.hpp"
 

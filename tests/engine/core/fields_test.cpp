@@ -3,9 +3,9 @@
 
 #include <optional>
 
-#include "engine/core/engine.hpp"
 #include "engine/core/fields.hpp"
-#include "engine/ui/graphic.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 
 namespace {
 
@@ -80,14 +80,15 @@ TEST(Fields, ReadByNameAsNumbersBoolsAndTexts) {
   EXPECT_FALSE(ef::readField(*o->addComponent<Plain>(), "level")) << "a type without fields has only enabled";
 }
 
+namespace deep::inside {
+struct Meter : ef::Component {};
+}  // namespace deep::inside
+
 TEST(Fields, TypeNamesDropTheirNamespace) {
   ef::World w;
   ef::GameObject* o = w.createObject("Bar");
-  auto* img = o->addComponent<ef::Image>();
-  img->setFillAmount(0.4f);
-  EXPECT_EQ(ef::componentTypeName(*img), "Image");
+  EXPECT_EQ(ef::componentTypeName(*o->addComponent<deep::inside::Meter>()), "Meter");
   EXPECT_EQ(ef::componentTypeName(*o->addComponent<Gauge>()), "Gauge");
-  EXPECT_DOUBLE_EQ(std::get<double>(*ef::readField(*img, "fillAmount")), double(0.4f));
 }
 
 TEST(Fields, WrittenByNameAsTheyRead) {
@@ -140,20 +141,39 @@ TEST(Fields, WrittenByNameAsTheyRead) {
   EXPECT_EQ(g->raw, lamp) << "the active one of the name, not the switched-off one";
   (void)part;
   // A reference to a component type the object lacks names nothing it can hold.
+  class Knob : public ef::Component {
+   public:
+    float turn() const { return turn_; }
+    void setTurn(float t) { turn_ = t < 0 ? 0 : (t > 1 ? 1 : t); }
+
+   private:
+    float turn_ = 0;
+  };
   class Other : public ef::Component {
    public:
-    ef::Ref<ef::Image> image;
+    ef::Ref<Knob> knob;
     const ef::FieldTable* fields() const override {
-      static const ef::FieldTable table = ef::FieldTable::of<Other>().add("image", &Other::image);
+      static const ef::FieldTable table = ef::FieldTable::of<Other>().add("knob", &Other::knob);
       return &table;
     }
   };
   auto* other = o->addComponent<Other>();
-  EXPECT_EQ(ef::writeField(*other, "image", "Lamp"), W::NoObject);
-  auto* img = lamp->addComponent<ef::Image>();
-  EXPECT_EQ(ef::writeField(*other, "image", "Lamp"), W::Written);
-  EXPECT_EQ(other->image.get(), img);
+  EXPECT_EQ(ef::writeField(*other, "knob", "Lamp"), W::NoObject);
+  auto* knob = lamp->addComponent<Knob>();
+  EXPECT_EQ(ef::writeField(*other, "knob", "Lamp"), W::Written);
+  EXPECT_EQ(other->knob.get(), knob);
   // A getter with a setter writes through it (and keeps the setter's own rules).
-  EXPECT_EQ(ef::writeField(*img, "fillAmount", "7"), W::Written);
-  EXPECT_DOUBLE_EQ(img->fillAmount(), 1.0) << "a fill is clamped to 0..1";
+  class Dial : public ef::Component {
+   public:
+    Knob* knob = nullptr;
+    const ef::FieldTable* fields() const override {
+      static const ef::FieldTable table = ef::FieldTable::of<Dial>().add(
+          "turn", [](const Dial& d) { return d.knob->turn(); }, [](Dial& d, float t) { d.knob->setTurn(t); });
+      return &table;
+    }
+  };
+  auto* dial = lamp->addComponent<Dial>();
+  dial->knob = knob;
+  EXPECT_EQ(ef::writeField(*dial, "turn", "7"), W::Written);
+  EXPECT_DOUBLE_EQ(knob->turn(), 1.0) << "the setter's own rule: kept to 0..1";
 }

@@ -1,8 +1,9 @@
 // Scene singletons per world, and the process-wide records.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/singleton.hpp"
+#include "engine/core/world.hpp"
 #include "tests/support/test_support.hpp"
 
 using namespace ef;

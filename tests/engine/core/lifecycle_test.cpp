@@ -156,6 +156,48 @@ TEST_F(LifecycleTest, ChangesMadeDuringTheUpdateWalkCountInThatWalk) {
   EXPECT_EQ(rec.events, (Events{"hidden.start", "later.update", "hidden.update", "later.late", "hidden.late"}));
 }
 
+// Whether a type has a frame hook of its own is its type's business, not what the hook does:
+// an override that ends in the base's (empty) hook runs every frame, through a class between,
+// and whatever its access.
+TEST_F(LifecycleTest, OverridesThatCallTheBaseRunEveryFrame) {
+  struct Counting : Component {
+    int fixed = 0, updates = 0, late = 0;
+    void fixedStep() override {
+      ++fixed;
+      Component::fixedStep();
+    }
+    void update() override {
+      ++updates;
+      Component::update();
+    }
+    void afterMotion() override {
+      ++late;
+      Component::afterMotion();
+    }
+  };
+  struct Below : Counting {};  // inherits the overrides
+  class Hidden : public Component {
+   public:
+    int updates = 0;
+
+   private:
+    void update() override {
+      ++updates;
+      Component::update();
+    }
+  };
+  auto* counting = world.createObject("A")->addComponent<Counting>();
+  auto* below = world.createObject("B")->addComponent<Below>();
+  auto* hidden = world.createObject("C")->addComponent<Hidden>();
+  frames(10, 0.02f);  // one physics step a frame
+  for (const Counting* c : {counting, static_cast<Counting*>(below)}) {
+    EXPECT_EQ(c->fixed, 10);
+    EXPECT_EQ(c->updates, 10);
+    EXPECT_EQ(c->late, 10);
+  }
+  EXPECT_EQ(hidden->updates, 10);
+}
+
 TEST_F(LifecycleTest, PrefabCloneGetsItsOwnWakeAndStartAtItsFinalPose) {
   Vec3 seenAtWake{-1};
   struct PoseProbe : Component {

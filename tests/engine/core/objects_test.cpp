@@ -246,19 +246,19 @@ TEST_F(ObjectsTest, KeptWorldPosesFollowEveryChangeAboveThem) {
       default: t.setSiblingIndex(0); break;
     }
     // Read a few, as a frame would, so that some poses are kept and some are not: some whole,
-    // some only their turn (which is kept apart from the matrix).
+    // some only their rotation and scale (kept apart from the matrix).
     for (int k = 0; k < 3; ++k) (void)objs[rng() % objs.size()]->transform().position();
     for (int k = 0; k < 3; ++k) (void)objs[rng() % objs.size()]->transform().rotation();
-    bool turnFirst = step % 2 == 1;
+    bool rotationFirst = step % 2 == 1;
     for (GameObject* o : objs) {
       auto [p, r, s] = fresh(o->transform());
       SCOPED_TRACE("step " + std::to_string(step) + " " + o->name());
-      if (!turnFirst) {
+      if (!rotationFirst) {
         ASSERT_TRUE(nearlyEqual(o->transform().position(), p, 1e-3f));
       }
       ASSERT_GT(std::abs(glm::dot(o->transform().rotation(), r)), 0.9999f);
       ASSERT_TRUE(nearlyEqual(o->transform().worldScale(), s, 1e-3f));
-      if (turnFirst) {
+      if (rotationFirst) {
         ASSERT_TRUE(nearlyEqual(o->transform().position(), p, 1e-3f));
       }
     }
@@ -310,4 +310,30 @@ TEST_F(ObjectsTest, NamedOperationsRunWithTheirArgument) {
   EXPECT_EQ(p->plays, 1);
   ASSERT_NE(p->operations()->find("BtnLevel"), nullptr);
   EXPECT_TRUE(p->operations()->find("BtnLevel")->takesArg);
+}
+
+// What a world hands out is its own: another world's moves leave its transform stamp alone, and
+// its generator's side seeds count from its own start.
+TEST_F(ObjectsTest, TransformStampsAndSideSeedsBelongToTheirWorld) {
+  World other;
+  Transform& here = world.createObject("Here")->transform();
+  Transform& there = other.createObject("There")->transform();
+  const uint64_t stamp = world.transformStamp();
+  there.setLocalPosition({1, 2, 3});
+  there.setLocalScale({2, 2, 2});
+  EXPECT_EQ(world.transformStamp(), stamp) << "nothing moved in this world";
+  here.setLocalPosition({0, 1, 0});
+  EXPECT_GT(world.transformStamp(), stamp);
+  EXPECT_EQ(here.version(), world.transformStamp());
+
+  world.random().reseed(5);
+  other.random().reseed(5);
+  uint32_t first = other.random().next();
+  other.random().reseed(5);
+  EXPECT_EQ(world.random().nextSideSeed(100), 101u);
+  EXPECT_EQ(world.random().nextSideSeed(100), 102u);
+  EXPECT_EQ(other.random().nextSideSeed(100), 101u) << "counted per world";
+  EXPECT_EQ(world.random().next(), first) << "side seeds draw nothing from the sequence";
+  world.random().reseed(5);
+  EXPECT_EQ(world.random().nextSideSeed(7), 8u) << "a reseeded generator starts over";
 }

@@ -1,7 +1,8 @@
 // Routines and delayed calls: game-time versus real-time waits, stopping, invokes.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 #include "tests/support/test_support.hpp"
 
 using namespace ef;

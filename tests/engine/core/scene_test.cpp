@@ -2,7 +2,9 @@
 // loads progress over frames and then switch.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "tests/support/test_support.hpp"
 
 using namespace ef;

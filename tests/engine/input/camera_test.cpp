@@ -99,19 +99,19 @@ TEST_F(CameraTest, RayThroughAPixelStartsOnTheNearPlane) {
 }
 
 TEST_F(CameraTest, MainIsTheFirstEnabledCameraMarkedMain) {
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main(world), nullptr);
   Camera* side = camera("Side", {}, {}, false);
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main(world), nullptr);
   Camera* a = camera("A", {}, {});
   Camera* b = camera("B", {}, {});
-  EXPECT_EQ(Camera::main(), a);
+  EXPECT_EQ(Camera::main(world), a);
   a->setEnabled(false);
-  EXPECT_EQ(Camera::main(), b);
+  EXPECT_EQ(Camera::main(world), b);
   b->gameObject().setActive(false);
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main(world), nullptr);
   a->setEnabled(true);
-  EXPECT_EQ(Camera::main(), a);
-  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{side, a}));
+  EXPECT_EQ(Camera::main(world), a);
+  EXPECT_EQ(Camera::allCameras(world), (std::vector<Camera*>{side, a}));
   // A camera of another world is never this world's main camera.
   {
     World other;
@@ -121,5 +121,5 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraMarkedMain) {
   world.makeCurrent();
   world.destroy(&a->gameObject());
   world.frame(kFrame);
-  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::main(world), nullptr);
 }

@@ -180,6 +180,22 @@ TEST_F(EventsTest, RestingContactsReachEveryListenerWhereverItJoins) {
   EXPECT_EQ(late->count("enter Ground"), 0);
 }
 
+// A stay handler that passes on to the base one keeps hearing every step.
+TEST_F(EventsTest, AStayOverrideThatCallsTheBaseHearsEveryStep) {
+  struct Passing : Listener {
+    void onContactStay(const Contact& c) override {
+      Listener::onContactStay(c);
+      Component::onContactStay(c);
+    }
+  };
+  ground();
+  GameObject* b = ball("Ball", {0, 0.5f, 0});
+  auto* heard = b->addComponent<Passing>();
+  steps(30);
+  EXPECT_EQ(heard->count("enter Ground"), 1);
+  EXPECT_EQ(heard->count("stay Ground"), 29);
+}
+
 TEST_F(EventsTest, SwitchedOffColliderEndsWithExitDestroyedOneSilently) {
   GameObject* zone = make("Zone", {0, 0, 0}, {4, 4, 4});
   zone->addComponent<BoxCollider>()->setTrigger(true);

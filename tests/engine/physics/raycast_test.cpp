@@ -31,7 +31,7 @@ TEST_F(RaycastTest, DownwardRayHitsTriggerTaggedPlaneAboveTheFloor) {
   EXPECT_EQ(hit.gameObject->name(), "Ground");
   EXPECT_FALSE(physics().raycast({0.5f, 3, 0}, {0, -1, 0}, 1.5f, hit));
   // The free function works on the current world; the direction need not be unit length.
-  ASSERT_TRUE(ef::physics::raycast({0.5f, 3, 0}, {0, -7, 0}, 5, hit));
+  ASSERT_TRUE(ef::physics::raycast(world, {0.5f, 3, 0}, {0, -7, 0}, 5, hit));
   EXPECT_EQ(hit.gameObject, plane);
 }
 

@@ -1,7 +1,8 @@
 // Shared materials, per-renderer instances and material properties.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 #include "engine/render/renderer.hpp"
 #include "tests/support/test_support.hpp"
 

@@ -112,7 +112,7 @@ TEST_F(TweenTest, GetterSetterTweensDriveAnyValueAndEndWithTheirOwner) {
   Fader* fader = panel->addComponent<Fader>();
   int sets = 0;
   tween::floatTween(
-      fader, [fader] { return fader->alpha; },
+      world, fader, [fader] { return fader->alpha; },
       [fader, &sets](float v) {
         fader->alpha = v;
         ++sets;
@@ -121,7 +121,7 @@ TEST_F(TweenTest, GetterSetterTweensDriveAnyValueAndEndWithTheirOwner) {
       .ease(Ease::Linear);
   Vec4 colour{1, 1, 1, 1};
   tween::vec4Tween(
-      nullptr, [&] { return colour; }, [&](const Vec4& c) { colour = c; }, Vec4(0, 0.5f, 1, 0), 0.5f);
+      world, nullptr, [&] { return colour; }, [&](const Vec4& c) { colour = c; }, Vec4(0, 0.5f, 1, 0), 0.5f);
   seconds(0.5);
   EXPECT_NEAR(fader->alpha, 0.5f, 1e-3f);
   EXPECT_EQ(colour, Vec4(0, 0.5f, 1, 0));
@@ -215,11 +215,11 @@ TEST_F(TweenTest, SpeedBasedTweensTakeDistanceOverSpeed) {
       {"local spin x by -20 at 180 deg/s",
        [](Transform& t) { return tween::localSpin(t, Axis::X, -20.0f, 180.0f).relative(); }, 20.0f / 180.0f},
       {"float 1 to 0 at 4/s",
-       [](Transform&) {
+       [](Transform& t) {
          static float v;
          v = 1;
          return tween::floatTween(
-             nullptr, [] { return v; }, [](float x) { v = x; }, 0.0f, 4.0f);
+             t.gameObject().world(), nullptr, [] { return v; }, [](float x) { v = x; }, 0.0f, 4.0f);
        },
        0.25f},
   };

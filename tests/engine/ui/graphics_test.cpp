@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
+#include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/ui/sprites.hpp"
 #include "tests/engine/ui/ui_fixture.hpp"
 
 using namespace ef;
@@ -18,6 +22,18 @@ TEST(ImageFill, AmountIsKeptWithinZeroAndOne) {
     img.setFillAmount(c.in);
     EXPECT_EQ(img.fillAmount(), c.out) << c.in;
   }
+}
+
+TEST(ImageFill, ScriptsReadTheImageByItsOwnName) {
+  World w;
+  auto* img = w.createObject("Bar")->addComponent<Image>();
+  img->setFillAmount(0.4f);
+  img->sprite = "bar";
+  EXPECT_EQ(componentTypeName(*img), "Image");
+  EXPECT_DOUBLE_EQ(std::get<double>(*readField(*img, "fillAmount")), double(0.4f));
+  EXPECT_EQ(std::get<std::string>(*readField(*img, "sprite")), "bar");
+  EXPECT_EQ(writeField(*img, "fillAmount", "7"), FieldWrite::Written);
+  EXPECT_DOUBLE_EQ(img->fillAmount(), 1.0) << "a fill written by name is clamped to 0..1 too";
 }
 
 TEST(ImageFill, LinearFillsCutTheRectFromTheirOrigin) {
@@ -38,10 +54,45 @@ TEST(ImageFill, LinearFillsCutTheRectFromTheirOrigin) {
   EXPECT_FLOAT_EQ(top.height, 5);
 }
 
-TEST(Sprites, VocabularyNamesTheShapesScenesUse) {
-  for (const char* name : {"", "rounded", "panel", "circle", "ring", "bar", "arrow", "lock", "stick_knob"})
-    EXPECT_TRUE(isKnownSprite(name)) << name;
-  EXPECT_FALSE(isKnownSprite("Rounded"));
+TEST(Sprites, PlainShapesAndTheEnginesIconsAreFoundByName) {
+  struct Case {
+    const char* name;
+    sprites::Kind kind;
+  };
+  const Case cases[] = {{"", sprites::Kind::Shape},       {"rounded", sprites::Kind::Shape},
+                        {"glow", sprites::Kind::Shape},   {"arrow", sprites::Kind::Icon},
+                        {"lock", sprites::Kind::Icon},    {"stick_knob", sprites::Kind::Icon},
+                        {"Rounded", sprites::Kind::None}, {"sword", sprites::Kind::None}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(sprites::find(c.name).kind, c.kind) << c.name;
+    EXPECT_EQ(isKnownSprite(c.name), c.kind != sprites::Kind::None) << c.name;
+  }
+  EXPECT_EQ(sprites::find("panel").index, int(PlainShape::Panel));
+  EXPECT_EQ(sprites::icons()[size_t(sprites::find("lock").index)].name, "lock");
+}
+
+TEST(Sprites, IconsAddedLaterJoinByNameUntilTheAtlasIsFull) {
+  const uint64_t before = sprites::iconsVersion();
+  ASSERT_TRUE(sprites::addIcon("test_dot", "d = length(q) - 0.5;"));
+  EXPECT_NE(sprites::iconsVersion(), before) << "the drawing code redraws its atlas";
+  sprites::Found dot = sprites::find("test_dot");
+  ASSERT_EQ(dot.kind, sprites::Kind::Icon);
+  EXPECT_EQ(size_t(dot.index), sprites::icons().size() - 1);
+  const uint64_t added = sprites::iconsVersion();
+  EXPECT_TRUE(sprites::addIcon("test_dot", "d = length(q) - 0.5;"));
+  EXPECT_EQ(sprites::iconsVersion(), added) << "the same shape again changes nothing";
+  EXPECT_TRUE(sprites::addIcon("test_dot", "d = length(q) - 0.7;"));
+  EXPECT_NE(sprites::iconsVersion(), added);
+  EXPECT_EQ(sprites::find("test_dot").index, dot.index) << "a new shape keeps its place";
+
+  LogCapture log;
+  EXPECT_FALSE(sprites::addIcon("panel", "d = 0.0;")) << "a plain shape's name";
+  EXPECT_FALSE(sprites::addIcon("", "d = 0.0;"));
+  for (int i = 0; sprites::icons().size() < size_t(sprites::kMostIcons); ++i)
+    ASSERT_TRUE(sprites::addIcon("test_fill" + std::to_string(i), "d = 0.0;"));
+  EXPECT_FALSE(sprites::addIcon("test_one_too_many", "d = 0.0;"));
+  EXPECT_FALSE(isKnownSprite("test_one_too_many"));
+  EXPECT_EQ(log.count("not added"), 3);
 }
 
 TEST_F(UiTest, DrawListFollowsHierarchyOrderAndMultipliesGroupAlpha) {

@@ -1,6 +1,7 @@
 // Hammering the cast blade straight, and the show that ends the forge run.
 #include <gtest/gtest.h>
 
+#include "engine/core/transform.hpp"
 #include "tests/game/forge/forge_scene_fixture.hpp"
 
 namespace {

@@ -19,7 +19,6 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/audio/audio_source.hpp"
-#include "engine/audio/clips.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/collider.hpp"
@@ -28,6 +27,7 @@
 #include "engine/platform/settings.hpp"
 #include "engine/platform/vibration.hpp"
 #include "engine/render/camera.hpp"
+#include "game/fx/sounds.hpp"
 #include "game/state/game_manager.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -70,7 +70,7 @@ class ForgeTest : public testing_support::WorldTest {
 
   GameObject* sound(const std::string& name) {
     GameObject* o = make(name);
-    o->addComponent<ef::AudioSource>()->clip = ef::clips::click();
+    o->addComponent<ef::AudioSource>()->clip = game::sounds::click();
     return o;
   }
   int plays(const std::string& name) { return world.service<ef::Audio>().playCount(name); }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
 #include "tests/game/forge/forge_scene_fixture.hpp"
 #include "tests/game/forge/golden.hpp"
 

@@ -1,6 +1,7 @@
 // Facing and timed-lifetime components.
 #include <gtest/gtest.h>
 
+#include "engine/core/transform.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/fx/facing.hpp"

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/core/game_object.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/renderer.hpp"
 #include "game/fx/glow.hpp"

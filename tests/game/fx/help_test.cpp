@@ -8,10 +8,11 @@
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/audio/audio_source.hpp"
-#include "engine/audio/clips.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/fx/help.hpp"
+#include "game/fx/sounds.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/state/game_manager.hpp"
 #include "tests/support/test_support.hpp"
@@ -38,10 +39,10 @@ class HelpTest : public testing_support::WorldTest {
   void build(ef::World& w) {
     auto* gp = w.createObject("GamePlay")->addComponent<GamePlayScript>();
     auto* click = w.createObject("Click")->addComponent<ef::AudioSource>();
-    click->clip = ef::clips::click();
+    click->clip = game::sounds::click();
     gp->click = click;
     w.createObject("AudioSource")->addComponent<ef::AudioSource>();
-    w.createObject("Page")->addComponent<ef::AudioSource>()->clip = ef::clips::click();
+    w.createObject("Page")->addComponent<ef::AudioSource>()->clip = game::sounds::click();
 
     ef::GameObject* book = w.createObject("Book");
     help = book->addComponent<Help>();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/camera.hpp"

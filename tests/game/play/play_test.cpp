@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/render/render_world.hpp"
 #include "game/fx/bg_sound_controller.hpp"
 #include "game/play/game_controller.hpp"

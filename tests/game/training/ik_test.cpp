@@ -1,6 +1,8 @@
 // Limb targeting on the runner, and switching its body between physics and frozen.
 #include "engine/anim/animator.hpp"
 #include "engine/character/humanoid.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "game/training/ik_control.hpp"

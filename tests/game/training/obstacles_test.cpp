@@ -1,6 +1,8 @@
 // The moving obstacles: the pendulum's arc and swing, the endless spins and bobs.
 #include <cmath>
 
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/training/obstacles.hpp"
 #include "tests/support/test_support.hpp"

@@ -2,6 +2,7 @@
 // when the stored one does not exist, the run's time, the first course's how-to and what the end
 // panels say.
 #include "engine/character/character_health.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/play/time_handler.hpp"

@@ -14,9 +14,9 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/audio/audio_source.hpp"
-#include "engine/audio/clips.hpp"
 #include "engine/audio/openal/openal_backend.hpp"
 #include "engine/audio/silent_backend.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -25,6 +25,13 @@ using namespace ef;
 namespace {
 
 namespace fs = std::filesystem;
+
+// A sine of `hz` at `amp` for `seconds` at the device's rate (a 45 ms "click"; a "music" loop).
+ClipPtr sine(const char* name, double seconds, double hz, double amp) {
+  std::vector<float> s(size_t(seconds * 44100));
+  for (size_t i = 0; i < s.size(); ++i) s[i] = float(amp * std::sin(2 * 3.14159265358979 * hz * double(i) / 44100));
+  return makeClip(name, std::move(s), 44100);
+}
 
 // OpenAL Soft reads its configuration once per process, so the output file is fixed per process.
 const fs::path& outputFolder() {
@@ -123,7 +130,7 @@ class OpenALTest : public ::testing::Test {
     backend = b.get();
     world.service<Audio>().setBackend(std::move(b));
     click = world.createObject("Click")->addComponent<AudioSource>();
-    click->clip = clips::click();
+    click->clip = sine("click", 0.045, 2300, 0.8);
   }
 
   // Runs frames in real time, so the device's mixer (which writes in real time) keeps up.
@@ -197,7 +204,7 @@ TEST(OpenALCarryOver, ALoopStartedOnTheSilentBackEndGoesOnWhereItWasOnTheDevice)
   fs::remove(outputFolder() / "out.wav", ec);
   World world;
   auto* music = world.createObject("Music")->addComponent<AudioSource>();
-  music->clip = clips::musicLoop();
+  music->clip = sine("music", 2.0, 220, 0.3);
   music->loop = true;
   music->play();
   for (int i = 0; i < 30; ++i) world.frame(1.0f / 60.0f);

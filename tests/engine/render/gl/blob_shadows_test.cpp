@@ -11,8 +11,8 @@
 
 using namespace ef;
 using ef::gl::BlobShadow;
-using ef::gl::GroundHit;
-using ef::gl::GroundQuery;
+using ef::GroundHit;
+using ef::GroundQuery;
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "engine/core/transform.hpp"
 #include "engine/render/gl/font_atlas.hpp"
 #include "engine/render/gl/gl_renderer.hpp"
 #include "engine/render/gl/ui_batch.hpp"

@@ -1,12 +1,8 @@
-#include "scenes/shapes.hpp"
+#include "game/forge/sword_shapes.hpp"
 
 #include <cmath>
 
-#include "engine/render/renderer.hpp"
-
-namespace scenes {
-
-namespace shape {
+namespace game::shape {
 
 using ef::Vec2;
 using ef::Vec3;
@@ -117,23 +113,4 @@ MeshPtr swordSilhouette(const SwordShape& s, float thickness) {
   return b.done();
 }
 
-}  // namespace shape
-
-namespace prop {
-
-ef::GameObject* custom(ef::World& w, const std::string& name, ef::Transform* parent, shape::MeshPtr mesh,
-                       const ef::Vec3& pos, const ef::Vec3& scale, std::shared_ptr<ef::Material> m,
-                       const ef::Vec3& euler) {
-  ef::GameObject* g = w.createObject(name, parent);
-  g->transform().setLocalPosition(pos);
-  g->transform().setLocalEulerAngles(euler);
-  g->transform().setLocalScale(scale);
-  auto* r = g->addComponent<ef::MeshRenderer>();
-  r->setMesh(std::move(mesh));
-  r->setMaterial(std::move(m));
-  return g;
-}
-
-}  // namespace prop
-
-}  // namespace scenes
+}  // namespace game::shape

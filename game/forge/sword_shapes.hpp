@@ -1,25 +1,21 @@
 #pragma once
-// Meshes the scenes build beyond the generated primitives: flat outlines given a thickness,
-// solids turned about an axis, and the five swords of the moulds, all in one table so that the
-// mould display, the station, the rack and the pictures show the same swords.
+// Meshes beyond the generated primitives: flat outlines given a thickness, solids turned about
+// an axis, and the five swords of the moulds, all in one table so that the mould display, the
+// station, the rack and the pictures show the same swords.
 //
 //   shape::Builder b;  b.slab(outline, y0, y1);  b.lathe(profile, sides);  b.done()  -> MeshPtr
 //   shape::swordShape(mould)            the sword of mould 1..5 (its name, sizes and colours)
 //   shape::bladeOutline(s, tipFraction) the blade's outline, guard at z = 0, point toward +z
+//   shape::bladeMesh(s, thickness)      the blade alone, made solid
 //   shape::swordSilhouette(s, t)        the whole sword as one flat piece (a mould's hollow)
-//   prop::custom(world, name, parent, mesh, pos, scale, material, euler)   an object drawing it
 
 #include <memory>
 #include <vector>
 
-#include "engine/core/engine.hpp"
 #include "engine/geometry/mesh.hpp"
 #include "engine/render/color.hpp"
-#include "engine/render/material.hpp"
 
-namespace scenes {
-
-namespace shape {
+namespace game::shape {
 
 using MeshPtr = std::shared_ptr<const ef::Mesh>;
 
@@ -61,12 +57,4 @@ std::vector<ef::Vec2> bladeOutline(const SwordShape& s, float tipFraction = 0.18
 MeshPtr bladeMesh(const SwordShape& s, float thickness);
 MeshPtr swordSilhouette(const SwordShape& s, float thickness);
 
-}  // namespace shape
-
-namespace prop {
-ef::GameObject* custom(ef::World& w, const std::string& name, ef::Transform* parent, shape::MeshPtr mesh,
-                       const ef::Vec3& pos, const ef::Vec3& scale, std::shared_ptr<ef::Material> m,
-                       const ef::Vec3& euler = {0, 0, 0});
-}  // namespace prop
-
-}  // namespace scenes
+}  // namespace game::shape

@@ -1,6 +1,6 @@
 #pragma once
-// GroundQuery: what the blob shadows ask about the world below an object, answered by the front
-// end (from its physics); the drawing code itself knows no physics.
+// GroundQuery: what the drawing code's blob shadows ask about the world below an object,
+// answered by the front end (from its physics); the drawing code itself knows no physics.
 //
 //   q.below(world, from, maxDrop)   the first solid surface straight below `from`, at most
 //                                   maxDrop metres down: its point and normal; nothing when none
@@ -16,11 +16,9 @@
 #include "engine/math/math.hpp"
 
 namespace ef {
+
 class GameObject;
 class World;
-}  // namespace ef
-
-namespace ef::gl {
 
 struct GroundHit {
   Vec3 point{0};
@@ -32,4 +30,4 @@ struct GroundQuery {
   std::function<bool(const GameObject& obj)> movesAlone;
 };
 
-}  // namespace ef::gl
+}  // namespace ef

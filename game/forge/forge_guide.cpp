@@ -1,0 +1,164 @@
+#include "game/forge/forge_guide.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "game/forge/dye_selection.hpp"
+#include "game/forge/forge_handler.hpp"
+#include "game/forge/forge_tools.hpp"
+#include "game/forge/minerals.hpp"
+#include "game/fx/palette.hpp"
+#include "game/state/game_manager.hpp"
+#include "game/state/player_prefs.hpp"
+
+namespace {
+
+using game::Palette;
+
+bool shownNow(const ef::Ref<ef::GameObject>& obj) { return obj && obj->activeInScene(); }
+
+const char* mouldName(int mould) {
+  const char* n = SwordDescription::swordName(mould);
+  return n ? n : "sword";
+}
+
+void setShown(ef::GameObject* obj, bool on) {
+  if (obj && obj->switchedOn() != on) obj->setActive(on);
+}
+
+// A hint's band is its label's parent: it shows while there is something to say.
+void show(const ef::Ref<ef::Text>& label, const std::string& text) {
+  if (!label) return;
+  ef::GameObject* back = label->transform().parent() ? &label->transform().parent()->gameObject() : nullptr;
+  if (!text.empty()) label->text = text;
+  setShown(back, !text.empty());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- ForgeGuide
+
+void ForgeGuide::start() { firstRun_ = _PlayerPrefs::GetSwordsTotalNumber() == 0; }
+
+void ForgeGuide::update() {
+  const GameManager& gm = GameManager::Instance();
+  double now = world().time().time();
+  int picks = 0;
+  for (auto& m : moulds) picks += m ? m->picks() : 0;
+  if (picks != picks_) {
+    picks_ = picks;
+    noteUntil_ = now + 2.5;
+  }
+  int mould = _PlayerPrefs::GetDyeNumber();
+  if (mouldLine) mouldLine->text = std::string("You will cast a ") + mouldName(mould);
+
+  bool forging = shownNow(station);
+  std::string top;
+  if (!forging) {
+    if (now < noteUntil_)
+      top = std::string("This mould makes a ") + mouldName(mould);
+    else if (firstRun_ && picks_ == 0)
+      top = "Tap a mould on the display to choose your sword";
+    else if (firstRun_ && !shownNow(forgeEntry))
+      top = "Walk to the forge";
+  }
+  show(walkingHint, top);
+
+  std::string bottom;
+  int minerals = counter ? counter->mineralCount() : 0;
+  bool onAnvil = sword && !sword->colliders.empty() && shownNow(sword->colliders[0]);
+  if (forging && firstRun_) {
+    if (!gm.SwordType && minerals == 0)
+      bottom = "Drag the hammer over the stones to break them";
+    else if (!gm.SwordType)
+      bottom = "Watch the bowl fill: its first three minerals make your sword";
+    else if (onAnvil && gm.StraightSwordCounter < 4)
+      bottom = "Drag the anvil hammer along the blade";
+  }
+  show(stepHint, bottom);
+
+  // The bowl's count, while the stones fall.
+  bool counting = forging && !gm.SwordType;
+  setShown(mineralCounter.get(), counting);
+  if (counting) {
+    int n = std::min(minerals, 3);
+    if (mineralText) mineralText->text = "Minerals in the bowl: " + std::to_string(n) + "/3";
+    for (size_t i = 0; i < mineralGems.size(); ++i)
+      if (mineralGems[i]) mineralGems[i]->color = int(i) < n ? Palette::gold : ef::Color{1, 1, 1, 0.25f};
+  }
+
+  if (arrowTarget) arrowTarget->transform().setPosition(firstRun_ && picks_ == 0 ? displaySpot : forgeSpot);
+}
+
+// ---------------------------------------------------------------- GradeBanner
+
+void GradeBanner::update() {
+  const GameManager& gm = GameManager::Instance();
+  double now = world().time().time();
+  if (gm.SwordType && !seen_) {
+    seen_ = true;
+    until_ = now + 3.5;
+    if (grade) {
+      grade->text = *gm.SwordType;
+      grade->color = game::gradeColor(*gm.SwordType);
+    }
+  }
+  setShown(banner.get(), seen_ && (now < until_ || shownNow(finale)));
+}
+
+// ---------------------------------------------------------------- SwordCard
+
+void SwordCard::onEnable() {
+  const GameManager& gm = GameManager::Instance();
+  if (name) name->text = mouldName(_PlayerPrefs::GetDyeNumber());
+  std::string g = gm.SwordType.value_or("");
+  if (grade) {
+    grade->text = g;
+    grade->color = game::gradeColor(g);
+  }
+  if (price) price->text = std::to_string(gm.SwordPrice) + " coins";
+}
+
+// ---------------------------------------------------------------- CoinCounter
+
+CoinCounter::CoinCounter() : coinsColor(Palette::cream) {}
+
+void CoinCounter::start() { shown_ = _PlayerPrefs::GetCoins(); }
+
+void CoinCounter::afterMotion() {
+  int now = _PlayerPrefs::GetCoins();
+  if (now != target_ && now > shown_) {
+    from_ = shown_;
+    target_ = now;
+    t_ = 0;
+    // Balances are whatever was stored: the difference may not fit an int.
+    if (gain) gain->text = "+" + std::to_string(int64_t(now) - from_);
+  }
+  if (target_ < 0) {
+    shown_ = now;
+    return;
+  }
+  t_ += world().time().realDeltaTime();
+  float k = std::min(1.0f, t_ / kSeconds);
+  shown_ = int(from_ + std::llround(double(int64_t(target_) - from_) * (1 - (1 - k) * (1 - k))));
+  bool counting = k < 1;
+  if (running) {
+    running->text = std::to_string(shown_);
+    setShown(&running->gameObject(), counting);
+  }
+  if (coins) coins->color = counting ? ef::Color{0, 0, 0, 0} : coinsColor;
+  if (gain) {
+    setShown(&gain->gameObject(), counting);
+    if (auto* rt = gain->getComponent<ef::RectTransform>()) rt->anchoredPosition = gainFrom + (gainTo - gainFrom) * k;
+    gain->color = ef::Color{Palette::gold.r, Palette::gold.g, Palette::gold.b, 1 - k * k};
+  }
+  if (!counting) {
+    shown_ = target_;
+    target_ = -1;
+  }
+}
