@@ -43,7 +43,7 @@ void installAdOverlay(ef::World& world) {
   ui::label(screen->gameObject(), "AdText", "A simulated ad. Close it to go back to the game.", {0, -60, 760, 200}, 44,
             Palette::cream)
       ->wrap = true;
-  ef::Button* close = ui::button(screen->gameObject(), "AdClose", nullptr, "", "", {-90, -90, 130, 130, 1.0f, 1.0f},
+  ef::Button* close = ui::button(screen->gameObject(), "AdClose", nullptr, "", "", {-95, -95, 140, 140, 1.0f, 1.0f},
                                  Palette::brick, "", "close");
   close->onClick = [&world] { world.service<ef::Ads>().closeShowing(); };
   screen->gameObject().setActive(false);

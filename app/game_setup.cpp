@@ -7,6 +7,7 @@
 #include "engine/platform/data_folder.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/fx/comfort.hpp"
 #include "game/fx/icons.hpp"
 #include "game/fx/sounds.hpp"
 #include "game/names.hpp"
@@ -50,6 +51,8 @@ bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string
   // Routing first: presses reach the UI before the world.
   world.service<ef::Input>();
   world.service<ef::UiSystem>();
+  // The player's settings reach the sound, the text and the vibration from the first frame on.
+  game::installComfortSettings(world);
   world.scenes().setBuildList(scenes::buildList());
   if (!opts.scene.empty() && world.scenes().indexOf(opts.scene) < 0) {
     error = "unknown scene '" + opts.scene + "'";

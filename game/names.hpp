@@ -32,6 +32,12 @@ inline constexpr std::string_view Limit = "Limit";
 inline constexpr std::string_view Page = "Page";
 inline constexpr std::string_view Hit = "Hit";
 inline constexpr std::string_view Mud = "Mud";
+// Beyond those: a sale's coins, and the ambience under play (the smithy's fire; sea and wind
+// on the courses).
+inline constexpr std::string_view Coin = "Coin";
+inline constexpr std::string_view FireAmbience = "FireAmbience";
+inline constexpr std::string_view SeaAmbience = "SeaAmbience";
+inline constexpr std::string_view WindAmbience = "WindAmbience";
 }  // namespace sound
 
 namespace tag {

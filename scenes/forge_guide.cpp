@@ -92,6 +92,7 @@ void buildForgeGuide(ef::World& w, ForgeParts& parts) {
   swordText->wrap = true;
   parts.counter->swordText = swordText;
   ef::Text* gradeLabel = ui::label(bb, "GradeText", "", {0, -70, 600, 80}, 66, Palette::gold, true);
+  ui::gradeBadge(*gradeLabel, {-270, 0, 80, 80});
   bb.setActive(false);
 
   // The finished sword's card, in the bottom band.
@@ -102,6 +103,7 @@ void buildForgeGuide(ef::World& w, ForgeParts& parts) {
   auto* sc = cg.addComponent<SwordCard>();
   sc->name = ui::label(cg, "SwordName", "", {0, 62, 920, 84}, 66, Palette::gold, true);
   sc->grade = ui::label(cg, "SwordGrade", "", {-210, -32, 400, 74}, 52, Palette::cream, true);
+  ui::gradeBadge(*sc->grade, {-238, 0, 74, 74});
   ui::panel(cg, "CoinIcon", {94, -32, 66, 66}, Palette::gold, "coin")->takesPresses = false;
   sc->price = ui::label(cg, "SwordPrice", "", {300, -32, 320, 74}, 52, Palette::cream, true, ef::TextAlign::MiddleLeft);
   sc->price->wrap = false;

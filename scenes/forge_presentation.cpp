@@ -27,6 +27,7 @@
 #include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 #include "scenes/forge_parts.hpp"
+#include "scenes/forge_scene.hpp"
 #include "scenes/kit.hpp"
 
 namespace scenes {
@@ -196,13 +197,13 @@ void buildStationProgress(ef::World& w, const ForgeParts& parts) {
 void buildForgeArrow(ef::World& w, ForgeParts& parts) {
   // The arrow turns over the player's head, where the stick and the look pad never hide it
   // (at the feet it lay under them whenever its target was behind the player). What it points
-  // at, at the same height: the front of the forge station, or, until a first run has a mould,
-  // the front of the mould display (the guide moves it).
+  // at, at the same height: the front of the furnace, where the forge button shows, or, until a
+  // first run has a mould, the mould display (the guide moves it).
   constexpr float kOverHead = 2.0f;
-  parts.forgeSpot = {0, kOverHead, 2.1f};
+  parts.forgeSpot = kForgeSpot + ef::Vec3(0, kOverHead, 0);
   if (parts.mouldDisplay) {
     ef::Vec3 d = parts.mouldDisplay->transform().position();
-    parts.displaySpot = {d.x, kOverHead, d.z + 1.2f};
+    parts.displaySpot = {d.x, kOverHead, d.z};
   } else {
     parts.displaySpot = parts.forgeSpot;
   }
@@ -219,10 +220,19 @@ void buildForgeArrow(ef::World& w, ForgeParts& parts) {
   for (ef::Transform* part : pivot->transform().children())
     if (auto* r = part->gameObject().getComponent<ef::MeshRenderer>()) r->castShadows = false;
 
-  // Only while the player walks about without the forge in front of them.
+  // Only while the player walks about without the forge in front of them, and only while it
+  // reads as pointing somewhere: an arrow that comes straight at the camera shows no way at
+  // all, and seemed to point at whatever stood behind it (the rack's place of a sword just sold).
   auto* link = w.createObject("ForgeArrowCue")->addComponent<ShowWhile>();
   ef::Ref<ef::GameObject> button(parts.forgeButton);
-  link->condition = [button] { return button && !button->activeInScene(); };
+  ef::Ref<ef::GameObject> arrow(pivot), target(point);
+  link->condition = [button, arrow, target] {
+    if (!button || button->activeInScene() || !arrow || !target) return false;
+    ef::Camera* cam = ef::Camera::main(arrow->world());
+    ef::Vec3 way = target->transform().position() - arrow->transform().position();
+    if (!cam || glm::length(way) < 1e-3f) return true;
+    return glm::dot(glm::normalize(way), -cam->transform().forward()) < std::cos(45.0f * ef::kDeg2Rad);
+  };
   link->objects.emplace_back(pivot);
 }
 

@@ -2,6 +2,7 @@
 // with one rack model per mould, the description and limit popups, the forge button, the
 // anvil hammers' strike, and the inventory and shop panels.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "game/play/game_play_script.hpp"
 #include "game/play/level_setup.hpp"
 #include "scenes/forge_parts.hpp"
+#include "scenes/forge_scene.hpp"
 #include "scenes/kit.hpp"
 
 namespace scenes {
@@ -78,6 +80,18 @@ ef::Vec3 rackPlace(int slot) {
   constexpr float kRowTop[3] = {0.5f, 1.52f, 2.54f};
   int row = std::clamp((slot - 1) / 8, 0, 2), col = std::clamp((slot - 1) % 8, 0, 7);
   return {5.845f, kRowTop[row], 1.5f + float(col)};
+}
+
+// A step and a half back from the place and to its left (seen from the room), turned to it: the
+// rack's view looks past the character's shoulder, never through it.
+ef::Vec3 rackReturnSpot(int slot) {
+  ef::Vec3 p = rackPlace(slot);
+  return {p.x - 2.3f, 0, p.z - 1.4f};
+}
+
+float rackReturnYaw(int slot) {
+  ef::Vec3 d = rackPlace(slot) - rackReturnSpot(slot);
+  return std::atan2(d.x, d.z) * ef::kRad2Deg;
 }
 
 namespace {
@@ -148,6 +162,7 @@ void buildDescriptionPopup(ef::GameObject& canvas, ForgeHandler& fh) {
   fh.nameText = ui::label(*sb, "nameText", "", {0, 150, 760, 100}, 72, Palette::ink, true);
   ui::panel(*sb, "RankBack", {0, 50, 420, 90}, Color::hex(0x3a2a20), "bar")->takesPresses = false;
   fh.rankText = ui::label(*sb, "rankText", "", {0, 50, 400, 80}, 54, Palette::cream, true);
+  ui::gradeBadge(*fh.rankText, {-265, 0, 84, 84});
   look->rank = fh.rankText;
   ui::panel(*sb, "CoinIcon", {-150, -60, 76, 76}, Palette::gold, "coin")->takesPresses = false;
   fh.priceText = ui::label(*sb, "priceText", "", {95, -60, 380, 90}, 56, Palette::ink, true, ef::TextAlign::MiddleLeft);
@@ -233,9 +248,9 @@ void buildShop(ef::GameObject& panel, ef::GameObject* rack) {
                           ef::TextAlign::MiddleLeft);
   auto tab = [&](const std::string& name, const char* op, float x, const char* caption, Color c) {
     ef::Image* outline =
-        ui::panel(*shopBody, name + "Outline", {x, -340, 350, 130, 0.5f, 1.0f}, Palette::gold, "rounded");
+        ui::panel(*shopBody, name + "Outline", {x, -340, 350, 164, 0.5f, 1.0f}, Palette::gold, "rounded");
     outline->takesPresses = false;
-    ui::button(*shopBody, name + "Tab", shop, op, "", {x, -340, 320, 110, 0.5f, 1.0f}, c, caption, "", 48);
+    ui::button(*shopBody, name + "Tab", shop, op, "", {x, -340, 320, 140, 0.5f, 1.0f}, c, caption, "", 48);
     return &outline->gameObject();
   };
   ef::GameObject* buyOutline = tab("buy", "BtnBuyItems", -190, "Minerals", Palette::ember);
@@ -243,7 +258,7 @@ void buildShop(ef::GameObject& panel, ef::GameObject* rack) {
 
   // A page: a heading and lines of text with an icon, drawn on the paper (not as buttons).
   auto page = [&](const std::string& name, const std::string& heading) {
-    ef::GameObject& p = ui::element(*shopBody, name, {0, -130, 780, 900, 0.5f, 0.5f})->gameObject();
+    ef::GameObject& p = ui::element(*shopBody, name, {0, -155, 780, 900, 0.5f, 0.5f})->gameObject();
     ui::label(p, "Heading", heading, {0, 400, 760, 80}, 40, Palette::emberDark, true)->wrap = true;
     return &p;
   };

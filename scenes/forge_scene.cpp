@@ -30,11 +30,13 @@
 #include "game/forge/melting.hpp"
 #include "game/forge/minerals.hpp"
 #include "game/forge/player_raycaster.hpp"
+#include "game/forge/spot_view.hpp"
 #include "game/forge/stones.hpp"
 #include "game/forge/sword_shapes.hpp"
 #include "game/fx/sounds.hpp"
 #include "game/names.hpp"
 #include "game/play/game_controller.hpp"
+#include "game/state/game_manager.hpp"
 #include "scenes/forge_parts.hpp"
 #include "scenes/kit.hpp"
 
@@ -114,6 +116,9 @@ const ef::Mesh* boxHull(const ef::Vec3& size, const ef::Vec3& centre) {
   made.push_back({size, centre, std::move(m)});
   return made.back().mesh.get();
 }
+
+// The mould display: where it stands, and the room each mould has along it.
+constexpr float kMouldSpacing = 0.66f;
 
 // A world canvas of text on a plaque that faces +z: `size` in millimetres on the plaque.
 ef::Text* plaqueText(ef::World& w, ef::Transform* plaque, const std::string& text, ef::Vec2 size, float letters,
@@ -217,12 +222,15 @@ void buildSmithyRoom(ef::World& w, ForgeParts& parts) {
 
 void buildMouldDisplay(ef::World& w, ForgeParts& parts) {
   ForgeLook look;
-  // Left of the forge, facing the room, where the player sees it from the door of the smithy.
-  ef::GameObject* display = prop::empty(w, "MouldDisplay", nullptr, {-1.95f, 0, 0.35f});
+  // Left of the forge, facing the room. Its own view (the spot view in buildForge) frames it
+  // whole across a portrait screen: from there each mould is a tap of over 44 px and each name
+  // over 12 px tall on a 360 x 640 phone.
+  ef::GameObject* display = prop::empty(w, "MouldDisplay", nullptr, kDisplayAt);
   ef::Transform* d = &display->transform();
   display->addComponent<DyeObjects>();
-  solid(prop::box(w, "DisplayTable", d, {0, 0.4f, 0}, {2.76f, 0.8f, 0.8f}, look.stand));
-  prop::box(w, "DisplayTop", d, {0, 0.81f, 0}, {2.82f, 0.03f, 0.86f}, look.beam);
+  constexpr float kLength = kMouldSpacing * 5 + 0.2f;
+  solid(prop::box(w, "DisplayTable", d, {0, 0.4f, 0}, {kLength, 0.8f, 0.8f}, look.stand));
+  prop::box(w, "DisplayTop", d, {0, 0.81f, 0}, {kLength + 0.06f, 0.03f, 0.86f}, look.beam);
   std::vector<ef::Ref<ef::GameObject>> dyes, texts, cylinders;
   // One scale for every hollow, the longest sword filling its plate: a short sword's mould shows
   // a short sword.
@@ -230,25 +238,29 @@ void buildMouldDisplay(ef::World& w, ForgeParts& parts) {
   for (int i = 0; i < 5; ++i) longest = std::max(longest, shape::swordShape(i + 1).length());
   for (int i = 0; i < 5; ++i) {
     const shape::SwordShape& sword = shape::swordShape(i + 1);
-    float x = -1.02f + float(i) * 0.51f;
+    float x = (float(i) - 2) * kMouldSpacing;
     ef::GameObject* cyl = prop::mesh(w, "MouldStand" + std::to_string(i + 1), d, Primitive::Cylinder,
-                                     {x, 0.86f, -0.02f}, {0.46f, 0.07f, 0.46f}, look.iron);
+                                     {x, 0.86f, -0.02f}, {0.52f, 0.07f, 0.52f}, look.iron);
     // The mould leans toward the room on its stand; the sword it casts is its hollow, drawn in
     // bright steel so its outline reads from across the smithy.
-    ef::GameObject* mould = prop::empty(w, "Mould" + std::to_string(i + 1), d, {x, 1.02f, -0.02f}, {40, 0, 0});
-    prop::box(w, "Plate", &mould->transform(), {0, 0, 0}, {0.44f, 0.07f, 0.52f}, look.mouldIron);
-    float fit = 0.46f / longest;
+    ef::GameObject* mould = prop::empty(w, "Mould" + std::to_string(i + 1), d, {x, 1.04f, -0.02f}, {40, 0, 0});
+    prop::box(w, "Plate", &mould->transform(), {0, 0, 0}, {0.54f, 0.07f, 0.6f}, look.mouldIron);
+    float fit = 0.54f / longest;
     float guardAt = (sword.blade - sword.length() * 0.5f + 0.0f) * fit;
     prop::custom(w, "Groove", &mould->transform(), shape::swordSilhouette(sword, 0.02f), {0, 0.03f, -guardAt},
                  {fit, 1, fit}, look.outlineSteel, {0, 180, 0});
-    mould->addComponent<ef::BoxCollider>(ef::Vec3(0.48f, 0.3f, 0.56f));
+    // The pick area fills its share of the display: a tap anywhere over the plate takes it.
+    mould->addComponent<ef::BoxCollider>(ef::Vec3(kMouldSpacing - 0.02f, 0.34f, 0.66f));
     noShadows(mould);
     auto* sel = mould->addComponent<DyeSelection>();
     sel->id = i + 1;
-    // Its name on a plaque on the table's front edge.
-    ef::GameObject* label = prop::empty(w, "MouldLabel" + std::to_string(i + 1), d, {x, 0.6f, 0.42f});
-    prop::box(w, "Plaque", &label->transform(), {0, 0, 0}, {0.49f, 0.2f, 0.03f}, look.plaque);
-    plaqueText(w, &label->transform(), sword.name, {480, 190}, 72, Palette::ink)->wrap = false;
+    // Its name on a plaque on the table's front edge, a word a line, leaning back to face the
+    // display's view above the room.
+    ef::GameObject* label = prop::empty(w, "MouldLabel" + std::to_string(i + 1), d, {x, 0.6f, 0.48f}, {-25, 0, 0});
+    prop::box(w, "Plaque", &label->transform(), {0, 0, 0}, {kMouldSpacing - 0.012f, 0.34f, 0.03f}, look.plaque);
+    std::string name = sword.name;
+    if (size_t space = name.find(' '); space != std::string::npos) name[space] = '\n';
+    plaqueText(w, &label->transform(), name, {(kMouldSpacing - 0.02f) * 1000, 320}, 123, Palette::ink)->bold = false;
     dyes.emplace_back(mould);
     texts.emplace_back(label);
     cylinders.emplace_back(cyl);
@@ -650,10 +662,16 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   l->intensity = 0.9f;
   l->range = 9;
 
-  // Walking: the forward probe shows the forge entry when the character faces the station.
-  ef::GameObject* entry =
-      trigger(w, "ForgeFront", &parts.room->transform(), {0, 0.6f, 2.3f}, {3.2f, 1.2f, 0.3f}, game::tag::Plane);
-  (void)entry;
+  // Walking: the forward probe shows the forge entry when the character faces the furnace, where
+  // the hint and the arrow lead. Its face stands just before the furnace and reaches past it on
+  // both sides: from two metres off the fire, and right up to it, the button shows, and it stays
+  // while the character faces the furnace or the wall behind it. There is no walking past it.
+  trigger(w, "ForgeFront", &parts.room->transform(), {0, 0.6f, kForgeFrontZ}, {4.4f, 1.2f, 0.2f}, game::tag::Plane);
+  // And either side of the space before the furnace: a character turning along the fire keeps
+  // its button; only turning back to the open room lets it go.
+  for (float side : {-1.0f, 1.0f})
+    trigger(w, side < 0 ? "ForgeSideLeft" : "ForgeSideRight", &parts.room->transform(),
+            {side * 1.45f, 0.6f, kForgeFrontZ + 0.7f}, {0.1f, 1.2f, 1.6f}, game::tag::Plane);
   ef::GameObject& h = *hud.hudRoot;
   ef::Image* forgePanel =
       ui::panel(h, "ForgeEntry", {0, 740, 760, 360, 0.5f, 0.0f}, Color{0.1f, 0.07f, 0.05f, 0.78f}, "rounded");
@@ -667,6 +685,32 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   ef::GameObject& controls = *mobileControls(h);
   parts.joystick = &controls;
 
+  // The mould display's own view, while the character stands before it (where the game starts).
+  // It looks over the character's head at the whole display from the room.
+  auto* view = w.createObject("MouldDisplayView")->addComponent<SpotView>();
+  view->camera = rig.camera;
+  view->player = rig.player;
+  view->station = parts.station;
+  view->spot = kDisplayZone;
+  view->radius = kDisplayZoneRadius;
+  view->lookAt = kDisplayAt + ef::Vec3(0, 0.78f, 0);
+  view->eye = view->lookAt + ef::Vec3(0, 2.45f, 4.88f);
+
+  // Back from a forge run (the run ends by loading the smithy again, before the new scene clears
+  // the run's record), the character stands by the new sword's place and a view of the rack
+  // frames it, until the character walks off.
+  const GameManager& gm = GameManager::Instance();
+  if (gm.SwordType && gm.currentSwordNumber >= 1 && gm.currentSwordNumber <= 24) {
+    auto* rackView = w.createObject("RackView")->addComponent<SpotView>();
+    rackView->camera = rig.camera;
+    rackView->player = rig.player;
+    rackView->station = parts.station;
+    rackView->spot = rackReturnSpot(gm.currentSwordNumber);
+    rackView->radius = 1.0f;
+    rackView->lookAt = rackPlace(gm.currentSwordNumber) + ef::Vec3(-0.1f, 0.3f, 0);
+    rackView->eye = rackView->lookAt + ef::Vec3(-2.4f, 0.6f, 0.7f);
+  }
+
   // A spare anvil by the station, so the forge corner reads as a forge from afar.
   ForgeLook deco;
   solid(
@@ -679,6 +723,10 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   soundObject(w, game::sound::Melting, game::sounds::sizzle(), 0.8f, true);
   soundObject(w, game::sound::Pour, game::sounds::pour(), 0.8f, true);
   soundObject(w, game::sound::DyeSelection, game::sounds::thud(), 0.9f);
+  // The fire is heard all the time the smithy is (under the effects, under their volume), and
+  // the coins of a sale.
+  soundObject(w, game::sound::FireAmbience, game::sounds::fireCrackle(), 0.45f, true)->playWhenEnabled = true;
+  soundObject(w, game::sound::Coin, game::sounds::coin(), 0.8f);
 
   buildForgeRun(w, parts);
   buildForgeGlow(w, parts);

@@ -253,14 +253,15 @@ void addStates(ef::GameObject& page, ef::AnimState* turn) {
 
 ef::Button* arrow(ef::GameObject& parent, const std::string& name, Help* help, const char* op, float x,
                   const char* icon) {
-  return ui::button(parent, name, help, op, "", {x, 90, 170, 130, 0.5f, 0.0f}, Palette::ember, "", icon);
+  return ui::button(parent, name, help, op, "", {x, 95, 170, 140, 0.5f, 0.0f}, Palette::ember, "", icon);
 }
 
 }  // namespace
 
 void buildHelpBook(ef::GameObject& helpPanel) {
   ef::GameObject& body = helpPanel.transform().find("Body")->gameObject();
-  ef::Image* cover = ui::panel(body, "Book", {0, 30, 800, 1160}, Palette::woodDark, "rounded");
+  // Clear of the close button above it and the page arrows below.
+  ef::Image* cover = ui::panel(body, "Book", {0, 10, 800, 1160}, Palette::woodDark, "rounded");
   cover->takesPresses = false;
   ef::GameObject& book = cover->gameObject();
   auto* help = book.addComponent<Help>();

@@ -6,6 +6,7 @@
 #include "engine/render/light.hpp"
 #include "engine/render/render_world.hpp"
 #include "game/fx/bg_sound_controller.hpp"
+#include "game/fx/grade_marks.hpp"
 #include "game/fx/sounds.hpp"
 
 namespace scenes {
@@ -95,6 +96,19 @@ ef::GameObject* loadingPanel(ef::GameObject& parent, const std::string& name, ef
   return &root;
 }
 
+void gradeBadge(ef::Text& gradeLabel, const Box& at) {
+  ef::Image* mark = panel(gradeLabel.gameObject(), "GradeMark", at, Palette::stone, "grade_common");
+  mark->takesPresses = false;
+  ef::Text* letter =
+      label(mark->gameObject(), "Letter", "", {0, -at.h * 0.04f, at.w, at.h}, at.h * 0.5f, Palette::ink, true);
+  letter->wrap = false;
+  auto* badge = gradeLabel.gameObject().addComponent<GradeMarkBadge>();
+  badge->grade = &gradeLabel;
+  badge->mark = mark;
+  badge->letter = letter;
+  mark->gameObject().setActive(false);
+}
+
 }  // namespace ui
 
 namespace mat {
@@ -170,6 +184,7 @@ void backgroundMusic(ef::World& w) {
   g->addComponent<BgSoundController>();
   auto* src = g->addComponent<ef::AudioSource>();
   src->clip = game::sounds::musicLoop();
+  src->group = ef::AudioGroup::Music;  // under the player's music volume
   src->loop = true;
   src->volume = 1;
   src->playWhenEnabled = true;

@@ -63,6 +63,9 @@ ef::GameObject* popup(ef::GameObject& parent, const std::string& name, float w, 
 // panel; *fillOut is the fill image object.
 ef::GameObject* loadingPanel(ef::GameObject& parent, const std::string& name, ef::GameObject** fillOut,
                              const std::string& tip);
+// The grade's shape and letter beside a label whose text is a grade (game/fx/grade_marks.hpp),
+// at `at` from the label's centre; shown while the player has grade marks on.
+void gradeBadge(ef::Text& gradeLabel, const Box& at);
 
 }  // namespace ui
 

@@ -20,6 +20,7 @@
 #include "scenes/backdrops.hpp"
 #include "scenes/kit.hpp"
 #include "scenes/scenes.hpp"
+#include "scenes/settings_panel.hpp"
 
 namespace scenes {
 
@@ -120,11 +121,16 @@ Vec3 onPlaneZ0(Vec2 fromCentre, const Vec3& eye, float pitch, float fov) {
   return eye + world * (-eye.z / world.z);
 }
 
+// The level selection's grid: two columns of five rows, from the top row's centre down, in
+// reference pixels from the screen's middle. The bottom keeps clear for the Start button, the
+// hint under it and the banner under that.
+constexpr float kGridTop = 530, kGridRow = 228;
+
 // A bobbing arrow beside the newest course open to the player, in the margin next to its button.
 void nextCourseArrow(ef::World& w) {
   int level = std::clamp(w.service<ef::Settings>().getInt("M2Level"), 1, 10);
   int col = (level - 1) % 2, row = (level - 1) / 2;
-  float y = 520.0f - float(row) * 240.0f;
+  float y = kGridTop - float(row) * kGridRow;
   // Left column: from the left margin pointing right; right column: from the right, pointing left.
   // The bob carries it 0.2 m (some 45 reference pixels) toward +x.
   Vec2 tip = col == 0 ? Vec2(-470, y) : Vec2(430, y);
@@ -171,18 +177,27 @@ void buildMainMenu(ef::World& w) {
   roundButton("RateButton", "RateUs", 0, "star", "Rate us")->gameObject().addComponent<ButtonEffect>();
   roundButton("PrivacyButton", "BtnPrivacyPolicy", 320, "book", "Privacy");
 
-  // Settings popup with the sound switch.
-  ef::GameObject* settings = ui::popup(c, "settingPopup", 820, 760, "Settings");
+  // Settings popup: the sound switch, and beside it the player's other settings.
+  constexpr float kSoundRow = 230;
+  ef::GameObject* settings =
+      ui::popup(c, "settingPopup", 1000, kSoundRow + kSettingsRow * float(kSettingsRows + 1) + 10, "Settings");
   ef::GameObject& sBody = settings->transform().find("Body")->gameObject();
-  ui::panel(sBody, "SoundBack", {0, 10, 280, 280}, Palette::ember, "circle")->takesPresses = false;
+  ef::Text* soundCaption = ui::label(sBody, "SoundRowLabel", "Sound", {-270, -kSoundRow, 380, 120, 0.5f, 1.0f}, 46,
+                                     Palette::ink, true, ef::TextAlign::MiddleLeft);
+  soundCaption->wrap = false;
+  ui::panel(sBody, "SoundBack", {330, -kSoundRow, 160, 160, 0.5f, 1.0f}, Palette::ember, "circle")->takesPresses =
+      false;
   // The switch shows the sound as it is when the menu opens (the menu itself only sets the "on"
-  // picture), and says it in words under it.
-  ef::Image* soundImg = ui::panel(sBody, "soundButton", {0, 10, 220, 220}, Palette::cream,
+  // picture), and says it in words beside it.
+  ef::Image* soundImg = ui::panel(sBody, "soundButton", {330, -kSoundRow, 140, 140, 0.5f, 1.0f}, Palette::cream,
                                   GameManager::Instance().sound ? "sound_on" : "sound_off");
   soundImg->gameObject().addComponent<ef::Button>()->bind(menu, "BtnSoundHandle");
-  ef::Text* soundState = ui::label(sBody, "SoundLabel", "", {0, -200, 400, 80}, 52, Palette::ink, true);
+  ef::Text* soundState =
+      ui::label(sBody, "SoundLabel", "", {90, -kSoundRow, 280, 100, 0.5f, 1.0f}, 44, Palette::ink, true);
+  soundState->wrap = false;
   soundState->gameObject().addComponent<SoundStateText>()->label = soundState;
-  ui::button(sBody, "CloseButton", menu, "BtnCross", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick, "", "close");
+  settingsRows(*settings, sBody, kSoundRow + kSettingsRow, click);
+  ui::button(sBody, "CloseButton", menu, "BtnCross", "", {-80, -80, 140, 140, 1.0f, 1.0f}, Palette::brick, "", "close");
   slideIn(sBody, SlideType::FromTop);
   settings->setActive(false);
 
@@ -206,7 +221,7 @@ void buildMainMenu(ef::World& w) {
            "Emberforge keeps your progress on this device. Ads may use your data. Please read and accept the "
            "privacy policy to play.",
            150, 800, 420);
-  ui::button(pBody, "LinkButton", menu, "BtnSiteLink", "", {0, -90, 600, 110}, Palette::slate, "Read the policy",
+  ui::button(pBody, "LinkButton", menu, "BtnSiteLink", "", {0, -90, 600, 140}, Palette::slate, "Read the policy",
              "book", 44);
   ui::button(pBody, "AcceptButton", menu, "BtnAccept", "", {-210, 130, 360, 150, 0.5f, 0.0f}, Palette::leaf, "Accept");
   ui::button(pBody, "DeclineButton", menu, "BtnDecline", "", {210, 130, 360, 150, 0.5f, 0.0f}, Palette::brick,
@@ -325,12 +340,12 @@ void buildLevelSelection(ef::World& w) {
   for (int level = 1; level <= 10; ++level) {
     int col = (level - 1) % 2, row = (level - 1) / 2;
     float x = col == 0 ? -230.0f : 230.0f;
-    float y = 520.0f - float(row) * 240.0f;
+    float y = kGridTop - float(row) * kGridRow;
     std::string n = std::to_string(level);
-    ef::Image* outline = ui::panel(c, "LevelOutline" + n, {x, y, 420, 184}, Palette::gold, "rounded");
+    ef::Image* outline = ui::panel(c, "LevelOutline" + n, {x, y, 420, 176}, Palette::gold, "rounded");
     outline->takesPresses = false;
     ef::Button* b =
-        ui::button(c, "LevelButton" + n, sel, "BtnLevel", n, {x, y, 380, 164}, Palette::woodDark, "Level " + n);
+        ui::button(c, "LevelButton" + n, sel, "BtnLevel", n, {x, y, 380, 156}, Palette::woodDark, "Level " + n);
     ef::Image* lock = ui::panel(b->gameObject(), "Lock" + n, {150, 46, 90, 90}, Palette::gold, "lock");
     lock->takesPresses = false;
     outline->gameObject().setActive(false);
@@ -338,7 +353,7 @@ void buildLevelSelection(ef::World& w) {
     outlines.emplace_back(&outline->gameObject());
     // The course's stars under its button.
     ef::Image* starsBack =
-        ui::panel(c, "LevelStars" + n, {x, y - 118, 196, 46}, Color{0.1f, 0.07f, 0.05f, 0.6f}, "bar");
+        ui::panel(c, "LevelStars" + n, {x, y - 110, 196, 46}, Color{0.1f, 0.07f, 0.05f, 0.6f}, "bar");
     starsBack->takesPresses = false;
     ef::GameObject& starsRow = starsBack->gameObject();
     auto* stars = starsRow.addComponent<LevelStars>();
@@ -350,12 +365,13 @@ void buildLevelSelection(ef::World& w) {
       stars->stars.emplace_back(star);
     }
   }
-  ui::button(c, "StartButton", sel, "BtnStart", "", {0, 190, 560, 180, 0.5f, 0.0f}, Palette::ember, "Start", "play", 68)
+  // Above the hint, which is above the simulated banner (110 high at the foot of the screen).
+  ui::button(c, "StartButton", sel, "BtnStart", "", {0, 305, 560, 170, 0.5f, 0.0f}, Palette::ember, "Start", "play", 68)
       ->gameObject()
       .addComponent<ScaleBtnEffect>();
   nextCourseArrow(w);
 
-  passingHint(c, "CourseHint", "Win a course to open the next one", 50, 3.5f);
+  passingHint(c, "CourseHint", "Win a course to open the next one", 160, 3.5f);
   ef::GameObject* fillObj = nullptr;
   ef::GameObject* loading = ui::loadingPanel(c, "loading", &fillObj, kTrainingTip);
   slideIn(*loading, SlideType::FromRight);

@@ -7,9 +7,12 @@
 #include "game/names.hpp"
 #include "game/play/end_panels.hpp"
 #include "game/play/game_play_script.hpp"
+#include "game/play/handed_layout.hpp"
 #include "game/play/level_setup.hpp"
 #include "game/screens/fade_script.hpp"
+#include "game/screens/settings_panel.hpp"
 #include "scenes/kit.hpp"
+#include "scenes/settings_panel.hpp"
 
 namespace scenes {
 
@@ -72,6 +75,10 @@ ef::GameObject* mobileControls(ef::GameObject& h) {
   lookImg->sprite = "ring";
   lookImg->color = Color{1, 1, 1, 0.35f};
   lookRt->gameObject().addComponent<ef::LookArea>();
+  // Left-handed players have them the other way round.
+  auto* handed = controls.addComponent<HandedLayout>();
+  handed->stick = stickRt;
+  handed->lookPad = lookRt;
   return &controls;
 }
 
@@ -100,10 +107,10 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
 
   std::vector<ef::Ref<ef::GameObject>> popups(9);
 
-  // 0: pause.
-  ef::GameObject* pause = ui::popup(c, "PausePanel", 860, 900, "Paused");
+  // 0: pause, with the way to the settings.
+  ef::GameObject* pause = ui::popup(c, "PausePanel", 860, 980, "Paused");
   ef::GameObject* pb = body(pause);
-  ui::button(*pb, "ResumeButton", gp, "BtnResume", "", {0, 60, 560, 160}, Palette::leaf, "Resume", "play", 60);
+  ui::button(*pb, "ResumeButton", gp, "BtnResume", "", {0, 130, 560, 160}, Palette::leaf, "Resume", "play", 60);
   ui::button(*pb, "ReplayButton", gp, "BtnReplay", "", {-190, 130, 320, 140, 0.5f, 0.0f}, Palette::slate, "Replay",
              "replay", 48);
   ui::button(*pb, "MenuButton", gp, "BtnMenu", "", {190, 130, 320, 140, 0.5f, 0.0f}, Palette::ember, "Menu", "home",
@@ -169,11 +176,11 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
     // buttons and the world behind them.
     auto forgePanel = [&](const std::string& name, const std::string& title, float height) {
       ef::GameObject* panel = ui::popup(c, name, 900, height, title);
-      ui::button(*body(panel), "CloseButton", gp, "BtnCancel", "", {-70, -70, 110, 110, 1.0f, 1.0f}, Palette::brick, "",
+      ui::button(*body(panel), "CloseButton", gp, "BtnCancel", "", {-80, -80, 140, 140, 1.0f, 1.0f}, Palette::brick, "",
                  "close");
       return panel;
     };
-    hud.helpPanel = forgePanel("HelpPanel", "How to forge", 1480);
+    hud.helpPanel = forgePanel("HelpPanel", "How to forge", 1520);
     popups[6] = hud.helpPanel;
     hud.inventoryPanel = forgePanel("InventoryPanel", "Inventory", 1460);
     popups[7] = hud.inventoryPanel;
@@ -196,6 +203,12 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
     if (p) p->setActive(false);
   gp->popups = popups;
   gp->canvas = &c;
+
+  // The settings, over the pause panel that opens them.
+  SettingsPanel* settings = settingsPopup(c, click);
+  ui::button(*pb, "SettingsButton", settings, "BtnSettings", "", {0, -40, 560, 140}, Palette::slate, "Settings", "gear",
+             52);
+  hud.settings = settings;
 
   // Loading panel, on top of the panels.
   // Shown on the way back to the main menu (and, in training, for the moment a next course takes

@@ -11,6 +11,7 @@
 class GamePlayScript;
 class FadeScript;
 class RunResult;
+class SettingsPanel;
 
 namespace scenes {
 
@@ -25,6 +26,7 @@ struct PlayHud {
   ef::GameObject* inventoryPanel = nullptr;  // forge: panel 7
   ef::GameObject* shopPanel = nullptr;       // forge: panel 8
   std::vector<RunResult*> results;           // training: the run's result on panels 2 and 3
+  SettingsPanel* settings = nullptr;         // the settings popup the pause panel opens
 };
 
 // Builds the interface; call after the scene's cameras and player exist.

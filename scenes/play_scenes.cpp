@@ -95,17 +95,15 @@ void courseIntro(ef::GameObject& hud, ef::GameObject* runner) {
 void buildSwordMaking(ef::World& w) {
   backgroundMusic(w);
   warmLighting(w, {55, -40, 0});
-  // The character starts in the middle of the smithy facing the forge, with the mould display
-  // beside it in view; a few steps take it to the forge's entry. Back from a forge run (the run
-  // ends by loading the smithy again, before the new scene clears the run's record), it stands
-  // by the rack instead, looking at the new sword's place.
+  // The character starts by the mould display, in its view (the first thing to do is to pick a
+  // mould), facing the forge a few steps away. Back from a forge run (the run ends by loading
+  // the smithy again, before the new scene clears the run's record), it stands by the rack
+  // instead, turned to the new sword's place, which the rack's view frames.
   const GameManager& gm = GameManager::Instance();
-  ef::Vec3 at{0.4f, 0, 5.4f}, facing{0, 188, 0};
+  ef::Vec3 at = kSmithyStart, facing{0, kSmithyStartYaw, 0};
   if (gm.SwordType && gm.currentSwordNumber >= 1 && gm.currentSwordNumber <= 24) {
-    // Facing the wall, the place a little to the left of the character, so it is in view.
-    ef::Vec3 place = rackPlace(gm.currentSwordNumber);
-    at = {place.x - 1.5f, 0, place.z - 1.3f};
-    facing = {0, 68, 0};
+    at = rackReturnSpot(gm.currentSwordNumber);
+    facing = {0, rackReturnYaw(gm.currentSwordNumber), 0};
   }
   PlayerRig rig = buildPlayer(w, at, facing);
   PlayHud hud = buildPlayHud(w, PlayMode::Forge);
@@ -189,7 +187,11 @@ void buildTraining(ef::World& w) {
 
   // What the course plays by name.
   soundObject(w, game::sound::Hit, game::sounds::hit(), 0.9f);
-  soundObject(w, game::sound::Mud, game::sounds::mudSquelch(), 0.6f);
+  // The squelch goes on as long as the runner wades (PlayerCollision starts and stops it).
+  soundObject(w, game::sound::Mud, game::sounds::mudSquelch(), 0.6f, true);
+  // The lake's sea and wind, under the whole run.
+  soundObject(w, game::sound::SeaAmbience, game::sounds::sea(), 0.4f, true)->playWhenEnabled = true;
+  soundObject(w, game::sound::WindAmbience, game::sounds::wind(), 0.25f, true)->playWhenEnabled = true;
   soundObject(w, game::sound::Victory, game::sounds::victory(), 0.9f);
 
   auto* run = w.createObject("TrainingRun")->addComponent<TrainingRun>();

@@ -116,3 +116,52 @@ course training 1 240
 course course_early 2 420
 course course_turret 6 960
 course course_last 10 900
+# The settings, and what some of them change: the popup of the main menu; the smithy with the
+# left-handed controls; each grade's mark on the shop's page and a rack sword's card (six swords
+# of the four grades put on the rack as a run's end puts them there); the texts at 150 %.
+shot settings "$answered
+start 0_MainMenu
+frames 30
+click BtnSetting
+call BtnMusicVolume 70
+click BtnGradeMarks
+wait 1.5"
+shot left_handed "$answered
+set pref LeftHanded 1
+set state Mode 1
+start SwordMaking
+frames 20
+stick 0 1 0.6
+frames 30"
+rack="$answered
+set state Mode 1
+set pref GameStart 1
+start SwordMaking
+frames 2"
+slot=1
+for sword in "Common 2 40" "Uncommon 1 58" "Rare 4 96" "Epic 2 135" "Common 5 45" "Rare 3 110"; do
+  set -- $sword
+  rack="$rack
+set pref Dye $2
+set state SwordType $1
+set state SwordPrice $3
+set state currentSwordNumber $slot
+call StopForge
+frames 3"
+  slot=$((slot + 1))
+done
+shot grade_marks "$rack
+set pref GradeMarks 1
+wait 2.5
+click BtnShop
+click BtnSellItems
+wait 1"
+shot grade_card "$rack
+set pref GradeMarks 1
+wait 2.5
+click RackSword4
+wait 1"
+shot text_150 "$answered
+set pref TextScale 150
+start 1_ModeSelection
+wait 1.5"

@@ -24,6 +24,7 @@
 #include "engine/ui/ui_system.hpp"
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/forge_handler.hpp"
+#include "game/forge/spot_view.hpp"
 #include "game/forge/sword_store.hpp"
 #include "game/names.hpp"
 #include "game/state/game_manager.hpp"
@@ -103,13 +104,15 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out, const Autop
   ef::GameObject* player = d.active(std::string(game::object::Player));
   if (!player) return {"no player in the smithy"};
 
-  // 1. Pick the mould on the display: walk up to it and tap it.
+  // 1. Pick the mould on the display: the smithy opens in the display's view (back from a run,
+  // by the rack: walk over until the view takes it), then tap it.
   ef::GameObject* mouldObj = d.active("Mould" + std::to_string(mould));
   if (!mouldObj) return {"no mould " + std::to_string(mould) + " on the display"};
-  ef::Vec3 mp = mouldObj->transform().position();
-  // In front of the display and a little to the side, so the character stands clear of the view.
-  if (!d.walkTo(*player, {mp.x + 1.2f, 0, mp.z + 2.1f}, 0.4f, 900)) return d.failure();
-  if (!d.lookToward(mp, 400)) return d.failure();
+  ef::GameObject* viewObj = d.active("MouldDisplayView");
+  SpotView* view = viewObj ? viewObj->getComponent<SpotView>() : nullptr;
+  if (!view) return {"no view of the mould display"};
+  if (!view->inView() && !d.walkTo(*player, view->spot, 0.6f, 1500)) return d.failure();
+  if (!d.until([&] { return view->weight() >= 1; }, 120, "the display's view")) return d.failure();
   look("mould display", {mouldName.c_str()});
   if (!d.pressWorld(*mouldObj)) return d.failure();
   d.release();
@@ -117,10 +120,10 @@ Failure forgeRun(ef::World& w, Driver& d, int mould, RunResult& out, const Autop
   if (_PlayerPrefs::GetDyeNumber() != mould) return {"the mould tap did not choose mould " + std::to_string(mould)};
   look("mould chosen", {mouldName.c_str()});
 
-  // 2. Walk to the forge until its entry shows, then press the forge button.
+  // 2. Walk toward the furnace until the forge's entry shows, then press the forge button.
+  if (!d.walkTo(*player, {0, 0, 0.4f}, 0.4f, 900)) return d.failure();
   if (!d.lookToward({0, 0, -3}, 400)) return d.failure();
-  if (!d.walkTo(*player, {0, 0, 5.0f}, 0.5f, 900)) return d.failure();
-  if (!d.walkTo(*player, {0, 0, 3.9f}, 0.25f, 600)) return d.failure();
+  if (!d.walkTo(*player, {0, 0, -1.2f}, 0.3f, 600)) return d.failure();
   if (!d.until([&] { return d.active("ForgeEntry") != nullptr; }, 60, "the forge entry to show")) return d.failure();
   look("forge entry", {});
   if (!d.clickButton("StartForge")) return d.failure();

@@ -37,6 +37,10 @@ void Audio::setVolume(float volume) {
   backend_->setMasterVolume(volume_);
 }
 
+void Audio::setGroupVolume(AudioGroup group, float volume) { groups_[int(group)] = std::clamp(volume, 0.0f, 1.0f); }
+
+float Audio::heard(const AudioSource& src) const { return std::clamp(src.volume, 0.0f, 1.0f) * groupVolume(src.group); }
+
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
   if (!backend) return;
   // Every sounding voice moves over where it was: a loop started on the silent back end (the
@@ -57,11 +61,11 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
   backend_->setMasterVolume(volume_);
   for (const Moving& m : moving) {
     AudioSource& s = *m.source;
-    VoiceId v = backend_->start(s.clip, std::clamp(s.volume, 0.0f, 1.0f), s.loop, s.paused_);
+    VoiceId v = backend_->start(s.clip, heard(s), s.loop, s.paused_);
     if (v == 0) continue;
     backend_->seek(v, m.at);
     s.voice_ = v;
-    s.sentVolume_ = s.volume;
+    s.sentVolume_ = heard(s);
     s.sentLoop_ = s.loop;
     sounding_.push_back(&s);
   }
@@ -84,12 +88,12 @@ void Audio::play(AudioSource& src) {
   release(src);
   ++playCounts_[src.gameObject().name()];
   log::info("AUDIO", "play ", src.gameObject().name(), " at ", backend_->clock(), " s");
-  float vol = std::clamp(src.volume, 0.0f, 1.0f);
+  float vol = heard(src);
   VoiceId v = backend_->start(src.clip, vol, src.loop, false);
   if (v == 0) return;
   src.voice_ = v;
   src.paused_ = false;
-  src.sentVolume_ = src.volume;
+  src.sentVolume_ = vol;
   src.sentLoop_ = src.loop;
   sounding_.push_back(&src);
 }
@@ -115,9 +119,9 @@ void Audio::beginFrame() {
       sounding_.erase(sounding_.begin() + long(i));
       continue;
     }
-    if (s->volume != s->sentVolume_) {
-      backend_->setVolume(s->voice_, std::clamp(s->volume, 0.0f, 1.0f));
-      s->sentVolume_ = s->volume;
+    if (float vol = heard(*s); vol != s->sentVolume_) {
+      backend_->setVolume(s->voice_, vol);
+      s->sentVolume_ = vol;
     }
     if (s->loop != s->sentLoop_) {
       backend_->setLoop(s->voice_, s->loop);

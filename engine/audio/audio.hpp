@@ -8,6 +8,9 @@
 //   audio.setSuspended(true) / suspended()  the device holds every voice too (focus lost), apart
 //                                           from the game's pause
 //   audio.setVolume(0.8f) / volume()        listener volume
+//   audio.setGroupVolume(AudioGroup::Music, 0.5f) / groupVolume(g)   each group's own (1 at
+//                                            first): a source plays at its volume times its
+//                                            group's, reaching sounding voices by the next frame
 //   audio.setBackend(std::move(b))           e.g. an OpenALBackend; sounding voices carry on
 //                                            there from where they were
 //   audio.backend(), audio.backendName()
@@ -24,11 +27,10 @@
 #include <vector>
 
 #include "engine/audio/audio_backend.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/subsystem.hpp"
 
 namespace ef {
-
-class AudioSource;
 
 class Audio : public Subsystem {
  public:
@@ -43,6 +45,8 @@ class Audio : public Subsystem {
   [[nodiscard]] bool suspended() const { return suspended_; }
   void setVolume(float volume);
   [[nodiscard]] float volume() const { return volume_; }
+  void setGroupVolume(AudioGroup group, float volume);
+  [[nodiscard]] float groupVolume(AudioGroup group) const { return groups_[int(group)]; }
 
   void setBackend(std::unique_ptr<AudioBackend> backend);
   [[nodiscard]] AudioBackend& backend() { return *backend_; }
@@ -60,6 +64,7 @@ class Audio : public Subsystem {
   friend class AudioSource;
   void play(AudioSource& src);
   void release(AudioSource& src);
+  [[nodiscard]] float heard(const AudioSource& src) const;
 
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioSource*> sounding_;  // sources holding a voice
@@ -67,6 +72,7 @@ class Audio : public Subsystem {
   bool paused_ = false;
   bool suspended_ = false;
   float volume_ = 1;
+  float groups_[2] = {1, 1};
 };
 
 }  // namespace ef

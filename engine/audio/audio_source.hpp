@@ -3,6 +3,7 @@
 // volume and loop reach a sounding voice by the next frame.
 //
 //   src->clip = clips::named("click");  src->volume = 0.5f;  src->loop = true;  src->playWhenEnabled = true;
+//   src->group    Effects (default) or Music: the sound plays at volume x its group's volume
 //   play()        from the start (restarts a sounding clip); ignored while the source is
 //                 switched off or has no clip
 //   stop()
@@ -21,10 +22,14 @@ namespace ef {
 
 class Audio;
 
+// Which of the listener's volume controls a source answers to (Audio::setGroupVolume).
+enum class AudioGroup { Effects, Music };
+
 class AudioSource : public Component {
  public:
   ClipPtr clip;
   float volume = 1;
+  AudioGroup group = AudioGroup::Effects;
   bool loop = false;
   bool playWhenEnabled = false;
 
@@ -45,7 +50,7 @@ class AudioSource : public Component {
   friend class Audio;
   VoiceId voice_ = 0;
   bool paused_ = false;
-  float sentVolume_ = 1;
+  float sentVolume_ = 1;  // as heard: the volume times its group's
   bool sentLoop_ = false;
 };
 

@@ -8,12 +8,17 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/physics/rigidbody.hpp"
 
 namespace ef {
 
 Vec3 FollowCamera::pivot() const {
   GameObject* t = target.get();
-  Vec3 base = t ? t->transform().position() : transform().position();
+  if (!t) return transform().position() + kUp * height;
+  // A body is followed where it is drawn, between its last two physics poses: following the
+  // physics pose itself would judder, a step every 1/50 s under frames every 1/60 s.
+  const Rigidbody* rb = t->getComponent<Rigidbody>();
+  Vec3 base = rb ? rb->drawnPosition() : t->transform().position();
   return base + kUp * height;
 }
 

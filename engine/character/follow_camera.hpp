@@ -5,8 +5,9 @@
 //     pitch -= "Camera Y" * sensitivityY (the on-screen look area's virtual axes, which already
 //     are this frame's finger motion); otherwise the look axes are not read
 //   - pitch stays within [minPitch, maxPitch] (degrees; positive looks down)
-//   - the pivot is the target's position raised by `height`, followed with `sharpness` (per
-//     second; 0 snaps); the camera looks along (pitch, yaw) at the pivot from `distance` away,
+//   - the pivot is the target's position (a body's drawn position, Rigidbody::drawnPosition)
+//     raised by `height`, followed with `sharpness` (per second; 0 snaps); the camera looks
+//     along (pitch, yaw) at the pivot from `distance` away,
 //     pulled in where a solid collider lies between (a ray cast back from the pivot, kept
 //     `wallMargin` off the hit): a pull-in is immediate, the way back out is eased
 // On start it takes the target's heading as its yaw (with alignOnStart) and snaps into place.

@@ -26,6 +26,10 @@ class Subsystem {
   // Called by a drawing back end just before it draws a picture of the world (outside the
   // frame; a headless run that draws nothing never calls it).
   virtual void beforeDrawing() {}
+  // Around one picture (World::beginPicture / endPicture): what the picture alone shows is put
+  // in place, after the drawing updates, and taken back once it is drawn; a replay never sees it.
+  virtual void beforePicture() {}
+  virtual void afterPicture() {}
   // Called when the old scene's objects are about to be destroyed / the new one is live.
   virtual void sceneUnloading() {}
   virtual void sceneLoaded() {}

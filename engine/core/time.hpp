@@ -8,6 +8,8 @@
 //   realDeltaTime()     this frame's real length
 //   smoothedFrameTime()   running average of recent game frame lengths
 //   fixedDeltaTime()    length of a physics step (0.02 s)
+//   stepFraction()      how far game time has gone past the last physics step, in steps (0..1):
+//                       where a picture lies between the last two physics poses
 //   timeScale()/setTimeScale(s)
 //   frameCount()        frames run so far
 
@@ -23,6 +25,10 @@ class Time {
   float realDeltaTime() const { return realDeltaTime_; }
   float smoothedFrameTime() const { return smoothedFrameTime_; }
   float fixedDeltaTime() const { return fixedDeltaTime_; }
+  float stepFraction() const {
+    float f = fixedDeltaTime_ > 0 ? float(fixedAccumulator_ / double(fixedDeltaTime_)) : 0.0f;
+    return f < 0 ? 0.0f : f > 1 ? 1.0f : f;
+  }
   // Inside a physics step this is the step's game time; otherwise the frame's.
   double fixedTime() const { return fixedTime_; }
   float timeScale() const { return timeScale_; }

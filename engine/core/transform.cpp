@@ -53,6 +53,12 @@ void Transform::setLocalRotation(const Quat& q) {
   touch();
 }
 
+void Transform::placeForDrawing(const Vec3& localPosition, const Quat& localRotation) {
+  localPos_ = localPosition;
+  localRot_ = localRotation;
+  invalidateWorld();
+}
+
 void Transform::setLocalScale(const Vec3& s) {
   localScale_ = s;
   touch();

@@ -86,6 +86,11 @@ class Transform {
   // (World::transformStamp()); the physics world uses it to notice moves made by code.
   uint64_t version() const { return version_; }
 
+  // For drawing alone: puts a local pose in place without counting as a move (no new version,
+  // no stamp), so nothing that watches for moves sees it. Whoever does it puts the old pose
+  // back the same way once the picture is drawn.
+  void placeForDrawing(const Vec3& localPosition, const Quat& localRotation);
+
  private:
   friend class GameObject;
   friend class World;

@@ -53,6 +53,15 @@ void World::runDrawingUpdates() {
   for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->beforeDrawing();
 }
 
+void World::beginPicture() {
+  prepareDrawing();
+  for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->beforePicture();
+}
+
+void World::endPicture() {
+  for (size_t i = subsystems_.size(); i-- > 0;) subsystems_[i]->afterPicture();
+}
+
 void World::frame(float realDt) {
   makeCurrent();
   if (realDt < 0) realDt = 0;

@@ -136,6 +136,12 @@ class World {
   void prepareDrawing();
   void holdDrawingUpdates(bool held) { drawingHeld_ = held; }
   void runDrawingUpdates();
+  // Around the drawing of one picture, always in pairs: beginPicture makes the drawing updates
+  // (prepareDrawing) and lets subsystems put in place what the picture alone shows
+  // (Subsystem::beforePicture: bodies between their physics poses); endPicture takes it back
+  // (Subsystem::afterPicture). Nothing of it outlives the picture, so a replay need not know.
+  void beginPicture();
+  void endPicture();
 
   // Frame hooks for front ends and tests: before anything of a frame happens (with the real
   // length it was given), after the late updates (like drawing), and once the frame is over

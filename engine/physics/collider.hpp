@@ -15,6 +15,9 @@
 //   isTrigger()/setTrigger(b)
 //   setEnabled(b)                                  a switched-off collider leaves the world
 //   attachedRigidbody()                            the body it belongs to, or null (static)
+//   passesPointer                                  false by default; true: pointer picking looks
+//                                                  through it to what lies behind (a character
+//                                                  standing before what the player taps)
 //
 // Events, after each physics step, reach every enabled component of the collider's object and,
 // when different, of the object carrying its rigid body:
@@ -61,6 +64,8 @@ struct Contact {
 class Collider : public Component {
  public:
   enum class Kind { Box, Sphere, Capsule, Mesh };
+
+  bool passesPointer = false;
 
   [[nodiscard]] Kind kind() const { return kind_; }
   [[nodiscard]] bool isTrigger() const { return trigger_; }

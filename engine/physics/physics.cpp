@@ -234,6 +234,7 @@ void Physics::fixedStep() {
   m.writeBack();
   m.gather();
   m.dispatch();
+  m.recordDrawnPoses();
 }
 
 void Physics::addCollider(Collider& c) {

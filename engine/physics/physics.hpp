@@ -11,6 +11,16 @@
 //   3. dynamic bodies' poses are written back to their transforms (parents before children)
 //   4. trigger enter/exit and contact enter/stay/exit are worked out and delivered; handlers
 //      may add, remove, destroy and move anything
+//   5. every body's pose is put on record for drawing
+//
+// Drawn poses: physics steps at 50 Hz and pictures come at the display's rate, so a body is
+// drawn between its poses after the last two steps, as far along as game time has gone past
+// the last one (Time::stepFraction()). Only the picture sees it: around each picture
+// (World::beginPicture / endPicture) the bodies' transforms take those poses without counting
+// as a move, and get their own back. Game code, stored values, script checks and the state hash read
+// the physics poses. A body that code moved since the last step (a teleport, a tween) is drawn
+// where it is, and its next step starts from there, so a jump is never smeared.
+//   Rigidbody::drawnPosition()             where the body shows in this frame's picture
 //
 //   Physics::of(world)                      the world's physics (created on first use)
 //   gravity()/setGravity(g)                 (0, -9.81, 0)
@@ -65,6 +75,9 @@ class Physics : public Subsystem {
   [[nodiscard]] int colliderCount() const;
 
   void fixedStep() override;
+  void beginFrame() override;
+  void beforePicture() override;
+  void afterPicture() override;
 
  private:
   friend class Collider;
@@ -78,6 +91,7 @@ class Physics : public Subsystem {
   void removeBody(Rigidbody& rb);
   void bodyChanged(Rigidbody& rb);
   [[nodiscard]] bool bodyVelocity(const Rigidbody& rb, Vec3& linear, Vec3& angular) const;
+  [[nodiscard]] Vec3 drawnPosition(const Rigidbody& rb) const;
   void setBodyVelocity(Rigidbody& rb);
 
   std::unique_ptr<Impl> impl_;

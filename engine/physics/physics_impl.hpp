@@ -166,6 +166,16 @@ struct BodyEntry {
   std::vector<int> solids;  // collider slots, in compound child order
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
+  // Drawn poses (physics_drawn.cpp): the local pose after the step before the last and after
+  // the last, the transform's version then, how many steps are on record (0 to 2); and, while
+  // a picture is drawn, the pose put back afterwards.
+  Vec3 drawnFromPos{0}, drawnToPos{0};
+  Quat drawnFromRot{1, 0, 0, 0}, drawnToRot{1, 0, 0, 0};
+  uint64_t drawnVersion = 0;
+  int drawnSteps = 0;
+  bool placed = false;
+  Vec3 keptPos{0};
+  Quat keptRot{1, 0, 0, 0};
 };
 
 enum class EventType : uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
@@ -264,6 +274,12 @@ struct Physics::Impl {
   void castRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
 
   void writeBack();
+  // Drawn poses (physics_drawn.cpp).
+  void recordDrawnPoses();
+  void noteMovesSinceLastStep();
+  [[nodiscard]] bool drawnLocalPose(const BodyEntry& e, float fraction, Vec3& pos, Quat& rot) const;
+  void placeDrawnPoses(float fraction);
+  void restoreDrawnPoses();
   void gather();
   void dispatch();
   void endPairsOf(uint32_t serial, Collider* switchedOff);

@@ -64,6 +64,10 @@ Vec3 Rigidbody::velocity() const {
   return velocity_;
 }
 
+Vec3 Rigidbody::drawnPosition() const {
+  return physics_ && slot_ >= 0 ? physics_->drawnPosition(*this) : transform().position();
+}
+
 Vec3 Rigidbody::angularVelocity() const {
   Vec3 linear, angular;
   if (physics_ && slot_ >= 0 && physics_->bodyVelocity(*this, linear, angular)) return angular;

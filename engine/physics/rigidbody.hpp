@@ -14,6 +14,10 @@
 //     power * (1 - distance / radius) (full power everywhere when radius is 0), nothing at or
 //     beyond the radius, along the line from (centre - upwardsModifier * up) to the body.
 //
+//   drawnPosition()                    where the body shows in this frame's picture: between its
+//                                      poses after the last two physics steps (physics.hpp); its
+//                                      position when it has no such poses yet
+//
 // Scripts read and write the fields kinematic, useGravity and mass.
 //
 // Forces and impulses act in the next physics step. Removing the component (destroy) or
@@ -77,6 +81,8 @@ class Rigidbody final : public Component {
   void addForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
   void addExplosionForce(float power, const Vec3& centre, float radius, float upwardsModifier = 0,
                          ForceMode mode = ForceMode::Force);
+
+  [[nodiscard]] Vec3 drawnPosition() const;
 
   void onEnable() override;
   void onDisable() override;

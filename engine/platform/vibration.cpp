@@ -5,6 +5,10 @@
 namespace ef {
 
 void Vibration::vibrate(int milliseconds) {
+  if (allowed && !allowed()) {
+    ++declined_;
+    return;
+  }
   milliseconds = std::max(milliseconds, 0);
   journal_.add(milliseconds);
   if (device) device(milliseconds);

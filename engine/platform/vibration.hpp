@@ -5,9 +5,11 @@
 //   auto& v = world.service<ef::Vibration>();
 //   v.vibrate()            one vibration of the default length
 //   v.vibrate(ms)          one of `ms` milliseconds (negative counts as 0)
-//   v.count()              requests so far;  v.journal()  the recent ones' lengths in order
-//                          (journal.hpp)
-//   v.device = fn          called with the length of each request
+//   v.count()              vibrations made so far;  v.journal()  the recent ones' lengths in
+//                          order (journal.hpp)
+//   v.device = fn          called with the length of each one
+//   v.allowed = fn         asked at each request (none: always): while it says no, the request
+//                          makes no vibration and is not journaled, only counted in declined()
 
 #include <functional>
 #include <vector>
@@ -27,10 +29,14 @@ class Vibration : public Subsystem {
   [[nodiscard]] int count() const { return journal_.total(); }
   [[nodiscard]] const std::vector<int>& journal() const { return journal_.recent(); }
 
+  [[nodiscard]] int declined() const { return declined_; }
+
   std::function<void(int milliseconds)> device;
+  std::function<bool()> allowed;
 
  private:
   Journal<int> journal_;
+  int declined_ = 0;
 };
 
 }  // namespace ef

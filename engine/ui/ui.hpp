@@ -13,6 +13,7 @@
 #include "engine/ui/on_screen_controls.hpp"
 #include "engine/ui/pointer_target.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/slider.hpp"
 #include "engine/ui/ui_system.hpp"
 
 namespace ef {

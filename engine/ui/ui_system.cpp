@@ -96,6 +96,7 @@ struct DrawWalk {
   std::vector<UiDrawItem>& out;
   const Canvas* canvas;
   float scale;
+  float textScale;
   std::vector<std::pair<const Graphic*, Color>> tints;
 
   void visit(const GameObject& obj, const UiLayout& layout, float alpha, bool isRoot) {
@@ -128,6 +129,7 @@ struct DrawWalk {
       color.a *= alpha;
       item.color = color;
       item.scale = scale;
+      if (item.text) item.textScale = textScale;
       out.push_back(item);
     }
     for (const Transform* child : obj.transform().children())
@@ -347,10 +349,12 @@ std::vector<Button*> UiSystem::buttonsBoundTo(std::string_view op, std::string_v
   return out;
 }
 
+void UiSystem::setTextScale(float scale) { textScale_ = std::clamp(scale, 0.5f, 2.0f); }
+
 std::vector<UiDrawItem> UiSystem::drawList(CanvasSpace mode) const {
   std::vector<UiDrawItem> out;
   for (Canvas* c : canvases(mode)) {
-    DrawWalk walk{out, c, c->scaleFactor(), {}};
+    DrawWalk walk{out, c, c->scaleFactor(), textScale_, {}};
     walk.visit(c->gameObject(), uiCanvasLayout(*c), 1.0f, true);
   }
   return out;

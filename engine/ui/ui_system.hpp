@@ -32,6 +32,9 @@
 //   ui.buttonsBoundTo(op, arg) every such button, shown or not, active or not
 //   ui.canvases(mode)          shown root canvases of a render mode, in drawing order
 //   ui.drawList(mode)          every graphic to draw, in order, with its final colour
+//   ui.setTextScale(s) / textScale()   the player's text size (1 = as laid out, kept within
+//                              0.5..2): texts are drawn that much larger where their rect has the
+//                              room, and never smaller than laid out (UiDrawItem::textScale)
 //   uiElementShown(obj)        obj is active and no canvas at or above it is switched off
 
 #include <vector>
@@ -60,6 +63,9 @@ struct UiDrawItem {
   Mat4 toOutput{1};  // local -> screen pixels (screen canvases) or world (world canvases)
   Color color;       // graphic colour x button tint, alpha x canvas groups
   float scale = 1;   // canvas units -> pixels on screen canvases (font sizes)
+  // Texts: the player's text size. The drawing code grows the font by it as far as the text
+  // still fits its rect, never below the size laid out.
+  float textScale = 1;
 };
 
 [[nodiscard]] bool uiElementShown(const GameObject& obj);
@@ -77,6 +83,8 @@ class UiSystem : public Subsystem, public UiPointerHandler {
   [[nodiscard]] std::vector<Button*> buttonsBoundTo(std::string_view op, std::string_view arg = {}) const;
   [[nodiscard]] std::vector<Canvas*> canvases(CanvasSpace mode = CanvasSpace::Screen) const;
   [[nodiscard]] std::vector<UiDrawItem> drawList(CanvasSpace mode = CanvasSpace::Screen) const;
+  void setTextScale(float scale);
+  [[nodiscard]] float textScale() const { return textScale_; }
 
   // UiPointerHandler (called by Input in its phase of the frame).
   bool pointerDown(Vec2 p) override;
@@ -131,6 +139,7 @@ class UiSystem : public Subsystem, public UiPointerHandler {
   std::vector<Ref<GameObject>> hovered_;
   std::vector<GameObject*> chainBuf_;  // the hover walk's scratch, kept to spare an allocation a frame
   bool attached_ = false;
+  float textScale_ = 1;
 };
 
 }  // namespace ef

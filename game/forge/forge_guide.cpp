@@ -1,8 +1,11 @@
 #include "game/forge/forge_guide.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
@@ -12,7 +15,9 @@
 #include "game/forge/forge_handler.hpp"
 #include "game/forge/forge_tools.hpp"
 #include "game/forge/minerals.hpp"
+#include "game/fx/comfort.hpp"
 #include "game/fx/palette.hpp"
+#include "game/names.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -25,6 +30,13 @@ bool shownNow(const ef::Ref<ef::GameObject>& obj) { return obj && obj->activeInS
 const char* mouldName(int mould) {
   const char* n = SwordDescription::swordName(mould);
   return n ? n : "sword";
+}
+
+// "a Jian", "an Excalibur": the article the name's first sound takes.
+std::string withArticle(const std::string& name) {
+  char c = name.empty() ? 'x' : char(std::tolower(static_cast<unsigned char>(name[0])));
+  bool vowel = c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+  return (vowel ? "an " : "a ") + name;
 }
 
 void setShown(ef::GameObject* obj, bool on) {
@@ -55,13 +67,13 @@ void ForgeGuide::update() {
     noteUntil_ = now + 2.5;
   }
   int mould = _PlayerPrefs::GetDyeNumber();
-  if (mouldLine) mouldLine->text = std::string("You will cast a ") + mouldName(mould);
+  if (mouldLine) mouldLine->text = "You will cast " + withArticle(mouldName(mould));
 
   bool forging = shownNow(station);
   std::string top;
   if (!forging) {
     if (now < noteUntil_)
-      top = std::string("This mould makes a ") + mouldName(mould);
+      top = "This mould makes " + withArticle(mouldName(mould));
     else if (firstRun_ && picks_ == 0)
       top = "Tap a mould on the display to choose your sword";
     else if (firstRun_ && !shownNow(forgeEntry))
@@ -138,6 +150,9 @@ void CoinCounter::afterMotion() {
     t_ = 0;
     // Balances are whatever was stored: the difference may not fit an int.
     if (gain) gain->text = "+" + std::to_string(int64_t(now) - from_);
+    // Only a sale raises the balance: the coins ring as they come.
+    if (ef::GameObject* coin = world().find(game::sound::Coin))
+      if (auto* src = coin->getComponent<ef::AudioSource>()) src->play();
   }
   if (target_ < 0) {
     shown_ = now;
@@ -154,7 +169,9 @@ void CoinCounter::afterMotion() {
   if (coins) coins->color = counting ? ef::Color{0, 0, 0, 0} : coinsColor;
   if (gain) {
     setShown(&gain->gameObject(), counting);
-    if (auto* rt = gain->getComponent<ef::RectTransform>()) rt->anchoredPosition = gainFrom + (gainTo - gainFrom) * k;
+    // Less motion: the gain shows under the coins and fades there instead of flying to them.
+    ef::Vec2 at = game::reducedMotion() ? gainTo + ef::Vec2(0, -130) : gainFrom + (gainTo - gainFrom) * k;
+    if (auto* rt = gain->getComponent<ef::RectTransform>()) rt->anchoredPosition = at;
     gain->color = ef::Color{Palette::gold.r, Palette::gold.g, Palette::gold.b, 1 - k * k};
   }
   if (!counting) {

@@ -7,8 +7,13 @@
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "game/forge/bend_sword.hpp"
+#include "game/fx/comfort.hpp"
 
-void ForgeShake::kick(float metres) { amplitude_ = std::max(amplitude_, metres); }
+void ForgeShake::kick(float metres) {
+  // The player asked for less motion: the camera holds still.
+  if (game::reducedMotion()) return;
+  amplitude_ = std::max(amplitude_, metres);
+}
 
 void ForgeShake::update() {
   // Back where the tweens left it before anything this frame moves it.

@@ -3,7 +3,8 @@
 // it, and it settles within a quarter of a second. It moves the camera only between the frame's
 // tweens and its drawing, so the tweens that carry the camera never see it.
 //
-//   ForgeShake (scene singleton): camera; kick(metres) shakes by at least that much
+//   ForgeShake (scene singleton): camera; kick(metres) shakes by at least that much (not at all
+//   while the player has "ReducedMotion" on)
 //   StrikeShake: bends (the sword's bend points); kicks when any bend's angle changes
 //   ShakeWhenMade: kicks as its object starts (on a stone's burst)
 

@@ -1,6 +1,8 @@
 #include "game/forge/rack_looks.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/core/game_object.hpp"
@@ -11,7 +13,44 @@
 #include "engine/ui/rect_transform.hpp"
 #include "game/forge/forge_handler.hpp"
 #include "game/forge/sword_shapes.hpp"
+#include "game/fx/comfort.hpp"
+#include "game/fx/grade_marks.hpp"
 #include "game/fx/palette.hpp"
+
+namespace {
+
+// The gem cut in its grade's mark (game/fx/grade_marks.hpp), facing along its y like the round
+// gem it stands for, within the same unit box; null for the round one (Common) or no grade.
+std::shared_ptr<const ef::Mesh> markedGem(const std::string& grade) {
+  using V = ef::Vec2;
+  static const auto made = [] {
+    namespace shape = game::shape;
+    constexpr float t = 0.5f;  // half the thickness
+    std::vector<std::shared_ptr<const ef::Mesh>> m(3);
+    // Points toward +z, the blade's way: up on the standing sword.
+    m[0] = shape::Builder().slab({V(-0.5f, -0.42f), V(0.5f, -0.42f), V(0, 0.5f)}, -t, t).done();
+    m[1] = shape::Builder().slab({V(0, 0.55f), V(0.55f, 0), V(0, -0.55f), V(-0.55f, 0)}, -t, t).done();
+    // A star: its middle and five points, each a convex piece.
+    std::vector<V> outer, inner;
+    for (int i = 0; i < 5; ++i) {
+      float a = ef::kDeg2Rad * (90.0f + 72.0f * float(i));
+      float b = a + ef::kDeg2Rad * 36.0f;
+      outer.emplace_back(0.56f * std::cos(a), 0.56f * std::sin(a));
+      inner.emplace_back(0.24f * std::cos(b), 0.24f * std::sin(b));
+    }
+    shape::Builder star;
+    star.slab(inner, -t, t);
+    for (int i = 0; i < 5; ++i) star.slab({inner[size_t((i + 4) % 5)], outer[size_t(i)], inner[size_t(i)]}, -t, t);
+    m[2] = star.done();
+    return m;
+  }();
+  if (grade == "Uncommon") return made[0];
+  if (grade == "Rare") return made[1];
+  if (grade == "Epic") return made[2];
+  return nullptr;
+}
+
+}  // namespace
 
 void GradeGem::start() {
   auto* desc = getComponent<SwordDescription>();
@@ -21,6 +60,29 @@ void GradeGem::start() {
   m->setColor(c);
   m->setEmissionColor(ef::Color{c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, 1});
   m->enableKeyword(ef::Material::kEmission);
+  roundScale_ = gem->transform().localScale();
+  update();
+}
+
+void GradeGem::update() {
+  auto* desc = getComponent<SwordDescription>();
+  if (!gem || !desc) return;
+  bool marked = game::gradeMarks() && game::gradeMark(desc->swordType).known();
+  if (marked == marked_) return;
+  marked_ = marked;
+  // Cut in the grade's shape, and a little larger so the shape reads from across the smithy.
+  std::shared_ptr<const ef::Mesh> cut = marked ? markedGem(desc->swordType) : nullptr;
+  if (cut)
+    gem->setMesh(cut);
+  else
+    gem->setPrimitive(ef::Primitive::Sphere);
+  gem->transform().setLocalScale(marked ? roundScale_ * ef::Vec3(1.6f, 1.0f, 1.6f) : roundScale_);
+}
+
+void game::showGradeMark(ef::Image* img, const std::string& grade, const char* plain) {
+  if (!img) return;
+  game::GradeMark m = game::gradeMark(grade);
+  img->sprite = game::gradeMarks() && m.known() ? m.shape : plain;
 }
 
 void SwordDrawing::show(int mould, const std::string& grade, float span) {
@@ -50,6 +112,7 @@ void SwordDrawing::show(int mould, const std::string& grade, float span) {
   if (pommelImg) pommelImg->color = s.guardColor;
   if (gripImg) gripImg->color = s.gripColor;
   if (gemImg) gemImg->color = game::gradeColor(grade);
+  game::showGradeMark(gemImg.get(), grade, "gem");
 }
 
 void DescriptionLook::onEnable() {
@@ -78,7 +141,10 @@ void RackPrices::onEnable() {
     if (ef::Transform* price = row->transform().find("Price"))
       if (auto* t = price->gameObject().getComponent<ef::Text>()) t->text = std::to_string(d.swordPrice) + " coins";
     if (ef::Transform* gem = row->transform().find("Gem"))
-      if (auto* g = gem->gameObject().getComponent<ef::Image>()) g->color = game::gradeColor(d.swordType);
+      if (auto* g = gem->gameObject().getComponent<ef::Image>()) {
+        g->color = game::gradeColor(d.swordType);
+        game::showGradeMark(g, d.swordType, "gem");
+      }
   }
   if (more) {
     size_t extra = swords.size() > rows.size() ? swords.size() - rows.size() : 0;

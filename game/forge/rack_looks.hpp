@@ -4,7 +4,10 @@
 // grade takes its colour from game::gradeColor.
 //
 // GradeGem: gem (the rack model's gem); at start, once the rack has told the sword what it is
-//   (its SwordDescription), the gem takes the grade's colour and glows with it.
+//   (its SwordDescription), the gem takes the grade's colour and glows with it. While the
+//   player has grade marks on it is cut in the grade's shape (round, triangle, diamond, star).
+// game::showGradeMark(image, grade, plain): an image that stands for a grade shows the grade's
+//   mark while grade marks are on, else the sprite `plain`.
 // SwordDrawing: the parts of a sword drawn flat on a panel, point to the right; show(mould,
 //   grade, span) lays them out in the mould's shape and colours, `span` reference pixels for
 //   the longest sword and the others in proportion, the gem in the grade's colour.
@@ -19,6 +22,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
+#include "engine/math/math.hpp"
 
 namespace ef {
 class GameObject;
@@ -33,7 +37,16 @@ class GradeGem : public ef::Component {
   ef::Ref<ef::MeshRenderer> gem;
 
   void start() override;
+  void update() override;
+
+ private:
+  bool marked_ = false;
+  ef::Vec3 roundScale_{1};
 };
+
+namespace game {
+void showGradeMark(ef::Image* img, const std::string& grade, const char* plain);
+}
 
 struct SwordDrawing {
   ef::Ref<ef::RectTransform> blade, point, guard, grip, pommel, gem;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/ui/sprites.hpp"
+#include "game/fx/grade_marks.hpp"
 
 namespace game::icons {
 
@@ -64,6 +65,7 @@ const std::pair<const char*, const char*> kIcons[] = {
 void registerAll() {
   static const bool added = [] {
     for (const auto& [name, shape] : kIcons) ef::sprites::addIcon(name, shape);
+    game::registerGradeMarkIcons();
     return true;
   }();
   (void)added;

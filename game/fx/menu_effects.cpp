@@ -10,6 +10,7 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/tween/tween.hpp"
+#include "game/fx/comfort.hpp"
 #include "game/names.hpp"
 
 namespace {
@@ -24,10 +25,13 @@ std::shared_ptr<ef::Material> sharedMaterialOf(const ef::Component& c) {
   return m;
 }
 
+// With less motion asked for, each effect moves a quarter as far (or pulses that much less).
+float reach(float full) { return game::reducedMotion() ? full * 0.25f : full; }
+
 }  // namespace
 
 void ArrowEffect::start() {
-  ef::tween::scaleX(transform(), 0.98f, 0.1f)
+  ef::tween::scaleX(transform(), 1.0f - reach(0.02f), 0.1f)
       .speedBased()
       .ease(ef::Ease::Linear)
       .loops(kForever, ef::LoopType::PingPong);
@@ -56,9 +60,9 @@ const ef::FieldTable* BlinkEffect::fields() const {
 }
 
 void ButtonEffect::start() {
-  transform().rotate(ef::Vec3(0, 0, 5), ef::Space::Local);
+  transform().rotate(ef::Vec3(0, 0, reach(5)), ef::Space::Local);
   ef::Vec3 e = transform().eulerAngles();
-  ef::tween::rotate(transform(), ef::Vec3(e.x, e.y, -5), 45)
+  ef::tween::rotate(transform(), ef::Vec3(e.x, e.y, -reach(5)), reach(45))
       .speedBased()
       .ease(ef::Ease::Linear)
       .loops(kForever, ef::LoopType::PingPong);
@@ -66,21 +70,23 @@ void ButtonEffect::start() {
 
 void DownArrowEffect::start() {
   ef::Vec3 p = transform().position();
-  ef::tween::move(transform(), ef::Vec3(p.x, p.y - 0.2f, 0), 0.5f)
+  ef::tween::move(transform(), ef::Vec3(p.x, p.y - reach(0.2f), 0), 0.5f)
       .ease(ef::Ease::OutSine)
       .loops(kForever, ef::LoopType::PingPong);
 }
 
 void LeftArrowEffect::start() {
   ef::Vec3 p = transform().position();
-  ef::tween::move(transform(), ef::Vec3(p.x + 0.2f, p.y, 0), 0.5f)
+  ef::tween::move(transform(), ef::Vec3(p.x + reach(0.2f), p.y, 0), 0.5f)
       .ease(ef::Ease::OutSine)
       .loops(kForever, ef::LoopType::PingPong);
 }
 
 void ScaleBtnEffect::start() {
-  ef::tween::scaleXY(transform(), ef::Vec2(1.1f, 1.1f), 0.5f)
-      .ease(ef::Ease::OutElastic)
+  // Less motion: a slow swell instead of the springy bounce.
+  float to = 1.0f + reach(0.1f);
+  ef::tween::scaleXY(transform(), ef::Vec2(to, to), game::reducedMotion() ? 1.0f : 0.5f)
+      .ease(game::reducedMotion() ? ef::Ease::InOutSine : ef::Ease::OutElastic)
       .loops(kForever, ef::LoopType::PingPong);
 }
 

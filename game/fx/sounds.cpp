@@ -247,6 +247,86 @@ std::vector<float> makeLimitBuzz() {
   return b;
 }
 
+std::vector<float> makeFireCrackle() {
+  // A fire in a furnace mouth: a low roar that breathes, a soft hiss, and crackles (a few
+  // sharp ones, many small).
+  const size_t loop = frames(4.0), fade = frames(0.25);
+  std::vector<float> b(loop + fade);
+  Noise n(89), pops(97);
+  OnePole roar(180), roar2(420), hiss(5000);
+  BandPass snap(2600, 1.8);
+  double nextPop = 0, popAt = -1, popGain = 0, popTau = 0.004;
+  for (size_t i = 0; i < b.size(); ++i) {
+    double t = double(i) / kSr;
+    if (t >= nextPop) {
+      popAt = t;
+      bool big = pops.range(0, 1) < 0.2;
+      popGain = big ? pops.range(1.6, 2.6) : pops.range(0.3, 0.9);
+      popTau = big ? 0.007 : 0.0025;
+      snap.tune(pops.range(1400, 4200), 1.8);
+      nextPop = t - std::log(std::max(1e-6, pops.range(0, 1))) / 14.0;  // ~14 a second
+    }
+    double breath = 0.75 + 0.25 * std::sin(2 * kPi * 0.5 * t) + 0.1 * std::sin(2 * kPi * 1.25 * t + 1.0);
+    double low = (roar.low(n.next()) * 2.2 + roar2.low(n.next()) * 0.6) * breath;
+    double air = hiss.high(n.next()) * 0.05;
+    double crack = snap.run(n.next()) * popGain * decay(t - popAt, popTau);
+    b[i] = float(low + air + crack);
+  }
+  closeLoop(b, loop);
+  finish(b, true, 0.6f);
+  return b;
+}
+
+std::vector<float> makeSea() {
+  // Waves on a lake shore: a wash of low noise that swells and draws back, each wave its own
+  // length, over a faint steady surf.
+  const size_t loop = frames(8.0), fade = frames(0.5);
+  std::vector<float> b(loop + fade);
+  Noise n(101), waves(103);
+  OnePole body(650), surf(2400);
+  double waveAt = 0, waveLen = 2.0;
+  for (size_t i = 0; i < b.size(); ++i) {
+    double t = double(i) / kSr;
+    if (t >= waveAt + waveLen) {
+      waveAt += waveLen;
+      waveLen = waves.range(1.6, 2.4);
+    }
+    double u = (t - waveAt) / waveLen;
+    double swell = std::pow(std::sin(kPi * u), 2.0) * 0.85 + 0.15;
+    b[i] = float(body.low(n.next()) * 1.8 * swell + surf.low(n.next()) * 0.12);
+  }
+  closeLoop(b, loop);
+  finish(b, true, 0.5f);
+  return b;
+}
+
+std::vector<float> makeWind() {
+  // Wind over open water: a band of noise whose pitch and strength drift in slow gusts.
+  const size_t loop = frames(8.0), fade = frames(0.5);
+  std::vector<float> b(loop + fade);
+  Noise n(107);
+  BandPass band(500, 1.2);
+  for (size_t i = 0; i < b.size(); ++i) {
+    double t = double(i) / kSr;
+    double gust = 0.55 + 0.3 * std::sin(2 * kPi * t / 8.0) + 0.15 * std::sin(2 * kPi * t / 2.0 + 0.7);
+    if (i % 32 == 0) band.tune(380 + 320 * gust, 1.2);
+    b[i] = float(band.run(n.next()) * gust);
+  }
+  closeLoop(b, loop);
+  finish(b, true, 0.45f);
+  return b;
+}
+
+std::vector<float> makeCoin() {
+  // Two coins landing on a counter: bright, short rings, the second a little higher.
+  std::vector<float> b(frames(0.6));
+  const std::vector<Partial> ring = {{1, 1.0, 0.12}, {1.5, 0.6, 0.08}, {2.76, 0.35, 0.05}};
+  addTone(b, 0.0, 2093.0, 0.8, 0.001, 0.5, ring);
+  addTone(b, 0.075, 2637.0, 0.7, 0.001, 0.5, ring);
+  finish(b, false);
+  return b;
+}
+
 // In the order they are usually first heard, which is the order they are made in: the menus'
 // music and click first, so a worker that starts with the program has them before the first
 // scene plays them. Any change to this file makes the disk cache start afresh.
@@ -265,6 +345,10 @@ const ef::clips::Recipe kRecipes[] = {
     {"victory", makeVictory, false, kStamp},
     {"limit-buzz", makeLimitBuzz, false, kStamp},
     {"mud-squelch", makeMudSquelch, false, kStamp},
+    {"fire-crackle", makeFireCrackle, true, kStamp},
+    {"sea", makeSea, true, kStamp},
+    {"wind", makeWind, true, kStamp},
+    {"coin", makeCoin, false, kStamp},
 };
 
 ef::ClipPtr named(std::string_view name) {
@@ -295,5 +379,9 @@ ef::ClipPtr hit() { return named("hit"); }
 ef::ClipPtr mudSquelch() { return named("mud-squelch"); }
 ef::ClipPtr victory() { return named("victory"); }
 ef::ClipPtr limitBuzz() { return named("limit-buzz"); }
+ef::ClipPtr fireCrackle() { return named("fire-crackle"); }
+ef::ClipPtr sea() { return named("sea"); }
+ef::ClipPtr wind() { return named("wind"); }
+ef::ClipPtr coin() { return named("coin"); }
 
 }  // namespace game::sounds

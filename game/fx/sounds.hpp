@@ -1,7 +1,7 @@
 #pragma once
 // The game's sounds, synthesized in code (no asset files) through the engine's clip registry
 // (engine/audio/clips.hpp): deterministic, mono, peak-normalised, free of clicks at their ends;
-// the looping ones (sizzle, pour, music loop) wrap seamlessly.
+// the looping ones (sizzle, pour, music loop, the ambience) wrap seamlessly.
 //
 //   sounds::registerAll()  adds every recipe to the registry (once; set-up calls it before the
 //                          sounds are prepared, and every accessor below makes sure of it)
@@ -18,6 +18,10 @@
 //   sounds::mudSquelch()   a wet squelch
 //   sounds::victory()      a bright bell arpeggio
 //   sounds::limitBuzz()    two short buzzes: "not allowed"
+//   sounds::fireCrackle()  a furnace's fire: a breathing roar and crackles (loops)
+//   sounds::sea()          waves washing on a shore (loops)
+//   sounds::wind()         wind in slow gusts (loops)
+//   sounds::coin()         two coins ringing on a counter
 
 #include "engine/audio/clips.hpp"
 
@@ -38,5 +42,9 @@ ef::ClipPtr hit();
 ef::ClipPtr mudSquelch();
 ef::ClipPtr victory();
 ef::ClipPtr limitBuzz();
+ef::ClipPtr fireCrackle();
+ef::ClipPtr sea();
+ef::ClipPtr wind();
+ef::ClipPtr coin();
 
 }  // namespace game::sounds

@@ -4,6 +4,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/canvas.hpp"
+#include "game/fx/comfort.hpp"
 
 void UISlideIn::wake() {
   rectObject = getComponent<ef::RectTransform>();
@@ -25,7 +26,8 @@ ef::Vec2 UISlideIn::screenSize() const {
 
 void UISlideIn::OpenWindow() {
   if (!rectObject) return;
-  ef::Vec2 screen = screenSize();
+  // Less motion: the panel glides in from a tenth of a screen away, not from off the screen.
+  ef::Vec2 screen = screenSize() * (game::reducedMotion() ? 0.1f : 1.0f);
   switch (slideType) {
     case SlideType::FromBottom: startingPosition.y -= screen.y; break;
     case SlideType::FromTop: startingPosition.y += screen.y; break;

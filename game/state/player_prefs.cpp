@@ -1,5 +1,6 @@
 #include "game/state/player_prefs.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,13 @@ std::string courseKey(std::string_view prefix, int level) {
 
 void putCourse(std::string_view prefix, int level, int32_t value) {
   if (std::string key = courseKey(prefix, level); !key.empty()) put(key, value);
+}
+
+// A key whose absence means something other than 0: today's look and behaviour.
+int32_t getOr(std::string_view key, int32_t absent) {
+  ef::Settings* s = store();
+  if (!s || !s->hasKey(key)) return absent;
+  return s->getInt(key);
 }
 
 int32_t getCourse(std::string_view prefix, int level) {
@@ -88,9 +96,20 @@ int32_t _PlayerPrefs::GetBestTime(int level) { return getCourse("BestTime", leve
 void _PlayerPrefs::SetStars(int level, int32_t x) { putCourse("Stars", level, x); }
 int32_t _PlayerPrefs::GetStars(int level) { return getCourse("Stars", level); }
 void _PlayerPrefs::SetGhostOn(int32_t x) { put("GhostOn", x); }
-int32_t _PlayerPrefs::GetGhostOn() {
-  // The ghost is on until the player switches it off.
-  ef::Settings* s = store();
-  if (!s || !s->hasKey("GhostOn")) return 1;
-  return s->getInt("GhostOn");
-}
+// The ghost is on until the player switches it off.
+int32_t _PlayerPrefs::GetGhostOn() { return getOr("GhostOn", 1); }
+
+void _PlayerPrefs::SetMusicVolume(int32_t x) { put("MusicVolume", std::clamp(x, 0, 100)); }
+int32_t _PlayerPrefs::GetMusicVolume() { return std::clamp(getOr("MusicVolume", 100), 0, 100); }
+void _PlayerPrefs::SetEffectsVolume(int32_t x) { put("EffectsVolume", std::clamp(x, 0, 100)); }
+int32_t _PlayerPrefs::GetEffectsVolume() { return std::clamp(getOr("EffectsVolume", 100), 0, 100); }
+void _PlayerPrefs::SetVibration(int32_t x) { put("Vibration", x); }
+int32_t _PlayerPrefs::GetVibration() { return getOr("Vibration", 1); }
+void _PlayerPrefs::SetLeftHanded(int32_t x) { put("LeftHanded", x); }
+int32_t _PlayerPrefs::GetLeftHanded() { return get("LeftHanded"); }
+void _PlayerPrefs::SetReducedMotion(int32_t x) { put("ReducedMotion", x); }
+int32_t _PlayerPrefs::GetReducedMotion() { return get("ReducedMotion"); }
+void _PlayerPrefs::SetGradeMarks(int32_t x) { put("GradeMarks", x); }
+int32_t _PlayerPrefs::GetGradeMarks() { return get("GradeMarks"); }
+void _PlayerPrefs::SetTextScale(int32_t x) { put("TextScale", std::clamp(x, 100, 150)); }
+int32_t _PlayerPrefs::GetTextScale() { return std::clamp(getOr("TextScale", 100), 100, 150); }

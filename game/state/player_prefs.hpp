@@ -25,6 +25,16 @@
 //   SetStars(level, x) / GetStars(level)                   "Stars1".."Stars10"        0 to 3
 //   SetGhostOn(x) / GetGhostOn()                           "GhostOn"  0 off, else on; on while absent
 // A level outside 1..10 is logged and stores nothing; it reads 0.
+//
+// The player's settings (keys of their own; each one absent is the game as it always was):
+//   SetMusicVolume(x) / GetMusicVolume()                   "MusicVolume"    0 to 100 %; 100 while absent
+//   SetEffectsVolume(x) / GetEffectsVolume()               "EffectsVolume"  0 to 100 %; 100 while absent
+//   SetVibration(x) / GetVibration()                       "Vibration"      0 off, else on; on while absent
+//   SetLeftHanded(x) / GetLeftHanded()                     "LeftHanded"     1: stick right, look pad left
+//   SetReducedMotion(x) / GetReducedMotion()               "ReducedMotion"  1: no shake, gentler motion
+//   SetGradeMarks(x) / GetGradeMarks()                     "GradeMarks"     1: each grade's shape and letter
+//   SetTextScale(x) / GetTextScale()                       "TextScale"      100, 125 or 150 %; 100 while absent
+// Volumes are kept within 0..100 and the text size within 100..150, written or read.
 
 #include <cstdint>
 
@@ -66,4 +76,19 @@ class _PlayerPrefs {
   static int32_t GetStars(int level);
   static void SetGhostOn(int32_t x);
   static int32_t GetGhostOn();
+
+  static void SetMusicVolume(int32_t x);
+  static int32_t GetMusicVolume();
+  static void SetEffectsVolume(int32_t x);
+  static int32_t GetEffectsVolume();
+  static void SetVibration(int32_t x);
+  static int32_t GetVibration();
+  static void SetLeftHanded(int32_t x);
+  static int32_t GetLeftHanded();
+  static void SetReducedMotion(int32_t x);
+  static int32_t GetReducedMotion();
+  static void SetGradeMarks(int32_t x);
+  static int32_t GetGradeMarks();
+  static void SetTextScale(int32_t x);
+  static int32_t GetTextScale();
 };

@@ -162,6 +162,11 @@ void Ghost::place(double seconds) {
 }
 
 void Ghost::afterMotion() {
+  // Switched off in the settings mid-run: gone at once (switched on, it runs from the next start).
+  if (_PlayerPrefs::GetGhostOn() == 0) {
+    gameObject().setActive(false);
+    return;
+  }
   TrainingRun* r = run.get();
   if (done_ || !r || !r->countdownStarted()) return;
   place(world().time().time() - r->startedAt());

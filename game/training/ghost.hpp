@@ -14,7 +14,7 @@
 //   file; without one, or with the stored setting "GhostOn" at 0, it switches its figure off.
 //   Otherwise it stands on the first pose and, from the countdown's start, runs the stored
 //   path pose by pose (between poses it blends), playing the state each pose names; at the end
-//   it stays where the run ended.
+//   it stays where the run ended. Switched off in the settings during a run, it goes at once.
 //     ghost->run, origin
 //     fields for scripts: poses, pose (the one shown), timeMs
 

@@ -1,7 +1,9 @@
 #include "game/training/player_collision.hpp"
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
@@ -48,11 +50,15 @@ void PlayerCollision::mudStep(const ef::Contact& c) {
   if (c.tag() != game::tag::Mud || onetime) return;
   HealthController* bar = HealthController::Static;
   if (bar && bar->fill() > 0) {
-    game::playSound(world(), game::sound::Mud);
+    // One squelch that goes on while the drain lasts, not a new one every step (a buzz).
+    drainedAt_ = world().time().fixedTime();
+    if (ef::AudioSource* squelch = game::soundObject(world(), game::sound::Mud); squelch && !squelch->isPlaying())
+      squelch->play();
     bar->DecreaseHealth();
     return;
   }
   onetime = true;
+  stopSquelch();
   game::playSound(world(), game::sound::Hit);
   damage({0, 0, 0}, {0, 0, 0});
   hideLevelInterface();
@@ -65,6 +71,19 @@ void PlayerCollision::onContactEnter(const ef::Contact& c) {
 }
 
 void PlayerCollision::onContactStay(const ef::Contact& c) { mudStep(c); }
+
+void PlayerCollision::fixedStep() {
+  // No drain for a moment (off the mud, or the level over): the squelch stops too. A foot that
+  // leaves the mud for a step or two on a bump keeps it going rather than starting it anew.
+  if (drainedAt_ >= 0 && world().time().fixedTime() - drainedAt_ > kSquelchGrace) stopSquelch();
+}
+
+void PlayerCollision::stopSquelch() {
+  if (drainedAt_ < 0) return;
+  drainedAt_ = -1;
+  if (ef::GameObject* mud = world().find(game::sound::Mud))
+    if (auto* s = mud->getComponent<ef::AudioSource>()) s->stop();
+}
 
 void PlayerCollision::onTriggerBegin(ef::Collider& other) {
   if (!other.hasTag(game::tag::Finish) || isFinish) return;

@@ -60,7 +60,7 @@ class ForgeCuesTest : public GameTest {
   }
   void walkToTheForge() {
     ef::GameObject* p = Game_Controller::Static->player.get();
-    p->transform().setPosition({0, 0, 3.9f});
+    p->transform().setPosition({0, 0, -0.8f});
     p->transform().setEulerAngles({0, 180, 0});
     frames(3);
   }
@@ -100,7 +100,7 @@ TEST_F(ForgeCuesTest, TheArrowLeadsAFirstRunToTheMouldsThenToTheForgeWhoseMouthP
   frames(1);
   input.pointerRelease();
   frames(2);
-  EXPECT_NEAR(point->transform().position().z, 2.1f, 0.01f) << "the front of the forge";
+  EXPECT_NEAR(point->transform().position().z, -1.6f, 0.01f) << "before the furnace, where its button shows";
   EXPECT_GT(facing(arrow, point), 0.99f) << "pointing at the forge";
 
   // At the forge the button shows, the mouth pulses and the arrow has done its work.
@@ -278,6 +278,28 @@ TEST_F(ForgeCuesTest, LaterRunsAreNotCoachedButTheRunStillSaysWhichSwordItMakes)
   ASSERT_EQ(play("call StartForge\nframes 2"), 0) << lastError();
   EXPECT_FALSE(findAny("StepHint")->activeInScene());
   EXPECT_TRUE(findAny("MineralCounter")->activeInScene()) << "the count is no coaching";
+}
+
+// The mould's note and the entry panel put the article the sword's name takes.
+TEST_F(ForgeCuesTest, TheMouldsNoteSaysAnExcaliburAndAJian) {
+  struct Case {
+    int mould;
+    const char* note;
+    const char* line;
+  };
+  for (const Case& c : {Case{2, "This mould makes an Excalibur", "You will cast an Excalibur"},
+                        Case{1, "This mould makes a Jian", "You will cast a Jian"},
+                        Case{3, "This mould makes a Long Sword", "You will cast a Long Sword"}}) {
+    auto& input = world->service<ef::Input>();
+    input.pressObject(findAny("Mould" + std::to_string(c.mould)));
+    frames(1);
+    input.pointerRelease();
+    frames(2);
+    ef::GameObject* hint = findAny("WalkingHint");
+    ASSERT_TRUE(hint->activeInScene());
+    EXPECT_EQ(hint->transform().find("Text")->gameObject().getComponent<ef::Text>()->text, c.note);
+    EXPECT_EQ(findAny("MouldLine")->getComponent<ef::Text>()->text, c.line);
+  }
 }
 
 TEST_F(ForgeCuesTest, ASaleCountsTheCoinsUpWhileTheControllersLabelKeepsTheBalance) {

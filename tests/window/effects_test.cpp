@@ -70,7 +70,8 @@ TEST_F(EffectPictures, TheSettingsPanelSlidesInOverAStillScreen) {
   ef::Rect body = rectAt("settingPopup", "Body");
   EXPECT_GT(a.differenceIn(b, body), 8.0) << "the panel moved between the two pictures";
   EXPECT_GT(b.differenceIn(settled, body), 4.0) << "and was not yet home";
-  EXPECT_LT(a.differenceIn(b, {0, 0, 1080, 380}), 0.5) << "the foot of the screen under the dim layer holds still";
+  EXPECT_LT(a.differenceIn(b, {0, 0, 1080, std::min(body.y, 380.0f) - 10}), 0.5)
+      << "the foot of the screen under the dim layer holds still";
 }
 
 TEST_F(EffectPictures, APageOfTheHelpBookFoldsOverInsteadOfCutting) {

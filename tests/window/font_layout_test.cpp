@@ -160,3 +160,33 @@ TEST(FontLoading, MissingFontsAreReportedNotFatal) {
 }
 
 }  // namespace
+
+// The player's text size: a text grows by it as far as its rect has room, never below the size
+// it was laid out at, wrapped lines counted.
+TEST_F(FontLayout, ALargerTextSizeGrowsTextsAsFarAsTheirRectsAllow) {
+  TextLayoutInput in;
+  in.text = "Settings";
+  in.fontSize = 40;
+  in.wrap = false;
+  in.rect = {0, 0, 600, 200};
+  EXPECT_FLOAT_EQ(fonts.fittedSize(in, 1.5f), 60) << "room to spare: the whole 150 %";
+  EXPECT_FLOAT_EQ(fonts.fittedSize(in, 1.0f), 40);
+  in.rect = {0, 0, fonts.measure("Settings", 50, false) + 1, 200};
+  float tight = fonts.fittedSize(in, 1.5f);
+  EXPECT_GT(tight, 48);
+  EXPECT_LE(tight, 50.5f) << "as wide as the rect, no wider";
+  in.rect = {0, 0, 50, 20};
+  EXPECT_FLOAT_EQ(fonts.fittedSize(in, 1.5f), 40) << "too small already: left as laid out";
+
+  in.text = "Sell the sword from the rack of twenty four";
+  in.wrap = true;
+  in.rect = {0, 0, 400, fonts.lineHeight(40, false) * 3 + 2};
+  ASSERT_TRUE(fonts.fits(in));
+  TextLayoutInput grown = in;
+  grown.fontSize = fonts.fittedSize(in, 1.5f);
+  EXPECT_GE(grown.fontSize, 40);
+  EXPECT_TRUE(fonts.fits(grown)) << "its wrapped lines still fit the rect's height";
+  std::vector<GlyphQuad> q;
+  fonts.layout(grown, q);
+  EXPECT_LE(maxY(q) - minY(q), in.rect.height + 2 * pad(grown.fontSize) + 1);
+}

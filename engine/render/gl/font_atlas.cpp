@@ -260,15 +260,13 @@ float FontAtlas::measure(std::string_view text, float fontSize, bool bold) {
   return runWidth(cps, 0, cps.size(), bold) * fontSize / float(kBakeEm);
 }
 
-void FontAtlas::layout(const TextLayoutInput& in, std::vector<GlyphQuad>& out) {
-  if (!ok() || in.text.empty() || !(in.fontSize > 0)) return;
+void FontAtlas::breakLines(const std::vector<uint32_t>& cps, const TextLayoutInput& in, std::vector<Line>& lines) {
   const float k = in.fontSize / float(kBakeEm);  // bake pixels -> layout units
-  std::vector<uint32_t> cps = decodeUtf8(in.text);
   const float maxWidth = in.wrap && in.rect.width > 0 ? in.rect.width / k : -1;
 
   // Break into lines: at newlines always, and before a word that would cross the rect's
   // right edge when wrapping. A word longer than the whole line stays on its own line.
-  std::vector<Line> lines;
+  lines.clear();
   size_t paraStart = 0;
   for (size_t i = 0; i <= cps.size(); ++i) {
     if (i < cps.size() && cps[i] != '\n') continue;
@@ -301,6 +299,43 @@ void FontAtlas::layout(const TextLayoutInput& in, std::vector<GlyphQuad>& out) {
     while (end > l.begin && isSpace(cps[end - 1])) --end;  // trailing spaces take no room
     l.width = runWidth(cps, l.begin, end, in.bold);
   }
+}
+
+bool FontAtlas::fits(const TextLayoutInput& in) {
+  if (!ok() || in.text.empty() || !(in.fontSize > 0)) return true;
+  std::vector<uint32_t> cps = decodeUtf8(in.text);
+  std::vector<Line> lines;
+  breakLines(cps, in, lines);
+  const float k = in.fontSize / float(kBakeEm);
+  float widest = 0;
+  for (const Line& l : lines) widest = std::max(widest, l.width * k);
+  const Face& f = faces_[in.bold && faces_[1].loaded ? 1 : 0];
+  float blockH = (f.ascent - f.descent + f.lineGap) * k * float(lines.size()) - f.lineGap * k;
+  return widest <= in.rect.width + 0.5f && blockH <= in.rect.height + 0.5f;
+}
+
+float FontAtlas::fittedSize(const TextLayoutInput& in, float scale) {
+  float wanted = in.fontSize * scale;
+  if (scale <= 1 || !ok()) return wanted;
+  TextLayoutInput t = in;
+  t.fontSize = wanted;
+  if (fits(t)) return wanted;
+  // The largest size between the laid-out one and the wanted one that still fits; the laid-out
+  // size when even that does not.
+  float lo = in.fontSize, hi = wanted;
+  for (int i = 0; i < 7; ++i) {
+    t.fontSize = (lo + hi) * 0.5f;
+    (fits(t) ? lo : hi) = t.fontSize;
+  }
+  return lo;
+}
+
+void FontAtlas::layout(const TextLayoutInput& in, std::vector<GlyphQuad>& out) {
+  if (!ok() || in.text.empty() || !(in.fontSize > 0)) return;
+  const float k = in.fontSize / float(kBakeEm);  // bake pixels -> layout units
+  std::vector<uint32_t> cps = decodeUtf8(in.text);
+  std::vector<Line> lines;
+  breakLines(cps, in, lines);
 
   const Face& f = faces_[in.bold && faces_[1].loaded ? 1 : 0];
   const float lineH = (f.ascent - f.descent + f.lineGap) * k;

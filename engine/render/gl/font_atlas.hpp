@@ -62,6 +62,11 @@ class FontAtlas {
   [[nodiscard]] bool ok() const { return faces_[0].loaded; }
 
   void layout(const TextLayoutInput& in, std::vector<GlyphQuad>& out);
+  // The text's lines fit its rect (width and height) at its font size.
+  [[nodiscard]] bool fits(const TextLayoutInput& in);
+  // The size to draw at for a text size of `scale`: fontSize x scale where the rect has the
+  // room, else the largest size between fontSize and that which fits, never below fontSize.
+  [[nodiscard]] float fittedSize(const TextLayoutInput& in, float scale);
   [[nodiscard]] float measure(std::string_view text, float fontSize, bool bold);
   [[nodiscard]] float lineHeight(float fontSize, bool bold) const;
 
@@ -87,6 +92,7 @@ class FontAtlas {
   };
 
   const Glyph& glyph(bool bold, uint32_t codepoint);
+  void breakLines(const std::vector<uint32_t>& cps, const TextLayoutInput& in, std::vector<Line>& lines);
   bool place(int w, int h, int& x, int& y);
   void grow();
   float advanceBetween(bool bold, uint32_t a, uint32_t b);

@@ -151,7 +151,7 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   m.stats = {};
   if (!m.ready || fbw <= 0 || fbh <= 0) return;
   ++m.frame;
-  world.prepareDrawing();
+  world.beginPicture();
 
   // Cameras and canvases read the screen size; for this frame it is the target's.
   Screen saved = world.screen();
@@ -198,6 +198,7 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(dest));
   glCheck("frame");
   world.screen() = saved;
+  world.endPicture();
 }
 
 }  // namespace ef::gl

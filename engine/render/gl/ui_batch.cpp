@@ -289,6 +289,7 @@ void UiBatch::addText(const UiDrawItem& item, const Mat4& toOutput, Color color,
   in.alignment = text.alignment;
   in.wrap = text.wrap;
   in.rect = item.rect;
+  if (item.textScale != 1) in.fontSize = fonts.fittedSize(in, item.textScale);
   fonts.layout(in, quads);
   if (quads.empty()) return;
   // Light letters get a thin dark edge so they stay readable over bright art.

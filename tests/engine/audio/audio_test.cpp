@@ -123,6 +123,33 @@ TEST_F(AudioTest, PlayRestartsFromTheBeginningAndVolumesReachTheVoice) {
   EXPECT_EQ(audio.playCount("Victory"), 2);
 }
 
+// The player's music and effects volumes: each source plays at its own volume times its
+// group's, and a change reaches the sounding voices by the next frame.
+TEST_F(AudioTest, TheMusicAndEffectsVolumesScaleTheirOwnSourcesOnly) {
+  auto* music = source("AudioSource", tone(2.0), true);
+  music->group = AudioGroup::Music;
+  auto* hit = source("Hit", tone(1.5));
+  hit->volume = 0.8f;
+  audio.setGroupVolume(AudioGroup::Effects, 0.5f);
+  music->play();
+  hit->play();
+  auto heard = [&](const AudioSource* src) {
+    for (const auto& v : silent().voices())
+      if (v.clip == src->clip) return v.volume;
+    return -1.0f;
+  };
+  EXPECT_FLOAT_EQ(heard(music), 1.0f);
+  EXPECT_FLOAT_EQ(heard(hit), 0.4f);
+  audio.setGroupVolume(AudioGroup::Music, 0.25f);
+  audio.setGroupVolume(AudioGroup::Effects, 0);
+  frames(1);
+  EXPECT_FLOAT_EQ(heard(music), 0.25f);
+  EXPECT_FLOAT_EQ(heard(hit), 0.0f);
+  EXPECT_FLOAT_EQ(hit->volume, 0.8f) << "the source's own volume is the scene's";
+  audio.setGroupVolume(AudioGroup::Music, 3);
+  EXPECT_FLOAT_EQ(audio.groupVolume(AudioGroup::Music), 1.0f);
+}
+
 TEST_F(AudioTest, PlayWhenEnabledSwitchedOffSourcesAndMissingClips) {
   world.beginBuild();
   auto* music = source("AudioSource", tone(8.0), true);

@@ -249,3 +249,19 @@ TEST_F(PointerTest, NamedAxesSumKeysAndOnScreenControls) {
   EXPECT_EQ(input.axis("Move X"), 0.0f);
   EXPECT_EQ(input.axis("Camera X"), 0.0f);
 }
+
+// A collider the pointer passes (a character standing before a mould) is looked through: the
+// press reaches what lies behind it, and nothing when nothing does.
+TEST_F(PointerTest, PressesGoThroughColliderThatLetThePointerPass) {
+  GameObject* mould = target("Mould", {0, 0, 2});
+  GameObject* body = target("Body", {0, 0, -2});
+  EXPECT_EQ(pickObject(world, screenOf({0, 0, 0})), body);
+  body->getComponent<BoxCollider>()->passesPointer = true;
+  EXPECT_EQ(pickObject(world, screenOf({0, 0, 0})), mould);
+  pressAt(screenOf({0, 0, 0}));
+  world.frame(kFrame);
+  EXPECT_EQ(mould->getComponent<PointerProbe>()->down, 1);
+  EXPECT_EQ(body->getComponent<PointerProbe>()->down, 0);
+  mould->transform().setPosition({5, 0, 2});
+  EXPECT_EQ(pickObject(world, screenOf({0, 0, 0})), nullptr) << "nothing behind it";
+}

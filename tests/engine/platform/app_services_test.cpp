@@ -116,6 +116,18 @@ TEST_F(AppServicesTest, VibrationJournalsEachRequestWithItsLength) {
   EXPECT_EQ(v.count(), 3);
   EXPECT_EQ(v.journal(), (std::vector<int>{Vibration::kDefaultMilliseconds, 40, 0}));
   EXPECT_EQ(device, v.journal());
+
+  // Switched off by the player: nothing shakes and nothing is journaled, until it is on again.
+  bool on = false;
+  v.allowed = [&] { return on; };
+  v.vibrate(50);
+  EXPECT_EQ(v.count(), 3);
+  EXPECT_EQ(v.declined(), 1);
+  EXPECT_EQ(device.size(), 3u);
+  on = true;
+  v.vibrate(50);
+  EXPECT_EQ(v.count(), 4);
+  EXPECT_EQ(device.back(), 50);
 }
 
 // A game that runs for days: every request still counts, but only the recent ones are kept.

@@ -81,3 +81,40 @@ TEST_F(ControlsTest, LookAreaGivesThisFramesMotionInReferencePixels) {
   release();
   EXPECT_EQ(stick->value(), Vec2(0)) << "the stick never saw these presses";
 }
+
+// A slider follows the finger along its track in steps, tells its operation the value in whole
+// percent at each change (not while the finger holds still), and takes up a value written from
+// outside; a stored value shown with setValue tells nobody.
+TEST_F(ControlsTest, SliderFollowsTheFingerInStepsAndTellsItsOperationInPercent) {
+  RectTransform* track = box("MusicSlider", {540, 1000}, {600, 132});
+  image(track);
+  auto* slider = track->gameObject().addComponent<Slider>();
+  auto* menu = canvas->gameObject().addComponent<ui_testing::Menu>();
+  slider->bind(menu, "BtnLevel");
+  slider->steps = 10;
+  RectTransform* fillRt = uiCreateElement(track->gameObject(), "Fill");
+  auto* fill = fillRt->gameObject().addComponent<Image>();
+  fill->type = ImageType::Filled;
+  slider->fill = fill;
+  slider->setValue(0.8f);
+  frames(1);
+  EXPECT_TRUE(menu->calls.empty()) << "showing the stored value is no change";
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 0.8f);
+
+  press({240 + 600 * 0.33f, 1000});  // the track runs from x 240 to 840
+  EXPECT_FLOAT_EQ(slider->value, 0.3f);
+  moveTo({240 + 600 * 0.31f, 1010});
+  moveTo({240 + 600 * 0.62f, 1010});
+  moveTo({2000, 1010});
+  release();
+  EXPECT_EQ(menu->calls, (std::vector<std::string>{"BtnLevel 30", "BtnLevel 60", "BtnLevel 100"}));
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 1.0f);
+
+  slider->value = 0.44f;  // a script's `set field MusicSlider Slider.value 0.44`
+  frames(1);
+  EXPECT_EQ(menu->calls.back(), "BtnLevel 40");
+  slider->interactable = false;
+  press({250, 1000});
+  release();
+  EXPECT_EQ(menu->calls.back(), "BtnLevel 40") << "a slider that is not interactable stays";
+}

@@ -14,10 +14,11 @@ TEST(Sounds, EverySoundIsDeterministicNormalisedAndCleanAtItsEnds) {
     double minSeconds, maxSeconds;
   };
   const std::vector<Case> cases = {
-      {"click", 0.02, 0.1},      {"thud", 0.15, 0.6},   {"metal-ring", 0.8, 2.5},  {"sizzle", 1.0, 4.0},
-      {"pour", 1.0, 4.0},        {"fanfare", 1.0, 3.0}, {"music-loop", 6.0, 20.0}, {"page-turn", 0.2, 0.8},
-      {"stone-break", 0.3, 1.0}, {"hit", 0.1, 0.5},     {"mud-squelch", 0.2, 0.8}, {"victory", 1.0, 3.0},
-      {"limit-buzz", 0.3, 0.8},
+      {"click", 0.02, 0.1},      {"thud", 0.15, 0.6},        {"metal-ring", 0.8, 2.5},  {"sizzle", 1.0, 4.0},
+      {"pour", 1.0, 4.0},        {"fanfare", 1.0, 3.0},      {"music-loop", 6.0, 20.0}, {"page-turn", 0.2, 0.8},
+      {"stone-break", 0.3, 1.0}, {"hit", 0.1, 0.5},          {"mud-squelch", 0.2, 0.8}, {"victory", 1.0, 3.0},
+      {"limit-buzz", 0.3, 0.8},  {"fire-crackle", 2.0, 8.0}, {"sea", 4.0, 12.0},        {"wind", 4.0, 12.0},
+      {"coin", 0.2, 1.0},
   };
   ASSERT_EQ(clips::names().size(), cases.size());
   for (const auto& c : cases) {

@@ -112,6 +112,26 @@ TEST_F(GhostTest, NoGhostWithoutAFileWithAForeignOneOrWithTheSettingOff) {
   EXPECT_EQ(play("expect active Level4\nexpect active Player"), 0) << lastError();
 }
 
+// The settings' ghost switch: off from the pause panel, the ghost goes at once; it stays off in
+// the next course and after a restart, and comes back when it is switched on again.
+TEST_F(GhostTest, TheSettingsGhostSwitchTakesItAwayAtOnceAndHoldsAfterARestart) {
+  store(path(3, 200));
+  level(3);
+  ASSERT_NE(find("Ghost"), nullptr);
+  ASSERT_EQ(play("stick 0 1 0.3\nclick BtnPause\nclick BtnSettings\nframes 20\nclick BtnGhost\nexpect pref GhostOn 0\n"
+                 "click BtnSettingsClose\nclick BtnResume\nframes 2"),
+            0)
+      << lastError();
+  EXPECT_EQ(find("Ghost"), nullptr) << "gone mid-run";
+  restart();
+  level(3);
+  EXPECT_EQ(find("Ghost"), nullptr) << "still off after a restart";
+  ASSERT_EQ(play("click BtnPause\nclick BtnSettings\nframes 20\nclick BtnGhost\nexpect pref GhostOn 1"), 0)
+      << lastError();
+  level(3);
+  EXPECT_NE(find("Ghost"), nullptr) << "back from the next start";
+}
+
 TEST_F(GhostTest, ANewBestReplacesTheGhostAndTheWinPanelSaysSo) {
   // A run of course 1: off the line, a while on the boards, then across the finish.
   auto runFor = [&](double seconds) {

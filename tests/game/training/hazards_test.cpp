@@ -1,4 +1,5 @@
 // What the course does to the runner: hurdles, mud, the finish, and the health bar.
+#include "engine/audio/audio.hpp"
 #include "tests/game/training/training_fixture.hpp"
 
 using namespace training_test;
@@ -86,6 +87,34 @@ TEST_F(HazardTest, LeavingTheMudKeepsTheBarWhereItWas) {
   float kept = fill();
   seconds(2);
   EXPECT_FLOAT_EQ(fill(), kept);
+}
+
+// The squelch of the mud: started once when the drain starts and going on while it lasts (not
+// started again each of the 50 steps a second), stopped when the runner leaves the mud and at
+// the step that empties the bar for good.
+TEST_F(HazardTest, TheMudSquelchStartsOnceForASecondOfMudAndStopsWhenTheDrainEnds) {
+  auto* squelch = world.find(game::sound::Mud)->getComponent<AudioSource>();
+  squelch->clip = makeClip("squelch", std::vector<float>(4000, 0.1f), 8000);
+  squelch->loop = true;
+  Audio& audio = world.service<Audio>();
+  GameObject* mud = block("Pool", game::tag::Mud, {0, -0.05f, 0}, {6, 0.1f, 6});
+  seconds(1);
+  EXPECT_LT(fill(), 0.75f) << "a second of drain";
+  EXPECT_EQ(audio.playCount("Mud"), 1) << "one start for the whole second";
+  EXPECT_TRUE(squelch->isPlaying());
+  mud->transform().setPosition({20, -0.05f, 0});
+  steps(8);
+  EXPECT_FALSE(squelch->isPlaying()) << "off the mud, the squelch stops";
+  mud->transform().setPosition({0, -0.05f, 0});
+  seconds(0.5);
+  EXPECT_EQ(audio.playCount("Mud"), 2) << "back in the mud: one more start";
+  EXPECT_TRUE(squelch->isPlaying());
+  setFill(0.003f);
+  steps(3);
+  EXPECT_TRUE(hazards->mudHandled());
+  EXPECT_FALSE(squelch->isPlaying()) << "the drain is over";
+  seconds(1);
+  EXPECT_EQ(audio.playCount("Mud"), 2);
 }
 
 TEST_F(HazardTest, TheFinishRunsOnceAndReportsTheWinSixPointFourSecondsAfterTheEntry) {

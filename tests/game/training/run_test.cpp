@@ -4,6 +4,7 @@
 #include "engine/character/character_health.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/play/time_handler.hpp"
 #include "game/training/course_record.hpp"
@@ -148,4 +149,67 @@ TEST_F(RunTest, TheRunsTimeRunsFromTheCountdownsStartToTheFinish) {
   ASSERT_EQ(play("stick 0 1 0.3\nmove Player 80 -6 10\nwait 1.5\nexpect popup 1 shown"), 0) << lastError();
   EXPECT_FALSE(find("TrainingRun")->getComponent<TrainingRun>()->finished());
   EXPECT_EQ(play("expect pref BestTime3 " + std::to_string(toMillis(at))), 0) << lastError();
+}
+
+// The runner is drawn between its last two physics poses (50 Hz steps under 60 Hz frames): in
+// every picture it has moved on, by steps that stay within 10 % of each other at a steady run,
+// and so does the camera that follows it. Scripts read the physics pose, which stands still in
+// every sixth frame. A teleport shows at once, not smeared from the old place.
+TEST_F(RunTest, TheRunnerAndItsCameraMoveEvenlyInEveryPictureAndATeleportIsNotSmeared) {
+  level(1);
+  ef::Camera* view = ef::Camera::main(*world);
+  ASSERT_NE(view, nullptr);
+  ef::GameObject* cam = &view->gameObject();
+  struct Seen {
+    ef::Vec3 drawn, physics, camera;
+  };
+  std::vector<Seen> seen;
+  world->setAfterFrameHook([&] {
+    Seen s;
+    s.physics = runner->transform().position();
+    world->beginPicture();
+    s.drawn = runner->transform().position();
+    s.camera = cam->transform().position();
+    world->endPicture();
+    EXPECT_EQ(runner->transform().position(), s.physics) << "the physics pose is back after the picture";
+    seen.push_back(s);
+  });
+  // A running start (the runner is up to speed within a fifth of a second, the camera settles
+  // behind it in a second), then 120 frames,
+  // down a clear stretch of the first course's right-hand side.
+  ASSERT_EQ(play("move Player 2.1 0.05 13\nframes 2"), 0) << lastError();
+  seen.clear();
+  ASSERT_EQ(play("stick 0 1 3"), 0) << lastError();
+  world->setAfterFrameHook(nullptr);
+  ASSERT_GE(seen.size(), size_t(180));
+  auto flat = [](ef::Vec3 v) { return glm::length(ef::Vec2(v.x, v.z)); };
+  std::vector<float> runnerSteps, cameraSteps;
+  int physicsStill = 0;
+  for (size_t i = seen.size() - 120; i < seen.size(); ++i) {
+    runnerSteps.push_back(flat(seen[i].drawn - seen[i - 1].drawn));
+    cameraSteps.push_back(flat(seen[i].camera - seen[i - 1].camera));
+    physicsStill += flat(seen[i].physics - seen[i - 1].physics) < 1e-5f;
+  }
+  EXPECT_GE(physicsStill, 15) << "the physics pose itself stands still every sixth frame";
+  for (const auto* steps : {&runnerSteps, &cameraSteps}) {
+    auto [lo, hi] = std::minmax_element(steps->begin(), steps->end());
+    EXPECT_GT(*lo, 0.04f) << "moved on in every picture (4.5 m/s is 0.075 m a frame)";
+    EXPECT_LE(*hi / *lo, 1.1f) << "steps within 10 % of each other: " << *lo << " to " << *hi;
+  }
+
+  // A teleport while running: the next picture shows the runner at the new place.
+  ef::Vec3 before = runner->transform().position();
+  ef::Vec3 to = before + ef::Vec3(0, 0, 6);
+  seen.clear();
+  world->setAfterFrameHook([&] {
+    world->beginPicture();
+    seen.push_back({runner->transform().position(), {}, {}});
+    world->endPicture();
+  });
+  char line[96];
+  std::snprintf(line, sizeof line, "move Player %.3f %.3f %.3f\nframes 1", double(to.x), double(to.y), double(to.z));
+  ASSERT_EQ(play(line), 0) << lastError();
+  world->setAfterFrameHook(nullptr);
+  ASSERT_EQ(seen.size(), size_t(1));
+  EXPECT_LT(glm::distance(seen[0].drawn, to), 0.1f) << "no picture between the old place and the new";
 }

@@ -10,9 +10,9 @@
 #include "tests/support/test_support.hpp"
 
 using namespace ef;
-using ef::gl::BlobShadow;
 using ef::GroundHit;
 using ef::GroundQuery;
+using ef::gl::BlobShadow;
 
 namespace {
 
