@@ -21,6 +21,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 data=$work/data
 mkdir "$data"
+# A sound cache of the soak's own, never the player's, filled by a short run first: the sounds
+# are made once, before anything is measured.
+export XDG_CACHE_HOME=$work/cache
+"$bin" --headless --data "$work/warm" --frames 600 > /dev/null 2>&1 || true
 
 {
   echo "start SwordMaking"
