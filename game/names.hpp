@@ -73,6 +73,16 @@ inline constexpr std::string_view WinLine = "WinLine";
 inline constexpr std::string_view TimerPopup = "timerPopup";
 // The translucent runner of a course's best run.
 inline constexpr std::string_view Ghost = "Ghost";
+// The pages of the collection, the goals and the upgrades, and what scripts read on them; the
+// goals' rows ("Goal" + number) and toast; the upgrades in the scene ("Upgrade" + number).
+inline constexpr std::string_view CollectionPanel = "CollectionPanel";
+inline constexpr std::string_view CollectionCount = "CollectionCount";
+inline constexpr std::string_view GoalsPanel = "GoalsPanel";
+inline constexpr std::string_view GoalPrefix = "Goal";
+inline constexpr std::string_view GoalToast = "GoalToast";
+inline constexpr std::string_view UpgradesPanel = "UpgradesPanel";
+inline constexpr std::string_view UpgradeMessage = "UpgradeMessage";
+inline constexpr std::string_view UpgradePrefix = "Upgrade";
 // The particle objects a scrolling menu background plays.
 inline constexpr std::string_view Collision = "collision";
 inline constexpr std::string_view Partical1 = "partical1";

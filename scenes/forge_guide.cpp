@@ -32,8 +32,11 @@ namespace {
 using ui::Box;
 
 constexpr Color kBandBack{0.1f, 0.07f, 0.05f, 0.78f};
-// The two bands, in reference pixels: under the top row of buttons, and along the bottom.
+// The two bands, in reference pixels: under the top row of buttons, and along the bottom. While
+// walking a second row of buttons (the collection, goals and upgrades) stands in the top band's
+// place, so the walking hints come under it.
 const Box kTopBand{0, -315, 1000, 200, 0.5f, 1.0f};
+const Box kWalkingBand{0, -460, 1000, 200, 0.5f, 1.0f};
 const Box kBottomBand{0, 300, 960, 160, 0.5f, 0.0f};
 
 // A dark rounded band with one line of text, hidden at first.
@@ -51,7 +54,7 @@ ef::Text* bandLabel(ef::GameObject& parent, const std::string& name, const Box& 
 void buildForgeGuide(ef::World& w, ForgeParts& parts) {
   ef::GameObject& h = *parts.hud->hudRoot;
   auto* guide = w.createObject("ForgeGuide")->addComponent<ForgeGuide>();
-  guide->walkingHint = bandLabel(h, "WalkingHint", kTopBand, 50);
+  guide->walkingHint = bandLabel(h, "WalkingHint", kWalkingBand, 50);
   guide->stepHint = bandLabel(h, "StepHint", kBottomBand, 50);
 
   // The entry panel says which sword the run will make, picked or not.
@@ -108,6 +111,13 @@ void buildForgeGuide(ef::World& w, ForgeParts& parts) {
   sc->price = ui::label(cg, "SwordPrice", "", {300, -32, 320, 74}, 52, Palette::cream, true, ef::TextAlign::MiddleLeft);
   sc->price->wrap = false;
   ui::label(cg, "Subtitle", "It goes on your rack.", {0, -132, 920, 64}, 42, Palette::sand);
+  // A kind the collection lacks: a gold ribbon over the card's top edge.
+  ef::Image* ribbon = ui::panel(cg, "NewInCollection", {0, 255, 700, 92}, Palette::gold, "bar");
+  ribbon->takesPresses = false;
+  ui::label(ribbon->gameObject(), "Text", "New in your collection!", {0, 0, 660, 80}, 46, Palette::ink, true)->wrap =
+      false;
+  ribbon->gameObject().setActive(false);
+  sc->newFind = &ribbon->gameObject();
   cg.setActive(false);
   parts.tools->popup = &cg;
 

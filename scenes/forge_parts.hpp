@@ -10,9 +10,12 @@
 #include "engine/render/material.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/renderer.hpp"
+#include "game/forge/rack_looks.hpp"
+#include "scenes/kit.hpp"
 #include "scenes/play_hud.hpp"
 #include "scenes/player.hpp"
 
+class ForgeHandler;
 class ToolsHandler;
 class CountMinerals;
 class SwordObjects;
@@ -56,6 +59,7 @@ struct ForgeParts {
   ef::GameObject* arrowTarget = nullptr;  // the object tagged "point" the walking arrow faces
   ef::Vec3 displaySpot{0}, forgeSpot{0};  // where it stands for the mould display, for the forge
   ToolsHandler* tools = nullptr;
+  ForgeHandler* handler = nullptr;
   CountMinerals* counter = nullptr;
   SwordObjects* swordObjects = nullptr;
   ef::SkinnedMeshRenderer* riggedRenderer = nullptr;
@@ -66,6 +70,13 @@ struct ForgeParts {
 
 // The rack, the forge controller, the sword's end of the run and the forge panels.
 void buildForgeRun(ef::World& w, ForgeParts& parts);
+// A sword drawn flat on a panel, point to the right (SwordDrawing::show lays it out).
+SwordDrawing drawSword(ef::GameObject& parent, const ui::Box& at);
+
+// What the player's progress adds to the smithy (scenes/forge_progress.cpp): the buttons and
+// pages of the collection, the goals and the upgrades, the goals' toast, and the upgrades
+// themselves in the room ("Upgrade1" ...), built hidden until owned.
+void buildForgeProgress(ef::World& w, ForgeParts& parts);
 
 // The help popup's book of four spreads (scenes/help_book.cpp).
 void buildHelpBook(ef::GameObject& helpPanel);

@@ -122,6 +122,8 @@ ef::GameObject* buildRack(ef::World& w) {
   return rack;
 }
 
+}  // namespace
+
 // A sword drawn flat on a panel, point to the right: the blade, its point, the guard with the
 // grade's gem, the grip and the pommel (DescriptionLook lays them out).
 SwordDrawing drawSword(ef::GameObject& parent, const ui::Box& at) {
@@ -149,8 +151,12 @@ SwordDrawing drawSword(ef::GameObject& parent, const ui::Box& at) {
   d.gripImg = grip;
   d.pommelImg = pommel;
   d.gemImg = gem;
+  d.bladeImg = blade;
+  d.pointImg = point;
   return d;
 }
+
+namespace {
 
 // The description popup of a rack sword, wired to the controller.
 void buildDescriptionPopup(ef::GameObject& canvas, ForgeHandler& fh) {
@@ -308,6 +314,7 @@ void buildForgeRun(ef::World& w, ForgeParts& parts) {
   const PlayHud& hud = *parts.hud;
   w.createObject("Sword")->addComponent<Sword>();
   auto* fh = w.createObject("ForgeHandler")->addComponent<ForgeHandler>();
+  parts.handler = fh;
   fh->forge = parts.station;
   fh->joystick = parts.joystick;
   // The forge button, inside the entry panel the forward probe shows.

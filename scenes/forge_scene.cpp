@@ -735,6 +735,7 @@ void buildForge(ef::World& w, const PlayHud& hud, const PlayerRig& rig, Game_Con
   buildForgeArrow(w, parts);
   buildForgeGuide(w, parts);
   buildForgeFeel(w, parts);
+  buildForgeProgress(w, parts);
   parts.station->setActive(false);
 }
 

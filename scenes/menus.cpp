@@ -19,6 +19,7 @@
 #include "game/state/game_manager.hpp"
 #include "scenes/backdrops.hpp"
 #include "scenes/kit.hpp"
+#include "scenes/progress_pages.hpp"
 #include "scenes/scenes.hpp"
 #include "scenes/settings_panel.hpp"
 
@@ -176,6 +177,9 @@ void buildMainMenu(ef::World& w) {
   // The star wiggles now and then asks for a rating without a popup.
   roundButton("RateButton", "RateUs", 0, "star", "Rate us")->gameObject().addComponent<ButtonEffect>();
   roundButton("PrivacyButton", "BtnPrivacyPolicy", 320, "book", "Privacy");
+
+  // The goals across both modes: their button under Play, their page.
+  buildMenuGoals(w, c, click);
 
   // Settings popup: the sound switch, and beside it the player's other settings.
   constexpr float kSoundRow = 230;

@@ -12,6 +12,7 @@
 #include "game/screens/fade_script.hpp"
 #include "game/screens/settings_panel.hpp"
 #include "scenes/kit.hpp"
+#include "scenes/progress_pages.hpp"
 #include "scenes/settings_panel.hpp"
 
 namespace scenes {
@@ -209,6 +210,11 @@ PlayHud buildPlayHud(ef::World& w, PlayMode mode) {
   ui::button(*pb, "SettingsButton", settings, "BtnSettings", "", {0, -40, 560, 140}, Palette::slate, "Settings", "gear",
              52);
   hud.settings = settings;
+
+  // A goal's toast, over the panels: in the smithy under the walking hints, clear of the work;
+  // on the courses above the end panels' bodies, between the heart and pause buttons' row and
+  // the panels.
+  hud.toast = goalToast(c, mode == PlayMode::Forge ? 665 : 262, &hud.toastText);
 
   // Loading panel, on top of the panels.
   // Shown on the way back to the main menu (and, in training, for the moment a next course takes

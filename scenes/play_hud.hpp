@@ -8,6 +8,9 @@
 
 #include "engine/core/component.hpp"
 
+namespace ef {
+class Text;
+}
 class GamePlayScript;
 class FadeScript;
 class RunResult;
@@ -27,6 +30,8 @@ struct PlayHud {
   ef::GameObject* shopPanel = nullptr;       // forge: panel 8
   std::vector<RunResult*> results;           // training: the run's result on panels 2 and 3
   SettingsPanel* settings = nullptr;         // the settings popup the pause panel opens
+  ef::GameObject* toast = nullptr;           // "GoalToast", over the panels, under the loading panel
+  ef::Text* toastText = nullptr;
 };
 
 // Builds the interface; call after the scene's cameras and player exist.

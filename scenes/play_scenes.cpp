@@ -8,6 +8,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/render_world.hpp"
+#include "game/forge/upgrades.hpp"
 #include "game/fx/sounds.hpp"
 #include "game/names.hpp"
 #include "game/play/end_panels.hpp"
@@ -27,6 +28,7 @@
 #include "scenes/kit.hpp"
 #include "scenes/play_hud.hpp"
 #include "scenes/player.hpp"
+#include "scenes/progress_pages.hpp"
 #include "scenes/scenes.hpp"
 
 namespace scenes {
@@ -212,6 +214,10 @@ void buildTraining(ef::World& w) {
   ghost->run = run;
   ghost->origin = start;
   courseIntro(h, runner);
+
+  // The goals' toast, and the outfits bought in the smithy.
+  buildTrainingGoals(w, hud);
+  w.createObject("SmithyUpgrades")->addComponent<SmithyUpgrades>()->items = runnerOutfits(w, *runner);
 
   // A cut scene the course's scripted endings can play.
   auto* cut = w.createObject("CutScene")->addComponent<CheckLevelCompletion>();

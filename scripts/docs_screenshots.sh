@@ -86,6 +86,65 @@ autopilot forge
 wait 2.5
 click RackSword1
 frames 10"
+# The smithy's pages and upgrades as a player some runs in might have them: a few swords found, a
+# few goals reached, coins to spend, and most upgrades bought.
+progress="$answered
+set pref Swords 12
+set pref GameStart 1
+set pref Coins 1240
+set pref CoinsEarned 860
+set pref SwordsSold 8
+set pref Forged1Common 4
+set pref BestPrice1Common 52
+set pref Forged1Uncommon 2
+set pref BestPrice1Uncommon 74
+set pref Forged2Common 1
+set pref BestPrice2Common 45
+set pref Forged3Rare 1
+set pref BestPrice3Rare 96
+set pref Forged4Uncommon 2
+set pref BestPrice4Uncommon 81
+set pref Forged5Epic 1
+set pref BestPrice5Epic 135
+set pref Forged5Common 1
+set pref BestPrice5Common 38
+set pref M2Level 4
+set pref Stars1 3
+set pref Stars2 3
+set pref Stars3 2
+set pref Goal1 2
+set pref Goal2 2
+set pref Goal4 2
+set pref Goal11 2"
+shot collection_page "$progress
+start SwordMaking
+frames 30
+click BtnCollection
+frames 10"
+shot goals_page "$progress
+start SwordMaking
+frames 30
+click BtnGoals
+frames 10"
+shot upgrades_page "$progress
+set pref Owned1 1
+set pref Owned3 1
+set pref Owned4 1
+start SwordMaking
+frames 30
+click BtnUpgrades
+click BuyUpgrade 8
+frames 10"
+# Every upgrade but the blue clothes, seen from the middle of the room once the toast has gone.
+owned=$(for n in 1 2 3 5 6 7 8 9 10 11; do printf 'set pref Owned%s 1\n' "$n"; done)
+shot smithy_upgrades "$progress
+$owned
+start SwordMaking
+frames 2
+stick -0.6 -0.6 0.9
+stick 1 0.25 0.45
+wait 3"
+
 # The courses' stars as a player five courses in might have them.
 shot level_selection "$answered
 set pref M2Level 6

@@ -108,35 +108,38 @@ bool Settings::readStored(std::string_view key, int32_t& out) {
   return true;
 }
 
-bool Settings::setInt(std::string_view key, int32_t value) {
+bool Settings::setInt(std::string_view key, int32_t value) { return setInts({{std::string(key), value}}); }
+
+bool Settings::setInts(const SettingsMap& values) {
   open();
   refusal_.clear();
-  if (key.size() > settings_file::kMaxKeyBytes) {
-    refusal_ = "key \"" + std::string(key.substr(0, 32)) + "...\" is " + std::to_string(key.size()) +
+  for (const auto& [key, value] : values) {
+    if (key.size() <= settings_file::kMaxKeyBytes) continue;
+    refusal_ = "key \"" + key.substr(0, 32) + "...\" is " + std::to_string(key.size()) +
                " bytes long; keys are at most " + std::to_string(settings_file::kMaxKeyBytes);
     log::error("SETTINGS", "not stored: ", refusal_);
     return false;
   }
-  auto it = values_.find(key);
-  bool added = it == values_.end();
-  int32_t old = added ? 0 : it->second;
-  if (!added && old == value && saved_) return true;  // already on disk
-  if (added)
-    it = values_.emplace(std::string(key), value).first;
-  else
-    it->second = value;
-  std::string bytes = settings_file::serialize(values_);
+  bool changed = false;
+  for (const auto& [key, value] : values) {
+    auto it = values_.find(key);
+    changed = changed || it == values_.end() || it->second != value;
+  }
+  if (!changed && saved_) return true;  // already on disk
+  SettingsMap next = values_;
+  for (const auto& [key, value] : values) next[key] = value;
+  std::string bytes = settings_file::serialize(next);
   if (bytes.size() > settings_file::kMaxBytes) {
     // The reader would set the whole file aside: keep the stored one as it is.
-    if (added)
-      values_.erase(it);
-    else
-      it->second = old;
     refusal_ = "the settings would take " + std::to_string(bytes.size()) + " bytes; the file holds at most " +
                std::to_string(settings_file::kMaxBytes);
-    log::error("SETTINGS", "\"", key.substr(0, 32), key.size() > 32 ? "...\"" : "\"", " not stored: ", refusal_);
+    std::string first = values.empty() ? std::string() : values.begin()->first;
+    log::error("SETTINGS", "\"", first.substr(0, 32), first.size() > 32 ? "...\"" : "\"", " not stored: ", refusal_);
     return false;
   }
+  values_ = std::move(next);
+  if (changed) ++revision_;
+  // The whole map goes out in one file, so the new values land together.
   save(bytes);
   return true;
 }

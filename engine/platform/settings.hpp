@@ -9,6 +9,8 @@
 //   s.setInt("Coins", 120)   stores and saves; false (nothing changed, s.refusal() says why)
 //                            for a key longer than kMaxKeyBytes or a file that would outgrow
 //                            kMaxBytes: the writer never makes a file its own reader refuses
+//   s.setInts({{"Coins", 20}, {"Owned3", 1}})   several keys in one save: a crash leaves all of
+//                            them or none; refused whole as setInt refuses
 //   s.hasKey("Coins")
 //   s.filePath()             where the values live (empty: memory only)
 //   s.saved()                false while the last save failed (values are kept in memory)
@@ -16,6 +18,7 @@
 //                            in memory are not the stored ones and nothing is written
 //   s.readStored(key, out)   reads the file again, now, for one stored value (the store's own
 //                            values are left as they are); false when it still cannot be read
+//   s.revision()             grows with every change of a value (readers that watch the store)
 //   s.opened()               the values were read in (values() and getInt read them first)
 //
 // A file that cannot be read back is moved aside to "settings.txt.corrupt" (or ".corrupt.2",
@@ -66,6 +69,9 @@ class Settings : public Subsystem {
 
   [[nodiscard]] int32_t getInt(std::string_view key);
   bool setInt(std::string_view key, int32_t value);
+  // Every key of `values` in one save (one file written and renamed): all of them or none
+  // reach the disk, whatever stops the process. Keys already holding their value are kept.
+  bool setInts(const SettingsMap& values);
   [[nodiscard]] bool hasKey(std::string_view key);
   [[nodiscard]] const SettingsMap& values();
 
@@ -78,6 +84,8 @@ class Settings : public Subsystem {
   [[nodiscard]] bool opened() const { return opened_; }
   // Saves carried to disk so far (writes that changed nothing are not saved again).
   [[nodiscard]] int saveCount() const { return saveCount_; }
+  // Changes of a value so far, in memory (a save that fails still counts the change).
+  [[nodiscard]] uint64_t revision() const { return revision_; }
 
  private:
   void open();
@@ -95,6 +103,7 @@ class Settings : public Subsystem {
   bool unsyncedLogged_ = false;
   std::string refusal_;
   int saveCount_ = 0;
+  uint64_t revision_ = 0;
   SettingsMap values_;
 };
 

@@ -9,12 +9,14 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/tween/tween.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/forge/dye_selection.hpp"
 #include "game/forge/forge_handler.hpp"
 #include "game/forge/forge_tools.hpp"
 #include "game/forge/minerals.hpp"
+#include "game/forge/sword_collection.hpp"
 #include "game/fx/comfort.hpp"
 #include "game/fx/palette.hpp"
 #include "game/names.hpp"
@@ -134,6 +136,16 @@ void SwordCard::onEnable() {
     grade->color = game::gradeColor(g);
   }
   if (price) price->text = std::to_string(gm.SwordPrice) + " coins";
+  // A kind never forged before: the card says so, with a pop. The collection counts the sword
+  // only once it is stored, after this card.
+  bool fresh = collection::gradeIndex(g) >= 0 && collection::isNew(_PlayerPrefs::GetDyeNumber(), g);
+  if (newFind) {
+    newFind->setActive(fresh);
+    if (fresh && !game::reducedMotion()) {
+      newFind->transform().setLocalScale(ef::Vec3(0.2f));
+      ef::tween::scale(newFind->transform(), ef::Vec3(1), 0.6f).ease(ef::Ease::OutBack).delay(0.4f);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- CoinCounter

@@ -12,7 +12,8 @@
 // GradeBanner: the grade's moment. It shows `banner` for 3.5 s when the grade is decided, with
 //   the grade in its own colour, and again while `finale` (the finished sword's card) shows.
 // SwordCard: the finished sword's card, filled as it shows: name (the mould's sword), grade (in
-//   its colour), price ("N coins").
+//   its colour), price ("N coins"); newFind pops up when the collection has no sword of its kind
+//   yet.
 // CoinCounter: a sale counts `running` up to the new balance over `coins` (the controller's
 //   label, which keeps the stored balance; hidden meanwhile) while `gain` ("+N") flies from
 //   gainFrom to gainTo and fades, in 0.9 s of real time.
@@ -76,6 +77,7 @@ class GradeBanner : public ef::Component {
 class SwordCard : public ef::Component {
  public:
   ef::Ref<ef::Text> name, grade, price;
+  ef::Ref<ef::GameObject> newFind;  // "New in your collection!", for a kind never forged before
 
   void onEnable() override;
 };

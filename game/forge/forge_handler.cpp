@@ -8,10 +8,12 @@
 #include "engine/core/prefab.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/platform/settings.hpp"
 #include "engine/platform/vibration.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/forge/stones.hpp"
+#include "game/forge/sword_collection.hpp"
 #include "game/forge/sword_sale.hpp"
 #include "game/forge/sword_store.hpp"
 #include "game/fx/sound_objects.hpp"
@@ -49,16 +51,17 @@ Sword* slots() {
 }
 
 // The swords made so far, for the new sword's number. When the stored settings or a slot could
-// not be read as the smithy opened, the count may be behind: the stored value and the slots are
+// not be read as the smithy opened, a sword stored but not counted may have been missed then:
+// it is counted now (count and collection, as the start would have), and the stored count is
 // read once more, so the new number is one no sword had.
-int32_t countSoFar() {
-  int32_t count = _PlayerPrefs::GetSwordsTotalNumber();
-  if (int32_t stored = 0; _PlayerPrefs::SwordsTotalNumberKnown(stored)) count = std::max(count, stored);
+int32_t countSoFar(Sword* store) {
   bool someUnknown = false;
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) someUnknown = someUnknown || SaveData::unknown(slot);
-  if (!someUnknown) return count;
-  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot)
-    if (SlotRead r = SaveData::readSlot(slot); r.full()) count = std::max(count, r.record.swordNumber);
+  ef::World* w = ef::currentWorld();
+  bool settingsRead = !w || w->service<ef::Settings>().usable();
+  if (store && (someUnknown || !settingsRead)) store->countUncounted();
+  int32_t count = _PlayerPrefs::GetSwordsTotalNumber();
+  if (int32_t stored = 0; _PlayerPrefs::SwordsTotalNumberKnown(stored)) count = std::max(count, stored);
   return count;
 }
 }  // namespace
@@ -122,7 +125,8 @@ void ForgeHandler::StopForge() {
   fadeOut();
   // The sword reaches its slot before it is counted: a kill between the two leaves a stored
   // sword the next start counts (Sword::wake), never a counted sword that is not there.
-  int32_t count = countSoFar();
+  Sword* store = slots();
+  int32_t count = countSoFar(store);
   int32_t number = count;
   if (count < std::numeric_limits<int32_t>::max())
     number = count + 1;
@@ -130,7 +134,6 @@ void ForgeHandler::StopForge() {
     ef::log::error(kLog, "the sword count is at its largest (", count, "); it stays there");
   GameManager& gm = GameManager::Instance();
   const int chosen = gm.currentSwordNumber;
-  Sword* store = slots();
   bool stored = false;
   if (store && chosen >= 1 && chosen <= sword_record::kSlotCount) {
     // The slot chosen at the start first; when it holds a sword by now, or cannot be read, the
@@ -149,7 +152,12 @@ void ForgeHandler::StopForge() {
     (void)store->Save(chosen, number);  // says why there is no such slot
   }
   if (stored) {
-    if (number != count) _PlayerPrefs::SetSwordsTotalNumber(number);
+    // The count and the collection in one write: a kill before it leaves a stored sword that
+    // the next start counts in both (Sword::wake).
+    _PlayerPrefs::Together counted;
+    if (number != count) counted.SwordsTotalNumber(number);
+    (void)collection::addTo(counted, store->swordDye, store->swordType.value_or(""), store->swordPrice);
+    (void)counted.Write();
   } else {
     ef::log::error(kLog, "the sword of this forge run could not be stored (slot ", chosen, "); it is not counted");
   }

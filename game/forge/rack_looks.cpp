@@ -108,6 +108,8 @@ void SwordDrawing::show(int mould, const std::string& grade, float span) {
   // The point: a square turned on its corner, half hidden under the blade's end.
   float d = w * 0.7071f;
   place(point, x + bladeLen, d, d);
+  if (bladeImg) bladeImg->color = game::Palette::steel;
+  if (pointImg) pointImg->color = game::Palette::steel;
   if (guardImg) guardImg->color = s.guardColor;
   if (pommelImg) pommelImg->color = s.guardColor;
   if (gripImg) gripImg->color = s.gripColor;

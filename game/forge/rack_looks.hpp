@@ -50,7 +50,7 @@ void showGradeMark(ef::Image* img, const std::string& grade, const char* plain);
 
 struct SwordDrawing {
   ef::Ref<ef::RectTransform> blade, point, guard, grip, pommel, gem;
-  ef::Ref<ef::Image> guardImg, gripImg, pommelImg, gemImg;
+  ef::Ref<ef::Image> guardImg, gripImg, pommelImg, gemImg, bladeImg, pointImg;
 
   void show(int mould, const std::string& grade, float span);
 };

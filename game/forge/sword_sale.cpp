@@ -92,9 +92,19 @@ Outcome settle(Sword& store, const SaleNote& n, const std::filesystem::path& pat
       dropNote(path);
       return Outcome::Refused;
     }
-    // Paid only while the balance still reads the value from before the sale; a failed save of
-    // the paid balance is retried.
-    if (coins == n.before || !coinsSaved()) _PlayerPrefs::SetCoins(n.after);
+    // Paid only while the balance still reads the value from before the sale, together with
+    // what the goals count (coins earned, swords sold); a failed save of the paid balance is
+    // retried.
+    if (coins == n.before) {
+      int32_t sold = _PlayerPrefs::GetSwordsSold();
+      (void)_PlayerPrefs::Together()
+          .Coins(n.after)
+          .CoinsEarned(addCoins(_PlayerPrefs::GetCoinsEarned(), n.after - n.before))
+          .SwordsSold(addCoins(sold, 1))
+          .Write();
+    } else if (!coinsSaved()) {
+      _PlayerPrefs::SetCoins(n.after);
+    }
     if (!coinsSaved()) {
       ef::log::error(kLog, "the coins of the sale of slot ", n.slot, " are not saved yet; it finishes later");
       return Outcome::Pending;
@@ -190,6 +200,17 @@ Outcome finishPending(Sword& store, std::optional<SaleNote>* left) {
   SaveData::reserve(note.slot, o == Outcome::Pending);
   if (o == Outcome::Pending && left) *left = note;
   return o;
+}
+
+bool settledForOtherCoins() {
+  std::filesystem::path path = notePath();
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return true;
+  // Away from the smithy there is no slot store in the scene; one made here empties the slot
+  // the same way (the store is the slot files).
+  Sword* store = Sword::Static.in(*ef::currentWorld());
+  Sword local;
+  return finishPending(store ? *store : local) != Outcome::Pending;
 }
 
 Outcome sell(Sword& store, int slot, const SwordData& record) {

@@ -20,6 +20,10 @@
 //                                          written (then *left, when given, is the note, if read).
 //                                          While a note is pending its slot takes no new sword,
 //                                          so no new sword can ever pass for the one being sold
+//   sword_sale::settledForOtherCoins()     true once no sale is left half done (finishing one a
+//                                          kill left); anything else that changes the balance (a
+//                                          goal's reward, an upgrade) waits for it, or the note's
+//                                          balance check could no longer tell paid from unpaid
 //   sword_sale::encode(note) / decode(text, note)   the note's bytes
 //
 // Note format: text, every line ends in '\n', values in decimal (int32), lines in this order:
@@ -66,6 +70,7 @@ enum class Outcome { Sold, Refused, Pending, None };
 [[nodiscard]] int32_t addCoins(int32_t balance, int32_t price);
 
 Outcome sell(Sword& store, int slot, const SwordData& record);
+[[nodiscard]] bool settledForOtherCoins();
 Outcome finishPending(Sword& store, std::optional<SaleNote>* left = nullptr);
 
 }  // namespace sword_sale

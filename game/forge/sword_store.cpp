@@ -8,6 +8,7 @@
 #include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/durable_file.hpp"
+#include "game/forge/sword_collection.hpp"
 #include "game/forge/sword_sale.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
@@ -25,7 +26,7 @@ SwordData::SwordData(const Sword& sword)
 // one whose record names its own slot stays, else the first. Only whole copies count: two
 // different swords may share a number (one forged while the count could not be read), and at
 // the largest count numbers repeat, so those are left be.
-void Sword::setAsideCopies(const std::array<SlotRead, sword_record::kSlotCount + 1>& read) {
+void Sword::setAsideCopies(std::array<SlotRead, sword_record::kSlotCount + 1>& read) {
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
     const SlotRead& r = read[size_t(slot)];
     int32_t number = r.record.swordNumber;
@@ -47,6 +48,7 @@ void Sword::setAsideCopies(const std::array<SlotRead, sword_record::kSlotCount +
     ef::log::warn("SAVE", "slot ", slot, " held a copy of sword ", number, " (the one in slot ", keep, "); kept as ",
                   kept.string(), " and the slot emptied");
     (void)SaveDummyData(slot);
+    read[size_t(slot)] = SlotRead{};
   }
 }
 
@@ -54,19 +56,36 @@ void Sword::wake() {
   SaveData::removeStaleTemps();
   std::optional<SaleNote> pending;
   (void)sword_sale::finishPending(*this, &pending);
-  // A sword stored by a run that was killed before it was counted is counted now, before the
-  // rack decides whether there is anything to show. A sword a pending sale names was made too
-  // (its slot may be empty already): the count, if it could not be read, starts past it.
-  int32_t highest = pending ? pending->sword : 0;
+  // A copy of another slot's sword goes first; then what a kill left uncounted is counted,
+  // before the rack decides whether there is anything to show. A sword a pending sale names was
+  // made too (its slot may be empty already): the count, if it could not be read, starts past it.
   std::array<SlotRead, sword_record::kSlotCount + 1> read;
-  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
-    read[size_t(slot)] = SaveData::readSlot(slot);
-    if (read[size_t(slot)].full()) highest = std::max(highest, read[size_t(slot)].record.swordNumber);
-  }
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) read[size_t(slot)] = SaveData::readSlot(slot);
   setAsideCopies(read);
-  if (highest > _PlayerPrefs::GetSwordsTotalNumber()) {
+  countUncounted(read, pending ? pending->sword : 0);
+}
+
+void Sword::countUncounted() {
+  std::array<SlotRead, sword_record::kSlotCount + 1> read;
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) read[size_t(slot)] = SaveData::readSlot(slot);
+  countUncounted(read, 0);
+}
+
+// A sword stored by a run that was killed before it was counted: in the running count and in
+// the collection, one write.
+void Sword::countUncounted(const std::array<SlotRead, sword_record::kSlotCount + 1>& read, int32_t floor) {
+  int32_t counted = _PlayerPrefs::GetSwordsTotalNumber();
+  int32_t highest = floor;
+  _PlayerPrefs::Together catchUp;
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
+    if (!read[size_t(slot)].full()) continue;
+    const SwordData& d = read[size_t(slot)].record;
+    highest = std::max(highest, d.swordNumber);
+    if (d.swordNumber > counted) (void)collection::addTo(catchUp, d.swordDye, d.swordType.value_or(""), d.swordPrice);
+  }
+  if (highest > counted) {
     ef::log::info("SAVE", "the sword count catches up with the highest sword stored (", highest, ")");
-    _PlayerPrefs::SetSwordsTotalNumber(highest);
+    (void)catchUp.SwordsTotalNumber(highest).Write();
   }
 }
 

@@ -41,10 +41,14 @@ class Sword : public ef::Singleton<Sword> {
   bool Save(int num, int32_t number);
   bool SaveDummyData(int num);
   bool Load(int num);
+  // Counts a sword a slot holds that the count does not (what Sword::wake does; again when the
+  // smithy opened with a slot or the stored count it could not read).
+  void countUncounted();
   const ef::FieldTable* fields() const override;
 
   const ef::OperationTable* operations() const override;
 
  private:
-  void setAsideCopies(const std::array<SlotRead, sword_record::kSlotCount + 1>& read);
+  void setAsideCopies(std::array<SlotRead, sword_record::kSlotCount + 1>& read);
+  void countUncounted(const std::array<SlotRead, sword_record::kSlotCount + 1>& read, int32_t floor);
 };

@@ -53,6 +53,32 @@ int32_t getCourse(std::string_view prefix, int level) {
   return key.empty() ? 0 : get(key);
 }
 
+// A sword of the collection's key ("Forged" + mould + grade), or empty (logged) for none.
+std::string swordKey(std::string_view prefix, int mould, std::string_view grade) {
+  static constexpr std::string_view kGrades[] = {"Common", "Uncommon", "Rare", "Epic"};
+  bool known = false;
+  for (std::string_view g : kGrades) known = known || g == grade;
+  if (mould < 1 || mould > 5 || !known) {
+    ef::log::error("PREFS", prefix, " of mould ", mould, " grade '", grade, "': there is no such sword");
+    return {};
+  }
+  return std::string(prefix) + std::to_string(mould) + std::string(grade);
+}
+
+// Goal n's or upgrade n's key, or empty (logged) outside 1..most.
+std::string numberedKey(std::string_view prefix, int n, int most) {
+  if (n < 1 || n > most) {
+    ef::log::error("PREFS", prefix, " ", n, ": there is no such one");
+    return {};
+  }
+  return std::string(prefix) + std::to_string(n);
+}
+
+void putKey(const std::string& key, int32_t value) {
+  if (!key.empty()) put(key, value);
+}
+int32_t getKey(const std::string& key) { return key.empty() ? 0 : get(key); }
+
 }  // namespace
 
 void _PlayerPrefs::SetLevelNumber(int32_t x) { put("Level", x); }
@@ -113,3 +139,66 @@ void _PlayerPrefs::SetGradeMarks(int32_t x) { put("GradeMarks", x); }
 int32_t _PlayerPrefs::GetGradeMarks() { return get("GradeMarks"); }
 void _PlayerPrefs::SetTextScale(int32_t x) { put("TextScale", std::clamp(x, 100, 150)); }
 int32_t _PlayerPrefs::GetTextScale() { return std::clamp(getOr("TextScale", 100), 100, 150); }
+
+void _PlayerPrefs::SetForged(int mould, std::string_view grade, int32_t x) {
+  putKey(swordKey("Forged", mould, grade), x);
+}
+int32_t _PlayerPrefs::GetForged(int mould, std::string_view grade) { return getKey(swordKey("Forged", mould, grade)); }
+void _PlayerPrefs::SetBestPrice(int mould, std::string_view grade, int32_t x) {
+  putKey(swordKey("BestPrice", mould, grade), x);
+}
+int32_t _PlayerPrefs::GetBestPrice(int mould, std::string_view grade) {
+  return getKey(swordKey("BestPrice", mould, grade));
+}
+void _PlayerPrefs::SetCoinsEarned(int32_t x) { put("CoinsEarned", x); }
+int32_t _PlayerPrefs::GetCoinsEarned() { return get("CoinsEarned"); }
+void _PlayerPrefs::SetSwordsSold(int32_t x) { put("SwordsSold", x); }
+int32_t _PlayerPrefs::GetSwordsSold() { return get("SwordsSold"); }
+void _PlayerPrefs::SetGoal(int n, int32_t x) { putKey(numberedKey("Goal", n, kMostGoals), x); }
+int32_t _PlayerPrefs::GetGoal(int n) { return getKey(numberedKey("Goal", n, kMostGoals)); }
+void _PlayerPrefs::SetOwned(int n, int32_t x) { putKey(numberedKey("Owned", n, kMostUpgrades), x); }
+int32_t _PlayerPrefs::GetOwned(int n) { return getKey(numberedKey("Owned", n, kMostUpgrades)); }
+
+_PlayerPrefs::Together& _PlayerPrefs::Together::put(std::string key, int32_t x) {
+  if (!key.empty()) values_[std::move(key)] = x;
+  return *this;
+}
+_PlayerPrefs::Together& _PlayerPrefs::Together::Coins(int32_t x) { return put("Coins", x); }
+_PlayerPrefs::Together& _PlayerPrefs::Together::SwordsTotalNumber(int32_t x) { return put("Swords", x); }
+_PlayerPrefs::Together& _PlayerPrefs::Together::Forged(int mould, std::string_view grade, int32_t x) {
+  return put(swordKey("Forged", mould, grade), x);
+}
+_PlayerPrefs::Together& _PlayerPrefs::Together::BestPrice(int mould, std::string_view grade, int32_t x) {
+  return put(swordKey("BestPrice", mould, grade), x);
+}
+_PlayerPrefs::Together& _PlayerPrefs::Together::CoinsEarned(int32_t x) { return put("CoinsEarned", x); }
+_PlayerPrefs::Together& _PlayerPrefs::Together::SwordsSold(int32_t x) { return put("SwordsSold", x); }
+_PlayerPrefs::Together& _PlayerPrefs::Together::Goal(int n, int32_t x) {
+  return put(numberedKey("Goal", n, kMostGoals), x);
+}
+_PlayerPrefs::Together& _PlayerPrefs::Together::Owned(int n, int32_t x) {
+  return put(numberedKey("Owned", n, kMostUpgrades), x);
+}
+
+int32_t _PlayerPrefs::Together::get(const std::string& key) const {
+  auto it = values_.find(key);
+  return it != values_.end() ? it->second : getKey(key);
+}
+int32_t _PlayerPrefs::Together::GetForged(int mould, std::string_view grade) const {
+  return get(swordKey("Forged", mould, grade));
+}
+int32_t _PlayerPrefs::Together::GetBestPrice(int mould, std::string_view grade) const {
+  return get(swordKey("BestPrice", mould, grade));
+}
+
+bool _PlayerPrefs::Together::Write() {
+  ef::Settings* s = store();
+  if (!s) return false;
+  if (!values_.empty()) s->setInts(values_);
+  return s->saved();
+}
+
+uint64_t _PlayerPrefs::Revision() {
+  ef::World* w = ef::currentWorld();
+  return w ? w->service<ef::Settings>().revision() : 0;
+}

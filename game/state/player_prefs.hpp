@@ -36,7 +36,25 @@
 //   SetTextScale(x) / GetTextScale()                       "TextScale"      100, 125 or 150 %; 100 while absent
 // Volumes are kept within 0..100 and the text size within 100..150, written or read.
 
+// The collection, the goals and the smithy's upgrades (keys of their own):
+//   SetForged(mould, grade, x) / GetForged(mould, grade)   "Forged3Epic" ...  swords of that mould
+//                                                          (1..5) and grade forged so far
+//   SetBestPrice(mould, grade, x) / GetBestPrice(...)      "BestPrice3Epic"   the best price of one
+//   SetCoinsEarned(x) / GetCoinsEarned()                   "CoinsEarned"      every coin sales paid
+//   SetSwordsSold(x) / GetSwordsSold()                     "SwordsSold"       swords sold so far
+//   SetGoal(n, x) / GetGoal(n)                             "Goal1".. : 0 open, 1 reached, 2 collected
+//   SetOwned(n, x) / GetOwned(n)                           "Owned1".. : 1 once upgrade n is bought
+// A mould, grade or number out of range is logged and stores nothing; it reads 0.
+//
+// Several keys in one durable write (all reach the disk or none, whatever stops the process):
+//   _PlayerPrefs::Together().Coins(40).Owned(3, 1).Write()     true when saved
+//   _PlayerPrefs::Revision()   grows whenever a stored value changes (for readers that watch)
+
 #include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/settings.hpp"
 
 class _PlayerPrefs {
  public:
@@ -91,4 +109,46 @@ class _PlayerPrefs {
   static int32_t GetGradeMarks();
   static void SetTextScale(int32_t x);
   static int32_t GetTextScale();
+
+  static void SetForged(int mould, std::string_view grade, int32_t x);
+  static int32_t GetForged(int mould, std::string_view grade);
+  static void SetBestPrice(int mould, std::string_view grade, int32_t x);
+  static int32_t GetBestPrice(int mould, std::string_view grade);
+  static void SetCoinsEarned(int32_t x);
+  static int32_t GetCoinsEarned();
+  static void SetSwordsSold(int32_t x);
+  static int32_t GetSwordsSold();
+  static void SetGoal(int n, int32_t x);
+  static int32_t GetGoal(int n);
+  static void SetOwned(int n, int32_t x);
+  static int32_t GetOwned(int n);
+
+  static constexpr int kMostGoals = 99;
+  static constexpr int kMostUpgrades = 99;
+
+  // Keys gathered and written together.
+  class Together {
+   public:
+    Together& Coins(int32_t x);
+    Together& SwordsTotalNumber(int32_t x);
+    Together& Forged(int mould, std::string_view grade, int32_t x);
+    Together& BestPrice(int mould, std::string_view grade, int32_t x);
+    Together& CoinsEarned(int32_t x);
+    Together& SwordsSold(int32_t x);
+    Together& Goal(int n, int32_t x);
+    Together& Owned(int n, int32_t x);
+    // What this write will store there, else what is stored: two swords of one kind counted in
+    // one write count as two.
+    [[nodiscard]] int32_t GetForged(int mould, std::string_view grade) const;
+    [[nodiscard]] int32_t GetBestPrice(int mould, std::string_view grade) const;
+    // One durable write of everything gathered; true when it reached the disk (the values are
+    // kept in memory either way, and the next write tries again).
+    bool Write();
+
+   private:
+    Together& put(std::string key, int32_t x);
+    [[nodiscard]] int32_t get(const std::string& key) const;
+    ef::SettingsMap values_;
+  };
+  [[nodiscard]] static uint64_t Revision();
 };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Stops the game with SIGKILL at every write step of the end of a forge run and of a sale (each
-# open, write, sync, close, rename and unlink on the data folder, found in a traced run), then
-# restarts it twice and checks what the folder holds: every file decodes, nothing is left over,
-# no sword is lost and no sale is paid twice.
+# Stops the game with SIGKILL at every write step of the end of a forge run, of a sale and of an
+# upgrade's purchase (each open, write, sync, close, rename and unlink on the data folder, found
+# in a traced run), then restarts it twice and checks what the folder holds: every file decodes,
+# nothing is left over, no sword is lost, no sale is paid twice, and a purchase has taken its
+# coins and marked its item together or done neither.
 #   kill_each_step.sh BIN SAVE_STATE
 # Uses strace's syscall injection (-e inject=SYSCALL:signal=KILL:when=N).
 set -u
@@ -15,7 +16,7 @@ fail() { echo "kill test: $*" >&2; exit 1; }
 make_base || exit 1
 
 total=0 bad=0
-for action in forge_end sale; do
+for action in forge_end sale purchase; do
   write_steps "$action" > "$work/$action.steps" || exit 1
   [ -s "$work/$action.steps" ] || fail "no write steps found for the $action"
   kept=0 done=0

@@ -53,8 +53,23 @@ kill_at() {
   [ $? -eq 137 ]
 }
 
+# uncount KEY: the state on stdin with one sword fewer of KEY (mould and grade) in its forged=
+# list, as though the restart's own sword had not been made.
+uncount() {
+  awk -v key="$1" 'NR == 1 && match($0, /forged=[^ ]*/) {
+    n = split(substr($0, RSTART + 7, RLENGTH - 7), part, ",")
+    out = ""
+    for (i = 1; i <= n; i++) {
+      split(part[i], kv, ":")
+      if (kv[1] == key) kv[2]--
+      if (kv[2] > 0) out = out (out == "" ? "" : ",") kv[1] ":" kv[2]
+    }
+    $0 = substr($0, 1, RSTART - 1) "forged=" (out == "" ? "-" : out) substr($0, RSTART + RLENGTH)
+  } { print }'
+}
+
 check() {
-  local got want_kept want_done new line number slot swords
+  local got want_kept want_done new line number slot swords dye
   "$state" "$2" > "$2.state" || { echo "a file does not decode: $(grep damaged "$2.state")" >&2; return 1; }
   if grep -q '^\(extra\|note\)=' "$2.state"; then
     echo "left behind: $(grep '^\(extra\|note\)=' "$2.state" | tr '\n' ' ')" >&2
@@ -63,11 +78,15 @@ check() {
   case $1 in
     forge_end)
       want_kept=$(cat "$work/base.state")
-      want_done=$(sed -e 's/^coins=40 swords=2 /coins=40 swords=3 /' \
+      want_done=$(sed -e 's/^coins=140 swords=2 \(.*\) forged=5Epic:1,5Rare:1$/coins=140 swords=3 \1 forged=5Common:1,5Epic:1,5Rare:1/' \
         -e 's/^slot=3 empty$/slot=3 sword=3 dye=5 price=20 grade=Common id=3/' "$work/base.state") ;;
     sale)
       want_kept=$(cat "$work/base.state")
-      want_done=$(sed -e 's/^coins=40 /coins=130 /' -e 's/^slot=2 .*/slot=2 empty/' "$work/base.state") ;;
+      want_done=$(sed -e 's/^coins=140 \(.*\) earned=0 sold=0 /coins=230 \1 earned=90 sold=1 /' \
+        -e 's/^slot=2 .*/slot=2 empty/' "$work/base.state") ;;
+    purchase)
+      want_kept=$(cat "$work/base.state")
+      want_done=$(sed -e 's/^coins=140 \(.*\) owned=- /coins=40 \1 owned=1 /' "$work/base.state") ;;
   esac
   got=$(cat "$2.state")
   if [ -n "${3:-}" ]; then
@@ -83,7 +102,9 @@ check() {
       swords=$(sed -n '1s/.* swords=\([0-9]*\) .*/\1/p' "$2.state")
       [ "$swords" = "$number" ] || { echo "the restart's sword is number $number, the count $swords" >&2; return 1; }
       echo "$line" | grep -q " id=$slot\$" || { echo "the restart's sword names another slot: $line" >&2; return 1; }
-      got=$(sed -e "s/^slot=$slot .*/slot=$slot empty/" -e "1s/ swords=$swords / swords=$((swords - 1)) /" "$2.state")
+      dye=$(echo "$line" | sed 's/.* dye=\([0-9]*\) .*/\1/')
+      got=$(sed -e "s/^slot=$slot .*/slot=$slot empty/" -e "1s/ swords=$swords / swords=$((swords - 1)) /" "$2.state" |
+        uncount "${dye}$(echo "$3" | sed 's/.*grade=//')")
     fi
   fi
   if [ "$got" = "$want_kept" ]; then echo kept; elif [ "$got" = "$want_done" ]; then echo done; else

@@ -55,7 +55,7 @@ one_case() {
   fi
   rm -rf "$d" "$d".*
 }
-export -f one_case check restart
+export -f one_case check restart uncount
 
 total=0 bad=0
 for action in forge_end sale; do

@@ -20,6 +20,7 @@
 #include "engine/ui/graphic.hpp"
 #include "game/forge/bend_sword.hpp"
 #include "game/forge/dye_selection.hpp"
+#include "game/forge/forge_guide.hpp"
 #include "game/forge/forge_handler.hpp"
 #include "game/forge/forge_tools.hpp"
 #include "game/forge/hammer_effect.hpp"
@@ -28,15 +29,21 @@
 #include "game/forge/minerals.hpp"
 #include "game/forge/player_raycaster.hpp"
 #include "game/forge/stones.hpp"
+#include "game/forge/sword_collection.hpp"
+#include "game/forge/upgrades.hpp"
 #include "game/fx/drag.hpp"
 #include "game/fx/facing.hpp"
+#include "game/fx/grade_marks.hpp"
 #include "game/fx/help.hpp"
+#include "game/fx/material_swap.hpp"
 #include "game/fx/menu_effects.hpp"
 #include "game/fx/ui_slide_in.hpp"
 #include "game/names.hpp"
 #include "game/play/end_panels.hpp"
 #include "game/play/game_controller.hpp"
+#include "game/play/game_pages.hpp"
 #include "game/play/game_play_script.hpp"
+#include "game/play/goals.hpp"
 #include "game/play/level_setup.hpp"
 #include "game/play/time_handler.hpp"
 #include "game/screens/fade_script.hpp"
@@ -212,6 +219,59 @@ void checkComponents(ef::World& w, Missing& m) {
         m.check(c.getComponent<ef::RectTransform>() != nullptr, c.name() + " is a screen panel");
       } else if (dynamic_cast<Drag*>(&c)) {
         m.check(c.getComponent<ef::Collider>() != nullptr, c.name() + " has a collider to grab");
+      } else if (auto* pg = dynamic_cast<GamePages*>(&c)) {
+        m.ref(c, "goals", pg->goals), m.ref(c, "click", pg->click);
+        if (w.scenes().activeName() == game::scene::SwordMaking)
+          m.ref(c, "collection", pg->collection), m.ref(c, "upgrades", pg->upgrades);
+      } else if (auto* cp = dynamic_cast<CollectionPage*>(&c)) {
+        m.refs(c, "cards", cp->cards, size_t(collection::kSwords)), m.ref(c, "count", cp->count);
+        for (size_t i = 0; i < cp->cards.size(); ++i)
+          if (CollectionCard* card = cp->cards[i].get())
+            m.check(card->mould == int(i) / 4 + 1 && card->grade == collection::kGrades[i % 4],
+                    "collection card " + std::to_string(i) + " is its mould and grade");
+      } else if (auto* cc = dynamic_cast<CollectionCard*>(&c)) {
+        m.ref(c, "back", cc->back), m.ref(c, "border", cc->border), m.ref(c, "name", cc->name);
+        m.ref(c, "gradeText", cc->gradeText), m.ref(c, "countText", cc->countText),
+            m.ref(c, "priceText", cc->priceText);
+        m.ref(c, "picture.blade", cc->picture.bladeImg);
+        m.check(cc->gradeText && cc->gradeText->getComponent<GradeMarkBadge>(), c.name() + " grade takes a mark");
+      } else if (auto* gt = dynamic_cast<GoalTracker*>(&c)) {
+        if (w.scenes().activeName() != game::scene::Training)
+          m.ref(c, "badge", gt->badge), m.ref(c, "badgeText", gt->badgeText);
+        if (w.scenes().activeName() != game::scene::MainMenu) {
+          m.ref(c, "toast", gt->toast), m.ref(c, "toastText", gt->toastText);
+          m.check(!gt->waitWhile.empty(), c.name() + ".waitWhile");
+          for (const auto& p : gt->waitWhile) m.check(bool(p), c.name() + ".waitWhile entry");
+        }
+      } else if (auto* gp2 = dynamic_cast<GoalsPage*>(&c)) {
+        m.refs(c, "rows", gp2->rows, size_t(goals::count())), m.ref(c, "coins", gp2->coins);
+        m.ref(c, "message", gp2->message), m.ref(c, "click", gp2->click);
+      } else if (auto* row = dynamic_cast<GoalRow*>(&c)) {
+        m.ref(c, "title", row->title), m.ref(c, "amount", row->amount), m.ref(c, "reward", row->reward);
+        m.ref(c, "bar", row->bar), m.ref(c, "back", row->back), m.ref(c, "collect", row->collect);
+        m.ref(c, "done", row->done);
+        m.check(c.getComponent<ef::Button>() && c.getComponent<ef::Button>()->boundTo("BtnCollectGoal"),
+                c.name() + " is the button that collects its goal");
+      } else if (auto* us = dynamic_cast<UpgradeShop*>(&c)) {
+        m.check(us->rows.size() == size_t(upgrades::count()), "UpgradeShop has a row per upgrade");
+        for (const auto& r : us->rows) m.ref(c, "row.buyButton", r.buyButton), m.ref(c, "row.ownedTag", r.ownedTag);
+        m.ref(c, "coins", us->coins), m.ref(c, "message", us->message);
+      } else if (auto* su = dynamic_cast<SmithyUpgrades*>(&c)) {
+        m.check(su->items.size() == size_t(upgrades::count()), c.name() + " has an entry per upgrade");
+        // The smithy shows every upgrade; the courses the runner's outfits.
+        for (size_t i = 0; i < su->items.size(); ++i)
+          if (w.scenes().activeName() == game::scene::SwordMaking || i == 3 || i == 8)
+            m.check(su->items[i] && su->items[i]->name() == "Upgrade" + std::to_string(i + 1),
+                    c.name() + " item Upgrade" + std::to_string(i + 1));
+      } else if (auto* ts = dynamic_cast<TrophyShelf*>(&c)) {
+        m.refs(c, "trophies", ts->trophies, 5), m.refs(c, "gems", ts->gems, 5), m.refs(c, "blades", ts->blades, 5);
+      } else if (auto* swap = dynamic_cast<MaterialSwap*>(&c)) {
+        m.check(!swap->swaps.empty(), c.name() + ".swaps");
+        for (const auto& sw : swap->swaps)
+          m.check(sw.renderer && sw.material, c.name() + " swap has a renderer and a look");
+      } else if (auto* card = dynamic_cast<SwordCard*>(&c)) {
+        m.ref(c, "name", card->name), m.ref(c, "grade", card->grade), m.ref(c, "price", card->price);
+        m.ref(c, "newFind", card->newFind);
       }
     }
   }
@@ -320,34 +380,36 @@ TEST_F(StoneTemplateTest, StoneTemplatesCarryTheTagsTheForgeLooksFor) {
 using namespace game;
 INSTANTIATE_TEST_SUITE_P(
     Scenes, SceneContractTest,
-    ::testing::Values(SceneContract{"0_MainMenu", "", {sound::Music}, {}, {}},
-                      SceneContract{"1_ModeSelection", "", {sound::Music}, {}, {}},
-                      SceneContract{
-                          "2_LevelSelection",
-                          "",
-                          {sound::Music},
-                          {},
-                          {object::Collision, object::Partical1, "StarsTotal", "LevelStars1", "LevelStars10"}},
-                      SceneContract{"SwordMaking",
-                                    "set state Mode 1\n",
-                                    {sound::Music, sound::Click, sound::StoneBreaker, sound::Metal, sound::Melting,
-                                     sound::Pour, sound::DyeSelection, sound::SwordHit, sound::Victory, sound::Limit,
-                                     sound::Page, sound::Coin, sound::FireAmbience},
-                                    {tag::Plane, tag::BendSword, tag::Point},
-                                    {object::MineralsBowl}},
-                      SceneContract{"Training",
-                                    "set state Mode 2\nset pref M2levelConditions 2\n",
-                                    {sound::Music, sound::Click, sound::Hit, sound::Mud, sound::Victory,
-                                     sound::SeaAmbience, sound::WindAmbience},
-                                    {tag::Player, tag::Hurdle, tag::Mud, tag::Finish},
-                                    {object::Player, object::HealthBar, object::Stick, object::LookPad,
-                                     object::TimerPopup, object::Finish, object::Ghost, "Level1", "Level10",
-                                     "StartPosition10", "RunTime", "BestTime", "NewBest", "CourseIntro"}},
-                      SceneContract{"Training",
-                                    "set state Mode 2\nset pref M2levelConditions 10\n",
-                                    {sound::Hit, sound::Mud, sound::Victory},
-                                    {tag::Player, tag::Hurdle, tag::Mud},
-                                    {object::Player, object::HealthBar, object::WinLine, "Turret3"}}),
+    ::testing::Values(
+        SceneContract{"0_MainMenu", "", {sound::Music}, {}, {object::GoalsPanel, "Goal1", "Goal15"}},
+        SceneContract{"1_ModeSelection", "", {sound::Music}, {}, {}},
+        SceneContract{"2_LevelSelection",
+                      "",
+                      {sound::Music},
+                      {},
+                      {object::Collision, object::Partical1, "StarsTotal", "LevelStars1", "LevelStars10"}},
+        SceneContract{
+            "SwordMaking",
+            "set state Mode 1\n",
+            {sound::Music, sound::Click, sound::StoneBreaker, sound::Metal, sound::Melting, sound::Pour,
+             sound::DyeSelection, sound::SwordHit, sound::Victory, sound::Limit, sound::Page, sound::Coin,
+             sound::FireAmbience},
+            {tag::Plane, tag::BendSword, tag::Point},
+            {object::MineralsBowl, object::CollectionPanel, object::CollectionCount, object::GoalsPanel, "Goal1",
+             "Goal15", object::GoalToast, object::UpgradesPanel, object::UpgradeMessage, "Upgrade1", "Upgrade11"}},
+        SceneContract{"Training",
+                      "set state Mode 2\nset pref M2levelConditions 2\n",
+                      {sound::Music, sound::Click, sound::Hit, sound::Mud, sound::Victory, sound::SeaAmbience,
+                       sound::WindAmbience},
+                      {tag::Player, tag::Hurdle, tag::Mud, tag::Finish},
+                      {object::Player, object::HealthBar, object::Stick, object::LookPad, object::TimerPopup,
+                       object::Finish, object::Ghost, "Level1", "Level10", "StartPosition10", "RunTime", "BestTime",
+                       "NewBest", "CourseIntro", object::GoalToast, "Upgrade4", "Upgrade9"}},
+        SceneContract{"Training",
+                      "set state Mode 2\nset pref M2levelConditions 10\n",
+                      {sound::Hit, sound::Mud, sound::Victory},
+                      {tag::Player, tag::Hurdle, tag::Mud},
+                      {object::Player, object::HealthBar, object::WinLine, "Turret3"}}),
     [](const ::testing::TestParamInfo<SceneContract>& p) {
       std::string n = p.param.scene + std::to_string(p.index);
       for (char& ch : n)

@@ -1,6 +1,8 @@
 // save_state DIR: what a data folder holds, one line per item, for the kill tests, the kill
 // campaign and the soak to compare:
-//   coins=N swords=N gamestart=N        (the stored settings; "settings=missing|damaged" instead)
+//   coins=N swords=N gamestart=N earned=N sold=N owned=LIST forged=LIST
+//                                       (the stored settings; "settings=missing|damaged" instead;
+//                                       owned: the upgrades owned, forged: mould+grade:count)
 //   slot=N empty | slot=N sword=NUM dye=D price=P grade=G id=I | slot=N missing | slot=N damaged
 //   note=slot:S,sword:W,price:P,before:B,after:A   (a sale note left behind)
 //   extra=NAME                          (any other file: kept-aside damage, temporary files;
@@ -49,7 +51,15 @@ int main(int argc, char** argv) {
     ef::SettingsMap values;
     if (readAll(dir / ef::settings_file::kName, text) && ef::settings_file::parse(text, values)) {
       auto get = [&](const char* k) { return values.count(k) ? values[k] : 0; };
-      std::cout << "coins=" << get("Coins") << " swords=" << get("Swords") << " gamestart=" << get("GameStart") << "\n";
+      std::string owned, forged;
+      for (const auto& [key, value] : values) {
+        auto add = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : ",") + item; };
+        if (key.rfind("Owned", 0) == 0 && value == 1) add(owned, key.substr(5));
+        if (key.rfind("Forged", 0) == 0) add(forged, key.substr(6) + ":" + std::to_string(value));
+      }
+      std::cout << "coins=" << get("Coins") << " swords=" << get("Swords") << " gamestart=" << get("GameStart")
+                << " earned=" << get("CoinsEarned") << " sold=" << get("SwordsSold")
+                << " owned=" << (owned.empty() ? "-" : owned) << " forged=" << (forged.empty() ? "-" : forged) << "\n";
     } else {
       std::cout << "settings=damaged\n";
       status = 1;

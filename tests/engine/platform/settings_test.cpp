@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/core/log.hpp"
@@ -33,6 +34,32 @@ std::string readFile(const std::filesystem::path& p) {
 void writeFile(const std::filesystem::path& p, std::string_view bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Runs `writer` in a child process and kills it `delay` after the child calls the `ready` it is
+// handed (the writer never returns); true when the child ended by that kill.
+bool killWhileWriting(const std::function<void(const std::function<void()>& ready)>& writer, useconds_t delay) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return false;
+  pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    writer([&] {
+      char c = 1;
+      if (::write(pipeFds[1], &c, 1) != 1) ::_exit(3);
+    });
+    ::_exit(4);
+  }
+  ::close(pipeFds[1]);
+  char c = 0;
+  bool said = ::read(pipeFds[0], &c, 1) == 1;
+  ::close(pipeFds[0]);
+  if (said) ::usleep(delay);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return said && WIFSIGNALED(status);
 }
 
 }  // namespace
@@ -273,36 +300,24 @@ TEST(Settings, AProcessKilledWhileWritingLeavesTheOldOrTheNewValues) {
   const std::string filler(250, 'f');
   constexpr int kFillers = 400;
   for (int round = 0; round < 6; ++round) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(ready[0]);
-      Settings s(dir.path());
-      // Finish the pair the last round may have left half written.
-      int32_t base = s.getInt("a");
-      s.setInt("b", base);
-      for (int i = 0; i < kFillers; ++i) s.setInt(filler + std::to_string(i), i);
-      // One whole pair before the parent may kill, so every round moves on.
-      s.setInt("a", base + 1);
-      s.setInt("b", base + 1);
-      char c = 1;
-      if (::write(ready[1], &c, 1) != 1) ::_exit(3);
-      for (int32_t i = base + 2;; ++i) {
-        s.setInt("a", i);
-        s.setInt("b", i);
-      }
-    }
-    ::close(ready[1]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
-    ::usleep(useconds_t(1000 + round * 3700));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    bool killed = killWhileWriting(
+        [&](const std::function<void()>& ready) {
+          Settings s(dir.path());
+          // Finish the pair the last round may have left half written.
+          int32_t base = s.getInt("a");
+          s.setInt("b", base);
+          for (int i = 0; i < kFillers; ++i) s.setInt(filler + std::to_string(i), i);
+          // One whole pair before the parent may kill, so every round moves on.
+          s.setInt("a", base + 1);
+          s.setInt("b", base + 1);
+          ready();
+          for (int32_t i = base + 2;; ++i) {
+            s.setInt("a", i);
+            s.setInt("b", i);
+          }
+        },
+        useconds_t(1000 + round * 3700));
+    ASSERT_TRUE(killed);
 
     LogCapture log;
     Settings after(dir.path());
@@ -350,4 +365,42 @@ TEST(Settings, AKeyOrATotalTheReaderWouldRefuseIsNeverWritten) {
   EXPECT_TRUE(s.setInt("Coins", 510));
   EXPECT_EQ(Settings(dir.path()).getInt("Coins"), 510);
   EXPECT_TRUE(s.setInt(std::string(20, 'z'), 3)) << "a short key still fits";
+}
+
+TEST(Settings, SeveralKeysInOneWriteLandTogetherEvenWhenKilled) {
+  TempDir dir;
+  {
+    Settings s(dir.path());
+    s.setInt("Coins", 300);
+    uint64_t r = s.revision();
+    int saves = s.saveCount();
+    s.setInts({{"Coins", 200}, {"Owned2", 1}});
+    EXPECT_EQ(s.saveCount(), saves + 1) << "one save for both keys";
+    EXPECT_EQ(s.revision(), r + 1);
+    s.setInts({{"Coins", 200}, {"Owned2", 1}});
+    EXPECT_EQ(s.saveCount(), saves + 1) << "nothing changed, nothing saved";
+    EXPECT_EQ(s.revision(), r + 1);
+  }
+  Settings back(dir.path());
+  EXPECT_EQ(back.getInt("Coins"), 200);
+  EXPECT_EQ(back.getInt("Owned2"), 1);
+
+  // Killed at any moment, the file holds both of a pair or neither: never one without the other.
+  const std::string filler(4000, 'f');
+  for (int round = 0; round < 5; ++round) {
+    bool killed = killWhileWriting(
+        [&](const std::function<void()>& ready) {
+          Settings s(dir.path());
+          SettingsMap fill;
+          for (int i = 0; i < 40; ++i) fill[filler + std::to_string(i)] = i;
+          s.setInts(fill);
+          ready();
+          for (int32_t i = s.getInt("a") + 1;; ++i) s.setInts({{"a", i}, {"b", -i}});
+        },
+        useconds_t(2000 + round * 4100));
+    ASSERT_TRUE(killed);
+    Settings after(dir.path());
+    EXPECT_EQ(after.getInt("a"), -after.getInt("b")) << "round " << round;
+  }
+  EXPECT_GT(Settings(dir.path()).getInt("a"), 0);
 }
