@@ -28,8 +28,8 @@ function serve(root) {
   });
 }
 
-// Headless chromium with WebGL 2 through SwiftShader; resolves to { client, close() } with the
-// page's protocol client. --no-sandbox only as root (chromium refuses to start otherwise).
+// Headless chromium with WebGL 2 through SwiftShader; resolves to { client, port, close() } with
+// the page's protocol client (port: the DevTools port, for clients of other tabs). --no-sandbox only as root (chromium refuses to start otherwise).
 // autoplay: false keeps the browser's usual rule that sound waits for the player's first gesture.
 async function launch({ width = 540, height = 960, timeoutMs = 20000, extraArgs = [], autoplay = true } = {}) {
   if (!fs.existsSync(CHROMIUM)) throw new Error(`${CHROMIUM} missing: run scripts/setup_web.sh (package chromium)`);
@@ -84,7 +84,7 @@ async function launch({ width = 540, height = 960, timeoutMs = 20000, extraArgs 
     // A helper may still be writing into the profile for a moment.
     fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   };
-  return { client, close };
+  return { client, port, close };
 }
 
 // Evaluates an expression in the page and returns its value (by value).
