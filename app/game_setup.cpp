@@ -4,6 +4,7 @@
 
 #include "engine/audio/clips.hpp"
 #include "engine/input/input.hpp"
+#include "engine/platform/data_folder.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/fx/comfort.hpp"
@@ -37,6 +38,11 @@ bool setupGame(ef::World& world, const Options& opts, bool windowed, std::string
   world.random().reseed(opts.seed);
   auto& platform = world.service<ef::Platform>();
   platform.dataFolder = opts.dataDir;
+  // A data folder that cannot be used is said at once, not found out by a save that fails.
+  if (auto& folder = world.service<ef::DataFolder>(); !folder.ensure()) {
+    error = folder.problem();
+    return false;
+  }
   platform.adsFill = opts.ads == "fill";
   platform.privacyPolicyUrl = kPrivacyPolicyUrl;
   platform.storePageUrl = kStorePageUrl;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -20,10 +19,12 @@
 #include "app/replay/recorder.hpp"
 #include "app/replay/replayer.hpp"
 #include "app/replay/start_state.hpp"
+#include "app/save_notices.hpp"
 #include "app/version.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/platform/app_services.hpp"
 #include "engine/platform/data_folder.hpp"
+#include "engine/platform/durable_file.hpp"
 #if EF_HAS_WINDOW
 #include "app/desktop/desktop.hpp"
 #include "engine/audio/openal/openal_backend.hpp"
@@ -58,12 +59,22 @@ bool readScript(const std::string& path, std::string& text, std::string& error) 
     error = "script " + path + " is a folder, not a file";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read script " + path;
+  // Opened without blocking and read only when it is a regular file: a pipe with no writer, or
+  // one that trickles for ever, cannot hold the run.
+  int err = ef::durable::readFile(path, text, app::kMaxScriptBytes);
+  if (err == ef::durable::kNotRegularFile) {
+    error = "script " + path + " is not a regular file (a pipe or a device); give a file, or - for standard input";
     return false;
   }
-  return readLimited(in, path, text, error);
+  if (err != 0) {
+    error = "cannot read script " + path + ": " + ef::durable::describe(err);
+    return false;
+  }
+  if (text.size() > app::kMaxScriptBytes) {
+    error = "script " + path + " is longer than " + std::to_string(app::kMaxScriptBytes) + " bytes";
+    return false;
+  }
+  return true;
 }
 
 // Loads and parses --script before anything starts, so a bad script never opens a window.
@@ -335,6 +346,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "emberforge: %s\n", error.c_str());
     return 2;
   }
+  app::installSaveNotices(world);
   if (!windowed) return runHeadless(world, opts, script, recording);
   return runWindowed(world, opts, script, recording);
 }

@@ -12,7 +12,12 @@
 // served (the build folder also holds CMake's .txt and .json files), .wasm as application/wasm; paths
 // that leave DIR (.., symbolic links out of it) are refused. GET and HEAD only. Text and code go
 // gzipped to browsers that accept it.
-// As a module: const { start } = require("./serve_web.js"); start({ root, host, port }) -> server.
+// Slow or idle clients cannot hold it: a request's headers must arrive within 10 s and the whole
+// request within 30 s, a connection that says nothing for 30 s is closed (5 s between requests
+// on a kept-alive one), and it takes at most 256 connections at once, 32 from any one address.
+// As a module: const { start } = require("./serve_web.js"); start({ root, host, port }) -> server;
+// the limits can be given too: headersTimeoutMs, requestTimeoutMs, idleTimeoutMs, keepAliveMs,
+// maxConnections, maxPerAddress.
 "use strict";
 const fs = require("fs");
 const http = require("http");
@@ -139,9 +144,44 @@ function handler(root) {
   };
 }
 
-function start({ root, host = "127.0.0.1", port = 8080 } = {}) {
+const LIMITS = {
+  headersTimeoutMs: 10000,
+  requestTimeoutMs: 30000,
+  idleTimeoutMs: 30000,
+  keepAliveMs: 5000,
+  maxConnections: 256,
+  maxPerAddress: 32,
+};
+
+function start({ root, host = "127.0.0.1", port = 8080, ...given } = {}) {
+  const limits = { ...LIMITS, ...given };
   const real = fs.realpathSync(root);
-  const server = http.createServer(handler(real));
+  const server = http.createServer(
+    {
+      headersTimeout: limits.headersTimeoutMs,
+      requestTimeout: limits.requestTimeoutMs,
+      keepAliveTimeout: limits.keepAliveMs,
+      // How often the two timeouts above are looked at (30 s by default, which is what let
+      // half-open connections stay for a minute and more).
+      connectionsCheckingInterval: Math.max(100, Math.min(1000, limits.headersTimeoutMs / 4)),
+    },
+    handler(real),
+  );
+  server.maxConnections = limits.maxConnections;
+  // Sockets that say nothing are destroyed (no 'timeout' listener on the server).
+  server.setTimeout(limits.idleTimeoutMs);
+  const perAddress = new Map();
+  server.on("connection", (socket) => {
+    const address = socket.remoteAddress || "";
+    const n = (perAddress.get(address) || 0) + 1;
+    if (n > limits.maxPerAddress) return socket.destroy();
+    perAddress.set(address, n);
+    socket.once("close", () => {
+      const left = perAddress.get(address) - 1;
+      if (left > 0) perAddress.set(address, left);
+      else perAddress.delete(address);
+    });
+  });
   server.listen(port, host);
   return server;
 }
@@ -189,4 +229,4 @@ function main(argv) {
 }
 
 if (require.main === module) main(process.argv.slice(2));
-module.exports = { start, TYPES };
+module.exports = { start, TYPES, LIMITS };

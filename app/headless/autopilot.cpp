@@ -252,6 +252,14 @@ int runAutopilot(ef::World& world, ScriptRunner& runner, const std::string& mode
       return 1;
     }
     if (r.limit) {
+      // A full rack ends the runs as it should; slots that could not be read are no full rack.
+      int unknown = 0;
+      for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) unknown += SaveData::unknown(slot) ? 1 : 0;
+      if (unknown > 0) {
+        std::cerr << where << "forge run " << (k + 1) << ": no free place on the rack, and " << unknown
+                  << " of its slot files could not be read\n";
+        return 1;
+      }
       std::cout << "limit popup: all 24 places on the rack are taken\n";
       return 0;
     }

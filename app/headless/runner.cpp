@@ -273,7 +273,11 @@ int ScriptRunner::step(const Step& s) {
       input.keyEvent(ef::Key::Back, false);
       return 0;
     case StepKind::Call: return call(s);
-    case StepKind::SetPref: world_.service<ef::Settings>().setInt(s.args[0], int32_t(s.number)); return 0;
+    case StepKind::SetPref: {
+      auto& settings = world_.service<ef::Settings>();
+      if (!settings.setInt(s.args[0], int32_t(s.number))) return unknown(s, "not stored: " + settings.refusal());
+      return 0;
+    }
     case StepKind::SetState:
       if (!GameManager::Instance().getField(s.args[0])) return unknown(s, "no state field '" + s.args[0] + "'");
       if (!GameManager::Instance().setField(s.args[0], s.args[1]))

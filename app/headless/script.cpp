@@ -213,6 +213,24 @@ bool parseMoreExpect(LineParser& p, const std::string& what, const std::vector<s
   return true;
 }
 
+// The game time a script's timed steps add up to may not pass a day either: a megabyte of
+// "wait 86400" lines would run for years. Names the line where the total goes past it.
+bool withinADay(const Script& script, std::string& error) {
+  double total = 0;
+  for (const Step& st : script.steps) {
+    if (st.kind == StepKind::Wait || st.kind == StepKind::Hold || st.kind == StepKind::Stick)
+      total += st.number;
+    else if (st.kind == StepKind::Frames)
+      total += st.number / 60.0;
+    if (total > double(kMaxSeconds)) {
+      error = "line " + std::to_string(st.line) + ": the script's steps add up to more than a day of game time (" +
+              std::to_string(kMaxSeconds) + " s, " + std::to_string(kMaxFrames) + " frames)";
+      return false;
+    }
+  }
+  return true;
+}
+
 // set pref KEY VALUE | set state FIELD VALUE | set field NAME COMPONENT.FIELD VALUE |
 // set active NAME on|off | set tag NAME TAG
 bool parseSet(LineParser& p, const std::vector<std::string>& a, Step& st) {
@@ -326,7 +344,7 @@ bool parseScript(const std::string& text, Script& out, std::string& error) {
     }
     out.steps.push_back(std::move(st));
   }
-  return true;
+  return withinADay(out, error);
 }
 
 }  // namespace app

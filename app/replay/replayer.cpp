@@ -9,6 +9,7 @@
 #include "app/headless/state_hash.hpp"
 #include "app/headless/world_writes.hpp"
 #include "app/replay/start_state.hpp"
+#include "app/save_notices.hpp"
 #include "app/version.hpp"
 #include "engine/input/input.hpp"
 #include "engine/platform/app_services.hpp"
@@ -80,6 +81,7 @@ void setUpLike(ef::World& world, const Header& h) {
 
 void startLike(ef::World& world, const Header& h) {
   if (h.frontEnd != FrontEnd::Headless) installAdOverlay(world);
+  installSaveNotices(world);
 }
 
 bool prepareReplay(ef::World& world, const Recording& rec, Options& opts, ScratchFolder& scratch, std::string& error,

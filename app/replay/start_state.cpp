@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/platform/data_folder.hpp"
+
 namespace app::replay {
 
 bool snapshotFolder(const std::filesystem::path& dir, std::vector<StartFile>& files, std::string& error,
@@ -21,6 +23,8 @@ bool snapshotFolder(const std::filesystem::path& dir, std::vector<StartFile>& fi
   for (fs::directory_iterator it(dir, ec), endIt; !ec && it != endIt; it.increment(ec)) {
     const fs::directory_entry& e = *it;
     std::string name = e.path().filename().string();
+    // The folder's lock says which copy of the game owns it now: no part of a state to replay.
+    if (name == ef::kLockFileName) continue;
     // Only what the game itself keeps there: plain files (not a pipe or a link to elsewhere).
     if (!e.is_regular_file(ec) || e.is_symlink(ec)) {
       if (skipped) skipped->push_back(name);

@@ -14,6 +14,14 @@
 //                Storage that cannot be opened or written (private mode, no room) lets the game
 //                play on: the page says once that progress will not be kept (Module.
 //                onStorageProblem) and the console says why.
+//                One tab owns the storage (the Web Locks API, lock "emberforge-data", held for
+//                the page's life): another tab reads the progress but never writes it, and says
+//                so (Module.onStorageElsewhere). A page whose address carries ?script= or
+//                ?scene= plays on an empty folder in memory and never opens the storage at all
+//                (Module.onScratch): a link cannot read or change a player's progress. The test
+//                harness may let such a page use the storage by setting
+//                window.emberforgeHarness = { storedData: true } before the page loads (the
+//                DevTools driver can; a link cannot).
 //   sound        browsers hold sound until the player touches, clicks or types: each such
 //                gesture resumes the sound device's audio context while it is not running.
 //   back         after the first gesture a history entry is kept above the page; the browser's
@@ -40,7 +48,7 @@
 
   // ------------------------------------------------------------------ storage
   var storage = page["storage"] = {
-    "state": "opening",  // opening | kept | not-kept
+    "state": "opening",  // opening | kept | not-kept | elsewhere (another tab owns it) | scratch
     "why": "",
     "writes": 0,         // transactions committed this visit
     db: null,
@@ -169,14 +177,58 @@
     storage.held = held;
   }
 
+  // The address plays a scene or a script: on a scratch folder, unless the harness says otherwise.
+  function fromAddress() {
+    if (!params.has("script") && !params.has("scene")) return false;
+    var h = window["emberforgeHarness"];
+    return !(h && h["storedData"] === true);
+  }
+
+  // Web Locks: fn(true) once this page owns the storage, fn(false) when another tab does; the
+  // lock is never given back while the page lives. Without the API (plain http from another
+  // address) the page cannot tell, and owns it as before.
+  function claimOwnership(fn) {
+    var locks = null;
+    try {
+      locks = navigator["locks"];
+    } catch (e) {}
+    if (!locks || typeof locks["request"] !== "function") {
+      console.warn("emberforge: this browser cannot tell whether the game is open in another tab");
+      return fn(true);
+    }
+    locks["request"]("emberforge-data", { "ifAvailable": true }, function (lock) {
+      fn(!!lock);
+      if (lock) return new Promise(function () {});  // held until the page goes
+    }).catch(function (e) {
+      console.warn("emberforge: cannot take the storage lock (" + describe(e) + ")");
+      fn(true);
+    });
+  }
+
   function openStorage() {
     FS.mkdirTree(DATA);
     // A replay brings its own data folder: the player's stored one is neither read nor written.
     if (params.has("replay")) {
-      storage.state = "scratch";
-      storage.why = "a replay plays on a scratch folder";
+      storage["state"] = "scratch";
+      storage["why"] = "a replay plays on a scratch folder";
       return;
     }
+    if (fromAddress()) {
+      storage["state"] = "scratch";
+      storage["why"] = "the page's address plays a scene or a script";
+      console.info("emberforge: the address plays a scene or a script: on a scratch folder in memory, apart from the stored progress");
+      if (Module["onScratch"]) Module["onScratch"]();
+      return;
+    }
+    addRunDependency("ef-owner");
+    claimOwnership(function (owner) {
+      storage.owner = owner;
+      openDatabase();
+      removeRunDependency("ef-owner");
+    });
+  }
+
+  function openDatabase() {
     var idb = null;
     try {
       idb = window.indexedDB;
@@ -235,8 +287,17 @@
         // The files first: settling lets the game start, at once, inside this call.
         try {
           restore(keys || [], values || []);
-          storage.db = db;
-          storage["state"] = "kept";
+          if (storage.owner) {
+            storage.db = db;
+            storage["state"] = "kept";
+          } else {
+            // Another tab owns the storage: its progress is read, never written over.
+            db.close();
+            storage["state"] = "elsewhere";
+            storage["why"] = "the game is open in another tab";
+            console.warn("emberforge: the game is open in another tab: progress here is not kept");
+            if (Module["onStorageElsewhere"]) Module["onStorageElsewhere"]();
+          }
         } catch (e) {
           db.close();
           notKept("the saved progress cannot be read back (" + describe(e) + ")");

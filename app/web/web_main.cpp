@@ -58,6 +58,7 @@
 #include "app/replay/recorder.hpp"
 #include "app/replay/replayer.hpp"
 #include "app/replay/start_state.hpp"
+#include "app/save_notices.hpp"
 #include "app/version.hpp"
 #include "app/web/web_page.hpp"
 #include "app/web/web_scripts.hpp"
@@ -320,6 +321,7 @@ int start() {
     return 2;
   }
   installAdOverlay(world);
+  installSaveNotices(world);
   front->page.listen();
   if (recordable) startRecording(startFiles);
 

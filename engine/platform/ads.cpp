@@ -35,15 +35,11 @@ double Ads::now() const { return world().time().realTime(); }
 
 void Ads::note(std::string kind, AdOutcome outcome) {
   log::debug("ADS", kind, ": ", adOutcomeName(outcome));
-  journal_.push_back({std::move(kind), outcome, now(), world().time().frameCount()});
+  std::string k = kind;
+  journal_.add({std::move(kind), outcome, now(), world().time().frameCount()}, k);
 }
 
-int Ads::count(std::string_view kind) const {
-  int n = 0;
-  for (const auto& r : journal_)
-    if (r.kind == kind) ++n;
-  return n;
-}
+int Ads::count(std::string_view kind) const { return journal_.count(kind); }
 
 Ads::Slot* Ads::slotFor(AdKind kind) {
   switch (kind) {

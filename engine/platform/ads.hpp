@@ -18,7 +18,7 @@
 //   ads.showing(), ads.closeShowing()   the ad on screen (the window draws it with a close
 //                                    control; headless, ads close by themselves)
 //   ads.initialized(), ads.loaded(kind), ads.shownCount(kind)
-//   ads.count("interstitial"), ads.journal()
+//   ads.count("interstitial"), ads.journal()   (the recent requests: journal.hpp)
 //
 // Journal kinds: init, banner-show, banner-hide, interstitial, rewarded, app-open-load,
 // app-open-show, store. Requests come from the main thread.
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/core/subsystem.hpp"
+#include "engine/platform/journal.hpp"
 
 namespace ef {
 
@@ -77,7 +78,7 @@ class Ads : public Subsystem {
   [[nodiscard]] bool loaded(AdKind kind) const;
   [[nodiscard]] int shownCount(AdKind kind) const;
 
-  [[nodiscard]] const std::vector<AdRequest>& journal() const { return journal_; }
+  [[nodiscard]] const std::vector<AdRequest>& journal() const { return journal_.recent(); }
   [[nodiscard]] int count(std::string_view kind) const;
 
   void beginFrame() override;
@@ -105,7 +106,7 @@ class Ads : public Subsystem {
   bool rewardEarned_ = false;
   Action onSuccess_;
   int shown_[5] = {};
-  std::vector<AdRequest> journal_;
+  Journal<AdRequest> journal_;
 };
 
 }  // namespace ef

@@ -62,7 +62,7 @@ bool isWebAddress(std::string_view a) {
 AppServices::~AppServices() { reap(false); }
 
 void AppServices::quit() {
-  journal_.push_back({"quit", {}, true, false});
+  journal_.add({"quit", {}, true, false}, "quit");
   if (quitHandler_) {
     log::info("APP", "quit requested: the front end handles it");
     quitHandler_();
@@ -72,18 +72,13 @@ void AppServices::quit() {
   log::info("APP", "quit requested");
 }
 
-int AppServices::count(std::string_view kind) const {
-  int n = 0;
-  for (const auto& r : journal_)
-    if (r.kind == kind) ++n;
-  return n;
-}
+int AppServices::count(std::string_view kind) const { return journal_.count(kind); }
 
 bool AppServices::openUrl(std::string_view address) {
   AppRequest req{"open-url", std::string(address), isWebAddress(address), false};
   if (!req.accepted) {
     log::warn("APP", "refused to open \"", address, "\": not an http or https address");
-    journal_.push_back(std::move(req));
+    journal_.add(std::move(req), "open-url");
     return false;
   }
   const Platform& cfg = world().service<Platform>();
@@ -94,7 +89,7 @@ bool AppServices::openUrl(std::string_view address) {
   } else {
     log::info("APP", "open ", req.address, " (not launched in this build)");
   }
-  journal_.push_back(std::move(req));
+  journal_.add(std::move(req), "open-url");
   return true;
 }
 

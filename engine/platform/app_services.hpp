@@ -8,7 +8,7 @@
 //   auto& app = world.service<ef::AppServices>();
 //   app.quit();  app.quitRequested()         the front end ends the frame loop
 //   app.openUrl("https://...")              false when refused (journaled either way)
-//   app.count("quit") / count("open-url"), app.journal()
+//   app.count("quit") / count("open-url"), app.journal()   (the recent requests: journal.hpp)
 //   app.setLauncher(fn)                      replaces the opener (e.g. the web front end)
 //   app.setQuitHandler(fn)                   a front end with nothing to quit to (a browser page)
 //                                            handles quit itself: fn runs, quitRequested() stays
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/core/subsystem.hpp"
+#include "engine/platform/journal.hpp"
 
 namespace ef {
 
@@ -45,7 +46,7 @@ class AppServices : public Subsystem {
 
   bool openUrl(std::string_view address);
 
-  [[nodiscard]] const std::vector<AppRequest>& journal() const { return journal_; }
+  [[nodiscard]] const std::vector<AppRequest>& journal() const { return journal_.recent(); }
   [[nodiscard]] int count(std::string_view kind) const;
 
   // A launcher replaces the opener program: it gets the checked address, returns success.
@@ -61,7 +62,7 @@ class AppServices : public Subsystem {
   void reap(bool block);
 
   bool quit_ = false;
-  std::vector<AppRequest> journal_;
+  Journal<AppRequest> journal_;
   std::function<bool(const std::string&)> launcher_;
   std::function<void()> quitHandler_;
   std::vector<pid_t> children_;

@@ -87,51 +87,89 @@ bool Settings::hasKey(std::string_view key) {
   return values_.find(key) != values_.end();
 }
 
-void Settings::setInt(std::string_view key, int32_t value) {
+bool Settings::usable() {
   open();
-  auto it = values_.find(key);
-  if (it != values_.end()) {
-    if (it->second == value && saved_) return;  // already on disk
-    if (it->second != value) ++revision_;
-    it->second = value;
-  } else {
-    values_.emplace(std::string(key), value);
-    ++revision_;
-  }
-  save();
+  return diskUsable_;
 }
 
-void Settings::setInts(const SettingsMap& values) {
+bool Settings::readStored(std::string_view key, int32_t& out) {
   open();
+  if (file_.empty()) return false;
+  std::string text;
+  int err = durable::readFile(file_, text, settings_file::kMaxBytes);
+  SettingsMap stored;
+  if (err == ENOENT || err == ENOTDIR) {
+    out = 0;
+    return true;
+  }
+  if (err != 0 || !settings_file::parse(text, stored)) return false;
+  auto it = stored.find(key);
+  out = it == stored.end() ? 0 : it->second;
+  return true;
+}
+
+bool Settings::setInt(std::string_view key, int32_t value) { return setInts({{std::string(key), value}}); }
+
+bool Settings::setInts(const SettingsMap& values) {
+  open();
+  refusal_.clear();
+  for (const auto& [key, value] : values) {
+    if (key.size() <= settings_file::kMaxKeyBytes) continue;
+    refusal_ = "key \"" + key.substr(0, 32) + "...\" is " + std::to_string(key.size()) +
+               " bytes long; keys are at most " + std::to_string(settings_file::kMaxKeyBytes);
+    log::error("SETTINGS", "not stored: ", refusal_);
+    return false;
+  }
   bool changed = false;
   for (const auto& [key, value] : values) {
     auto it = values_.find(key);
-    if (it == values_.end()) {
-      values_.emplace(key, value);
-      changed = true;
-    } else if (it->second != value) {
-      it->second = value;
-      changed = true;
-    }
+    changed = changed || it == values_.end() || it->second != value;
   }
+  if (!changed && saved_) return true;  // already on disk
+  SettingsMap next = values_;
+  for (const auto& [key, value] : values) next[key] = value;
+  std::string bytes = settings_file::serialize(next);
+  if (bytes.size() > settings_file::kMaxBytes) {
+    // The reader would set the whole file aside: keep the stored one as it is.
+    refusal_ = "the settings would take " + std::to_string(bytes.size()) + " bytes; the file holds at most " +
+               std::to_string(settings_file::kMaxBytes);
+    std::string first = values.empty() ? std::string() : values.begin()->first;
+    log::error("SETTINGS", "\"", first.substr(0, 32), first.size() > 32 ? "...\"" : "\"", " not stored: ", refusal_);
+    return false;
+  }
+  values_ = std::move(next);
   if (changed) ++revision_;
   // The whole map goes out in one file, so the new values land together.
-  if (changed || !saved_) save();
+  save(bytes);
+  return true;
 }
 
-bool Settings::writeFile(const std::string& bytes, int& err) {
+bool Settings::writeFile(const std::string& bytes, int& err, bool& replaced) {
+  replaced = false;
   if (!makeFolders(folder_)) {
     err = errno;
     return false;
   }
   durable::WriteResult r = durable::replaceFile(file_, bytes);
   err = r.err;
+  replaced = r.replaced;
   return r.ok();
 }
 
-bool Settings::save() {
+bool Settings::save(const std::string& bytes) {
   int err = 0;
-  bool ok = diskUsable_ && writeFile(settings_file::serialize(values_), err);
+  bool replaced = false;
+  bool ok = diskUsable_ && writeFile(bytes, err, replaced);
+  if (!ok && replaced) {
+    // The new file is in place; only the folder's entry may not be on the disk yet. Trying again
+    // would not help, and the values are in the file the next start reads.
+    if (!unsyncedLogged_) {
+      unsyncedLogged_ = true;
+      log::warn("SETTINGS", "settings written to ", file_.string(), ", but the folder could not be synced (",
+                durable::describe(err), "): a crash now could bring the previous values back");
+    }
+    ok = true;
+  }
   if (ok) {
     ++saveCount_;
     if (!saved_) log::info("SETTINGS", "settings saved to ", file_.string(), " again");

@@ -10,7 +10,7 @@ void Vibration::vibrate(int milliseconds) {
     return;
   }
   milliseconds = std::max(milliseconds, 0);
-  journal_.push_back(milliseconds);
+  journal_.add(milliseconds);
   if (device) device(milliseconds);
 }
 

@@ -5,7 +5,8 @@
 //   auto& v = world.service<ef::Vibration>();
 //   v.vibrate()            one vibration of the default length
 //   v.vibrate(ms)          one of `ms` milliseconds (negative counts as 0)
-//   v.count()              vibrations made so far;  v.journal()  their lengths in order
+//   v.count()              vibrations made so far;  v.journal()  the recent ones' lengths in
+//                          order (journal.hpp)
 //   v.device = fn          called with the length of each one
 //   v.allowed = fn         asked at each request (none: always): while it says no, the request
 //                          makes no vibration and is not journaled, only counted in declined()
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/subsystem.hpp"
+#include "engine/platform/journal.hpp"
 
 namespace ef {
 
@@ -24,8 +26,8 @@ class Vibration : public Subsystem {
   void vibrate() { vibrate(kDefaultMilliseconds); }
   void vibrate(int milliseconds);
 
-  [[nodiscard]] int count() const { return int(journal_.size()); }
-  [[nodiscard]] const std::vector<int>& journal() const { return journal_; }
+  [[nodiscard]] int count() const { return journal_.total(); }
+  [[nodiscard]] const std::vector<int>& journal() const { return journal_.recent(); }
 
   [[nodiscard]] int declined() const { return declined_; }
 
@@ -33,7 +35,7 @@ class Vibration : public Subsystem {
   std::function<bool()> allowed;
 
  private:
-  std::vector<int> journal_;
+  Journal<int> journal_;
   int declined_ = 0;
 };
 

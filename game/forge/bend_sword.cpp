@@ -33,7 +33,7 @@ void BendSword::update() {
   // Exactly 0: a bend stepped past 0 is still bent and never counts.
   if (startValue == 0 && !once) {
     once = true;
-    ++GameManager::Instance().StraightSwordCounter;
+    game::addSaturated(GameManager::Instance().StraightSwordCounter, 1);
     if (auto* box = getComponent<ef::BoxCollider>())
       box->setEnabled(false);
     else

@@ -160,7 +160,8 @@ void CoinCounter::afterMotion() {
     from_ = shown_;
     target_ = now;
     t_ = 0;
-    if (gain) gain->text = "+" + std::to_string(now - from_);
+    // Balances are whatever was stored: the difference may not fit an int.
+    if (gain) gain->text = "+" + std::to_string(int64_t(now) - from_);
     // Only a sale raises the balance: the coins ring as they come.
     if (ef::GameObject* coin = world().find(game::sound::Coin))
       if (auto* src = coin->getComponent<ef::AudioSource>()) src->play();
@@ -171,7 +172,7 @@ void CoinCounter::afterMotion() {
   }
   t_ += world().time().realDeltaTime();
   float k = std::min(1.0f, t_ / kSeconds);
-  shown_ = from_ + int(std::lround(float(target_ - from_) * (1 - (1 - k) * (1 - k))));
+  shown_ = int(from_ + std::llround(double(int64_t(target_) - from_) * (1 - (1 - k) * (1 - k))));
   bool counting = k < 1;
   if (running) {
     running->text = std::to_string(shown_);

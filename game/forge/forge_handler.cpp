@@ -1,7 +1,6 @@
 #include "game/forge/forge_handler.hpp"
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 
 #include "engine/core/fields.hpp"
@@ -9,6 +8,7 @@
 #include "engine/core/prefab.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/platform/settings.hpp"
 #include "engine/platform/vibration.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/canvas.hpp"
@@ -49,6 +49,21 @@ Sword* slots() {
   if (!Sword::Static) ef::log::error(kLog, "no sword slot store in this scene");
   return Sword::Static;
 }
+
+// The swords made so far, for the new sword's number. When the stored settings or a slot could
+// not be read as the smithy opened, a sword stored but not counted may have been missed then:
+// it is counted now (count and collection, as the start would have), and the stored count is
+// read once more, so the new number is one no sword had.
+int32_t countSoFar(Sword* store) {
+  bool someUnknown = false;
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) someUnknown = someUnknown || SaveData::unknown(slot);
+  ef::World* w = ef::currentWorld();
+  bool settingsRead = !w || w->service<ef::Settings>().usable();
+  if (store && (someUnknown || !settingsRead)) store->countUncounted();
+  int32_t count = _PlayerPrefs::GetSwordsTotalNumber();
+  if (int32_t stored = 0; _PlayerPrefs::SwordsTotalNumberKnown(stored)) count = std::max(count, stored);
+  return count;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- ForgeHandler
@@ -61,12 +76,10 @@ void ForgeHandler::start() {
   // The stored settings can be lost while the slot files are intact (a damaged settings file is
   // set aside and the store starts empty): a sword already standing in its slot is kept (the
   // slot store, awake before this, has already counted it), rather than every slot being emptied.
+  // A slot that cannot be read is left as it is.
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
-    std::error_code ec;
-    if (std::filesystem::exists(SaveData::slotPath(slot), ec)) {
-      std::optional<SwordData> rec = SaveData::LoadSword(slot);
-      if (rec && rec->swordbool) continue;
-    }
+    SlotRead r = SaveData::readSlot(slot);
+    if (r.full() || r.state == SlotRead::State::Unreadable) continue;
     store->SaveDummyData(slot);
   }
   _PlayerPrefs::SetGameStartInt(1);
@@ -78,11 +91,10 @@ void ForgeHandler::StartForge() {
   if (!store) return;
   GameManager& gm = GameManager::Instance();
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
-    bool read = store->Load(slot);
-    if (read && gm.dummySwordBool) continue;
-    // A slot without a readable record is free once its file is kept aside; one that cannot be
-    // is taken, so whatever it holds is never overwritten.
-    if (!read && !SaveData::makeWritable(slot)) continue;
+    if (store->Load(slot) && gm.dummySwordBool) continue;
+    // Free only when read and found empty or absent (a damaged file is kept aside first): a slot
+    // whose file could not be read may hold a sword, so it is never chosen.
+    if (!SaveData::claimFree(slot)) continue;
     gm.currentSwordNumber = slot;
     break;
   }
@@ -113,15 +125,33 @@ void ForgeHandler::StopForge() {
   fadeOut();
   // The sword reaches its slot before it is counted: a kill between the two leaves a stored
   // sword the next start counts (Sword::wake), never a counted sword that is not there.
-  int32_t count = _PlayerPrefs::GetSwordsTotalNumber();
+  Sword* store = slots();
+  int32_t count = countSoFar(store);
   int32_t number = count;
   if (count < std::numeric_limits<int32_t>::max())
     number = count + 1;
   else
     ef::log::error(kLog, "the sword count is at its largest (", count, "); it stays there");
-  int slot = GameManager::Instance().currentSwordNumber;
-  Sword* store = slots();
-  if (store && store->Save(slot, number)) {
+  GameManager& gm = GameManager::Instance();
+  const int chosen = gm.currentSwordNumber;
+  bool stored = false;
+  if (store && chosen >= 1 && chosen <= sword_record::kSlotCount) {
+    // The slot chosen at the start first; when it holds a sword by now, or cannot be read, the
+    // first slot that is still free, rather than over whatever is there.
+    for (int i = 0; i <= sword_record::kSlotCount && !stored; ++i) {
+      int slot = i == 0 ? chosen : i;
+      if ((i > 0 && slot == chosen) || !SaveData::claimFree(slot)) continue;
+      stored = store->Save(slot, number);
+      if (!stored && !SaveData::unknown(slot)) break;  // the record itself cannot be stored
+      if (stored && slot != chosen) {
+        ef::log::warn(kLog, "slot ", chosen, " is no longer free; the sword of this forge run went into slot ", slot);
+        gm.currentSwordNumber = slot;
+      }
+    }
+  } else if (store) {
+    (void)store->Save(chosen, number);  // says why there is no such slot
+  }
+  if (stored) {
     // The count and the collection in one write: a kill before it leaves a stored sword that
     // the next start counts in both (Sword::wake).
     _PlayerPrefs::Together counted;
@@ -129,7 +159,7 @@ void ForgeHandler::StopForge() {
     (void)collection::addTo(counted, store->swordDye, store->swordType.value_or(""), store->swordPrice);
     (void)counted.Write();
   } else {
-    ef::log::error(kLog, "the sword of this forge run could not be stored in slot ", slot, "; it is not counted");
+    ef::log::error(kLog, "the sword of this forge run could not be stored (slot ", chosen, "); it is not counted");
   }
   world().scenes().load(world().scenes().activeIndex());
 }

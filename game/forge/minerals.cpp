@@ -43,7 +43,7 @@ void CountMinerals::onTriggerBegin(ef::Collider& other) {
     ++commonCounter;
   }
   if (auto* price = mineral.getComponent<MineralPrice>())
-    GameManager::Instance().SwordPrice += price->price;
+    game::addSaturated(GameManager::Instance().SwordPrice, price->price);
   else
     ef::log::error("FORGE", "mineral '", kind, "' has no MineralPrice");
 

@@ -72,7 +72,8 @@ int StationProgress::bendsLeft() const {
     const BendSword* b = c ? c->getComponent<BendSword>() : nullptr;
     if (b && !b->straight()) ++left;
   }
-  return std::min(left, 4 - std::min(4, GameManager::Instance().StraightSwordCounter));
+  // The counter is a field scripts may set to anything.
+  return std::min(left, 4 - std::clamp(GameManager::Instance().StraightSwordCounter, 0, 4));
 }
 
 float StationProgress::liquidScale() const {

@@ -39,9 +39,10 @@ bool addTo(_PlayerPrefs::Together& write, int mould, std::string_view grade, int
     ef::log::warn("COLLECTION", "a sword of mould ", mould, " grade '", grade, "' is no sword of the collection");
     return false;
   }
-  int32_t n = count(mould, grade);
+  // Read through the write: two swords of one kind in one write count as two.
+  int32_t n = write.GetForged(mould, grade);
   if (n < std::numeric_limits<int32_t>::max()) ++n;
-  write.Forged(mould, grade, n).BestPrice(mould, grade, std::max(bestPrice(mould, grade), price));
+  write.Forged(mould, grade, n).BestPrice(mould, grade, std::max(write.GetBestPrice(mould, grade), price));
   return true;
 }
 

@@ -45,9 +45,23 @@ bool coinsSaved() {
   return w && w->service<ef::Settings>().saved();
 }
 
-bool holdsSword(const SaleNote& n) {
-  std::optional<SwordData> d = SaveData::peekSword(n.slot);
-  return d && d->swordbool && d->swordNumber == n.sword && d->swordDye == n.dye && d->swordPrice == n.price;
+// The balance read is the stored one: the settings file was read (or there is none yet).
+bool coinsKnown() {
+  ef::World* w = ef::World::current();
+  return w && w->service<ef::Settings>().usable();
+}
+
+enum class Holds { Yes, No, Unknown };
+
+// "Read and not there" and "cannot read" are different answers: only the first lets a sale
+// go on as if the sword had left.
+Holds holdsSword(const SaleNote& n) {
+  if (SaveData::unknown(n.slot)) return Holds::Unknown;
+  SlotRead r = SaveData::readSlot(n.slot);
+  if (r.state == SlotRead::State::Unreadable) return Holds::Unknown;
+  const SwordData& d = r.record;
+  bool same = r.full() && d.swordNumber == n.sword && d.swordDye == n.dye && d.swordPrice == n.price;
+  return same ? Holds::Yes : Holds::No;
 }
 
 void dropNote(const std::filesystem::path& path) {
@@ -60,7 +74,16 @@ void dropNote(const std::filesystem::path& path) {
 // Brings both stores in line with a decided sale. Each step looks before it writes, so it can
 // run any number of times.
 Outcome settle(Sword& store, const SaleNote& n, const std::filesystem::path& path) {
-  if (holdsSword(n)) {
+  Holds holds = holdsSword(n);
+  if (holds == Holds::Unknown || !coinsKnown()) {
+    // Nothing is decided on a guess: the note stays until both stores can be read, and until
+    // then that sword cannot be sold again.
+    ef::log::error(kLog, "the sale of slot ", n.slot, " cannot be finished now (",
+                   holds == Holds::Unknown ? "its slot cannot be read" : "the coin balance cannot be read",
+                   "); it stays pending");
+    return Outcome::Pending;
+  }
+  if (holds == Holds::Yes) {
     int32_t coins = _PlayerPrefs::GetCoins();
     if (coins != n.before && coins != n.after) {
       // The balance was changed outside the game: neither pay again nor lose the sword.
@@ -149,25 +172,34 @@ bool decode(std::string_view text, SaleNote& note) {
   return true;
 }
 
-Outcome finishPending(Sword& store) {
+Outcome finishPending(Sword& store, std::optional<SaleNote>* left) {
+  if (left) left->reset();
   std::filesystem::path path = notePath();
   if (path.empty()) return Outcome::None;
   std::string text;
   int err = ef::durable::readFile(path, text, kMaxBytes);
   if (err == ENOENT) return Outcome::None;
+  if (err != 0) {
+    // Unread is not damaged: the note stays as it is for a later start to finish.
+    ef::log::error(kLog, "sale note ", path.string(), " cannot be read (", ef::durable::describe(err),
+                   "); the sale stays pending");
+    return Outcome::Pending;
+  }
   SaleNote note;
-  if (err != 0 || !decode(text, note)) {
+  if (!decode(text, note)) {
     // Notes are written whole or not at all, so this one is not ours to act on; keep it.
     std::filesystem::path kept;
     int moved = ef::durable::moveAside(path, ".corrupt", &kept);
-    ef::log::error(kLog, "sale note ", path.string(), " is ",
-                   err != 0 ? "unreadable (" + ef::durable::describe(err) + ")" : std::string("damaged"),
+    ef::log::error(kLog, "sale note ", path.string(), " is damaged",
                    moved == 0 ? "; kept as " + kept.string() + ", nothing is paid"
                               : "; it cannot be moved aside (" + ef::durable::describe(moved) + ")");
     return moved == 0 ? Outcome::None : Outcome::Pending;
   }
   ef::log::info(kLog, "finishing the sale of slot ", note.slot, " left by an earlier run");
-  return settle(store, note, path);
+  Outcome o = settle(store, note, path);
+  SaveData::reserve(note.slot, o == Outcome::Pending);
+  if (o == Outcome::Pending && left) *left = note;
+  return o;
 }
 
 bool settledForOtherCoins() {
@@ -193,8 +225,13 @@ Outcome sell(Sword& store, int slot, const SwordData& record) {
   n.price = record.swordPrice;
   n.before = _PlayerPrefs::GetCoins();
   n.after = addCoins(n.before, n.price);
-  if (slot < 1 || slot > sword_record::kSlotCount || !holdsSword(n)) {
-    ef::log::error(kLog, "slot ", slot, " does not hold the sword shown on the rack; nothing is sold");
+  if (slot < 1 || slot > sword_record::kSlotCount || holdsSword(n) != Holds::Yes) {
+    ef::log::error(kLog, "slot ", slot,
+                   " does not hold the sword shown on the rack, or cannot be read; nothing is sold");
+    return Outcome::Refused;
+  }
+  if (!coinsKnown()) {
+    ef::log::error(kLog, "the coin balance cannot be read or saved; slot ", slot, " is not sold");
     return Outcome::Refused;
   }
   std::filesystem::path path = notePath();

@@ -15,8 +15,11 @@
 //   sword_sale::sell(store, slot, record)  the sale above; Sold, Refused (nothing changed) or
 //                                          Pending (decided; a store could not be written yet,
 //                                          the note stays and the next finishPending completes it)
-//   sword_sale::finishPending(store)       completes or drops a note left by a sale; None when
-//                                          there is none, Pending while a store cannot be written
+//   sword_sale::finishPending(store, left) completes or drops a note left by a sale; None when
+//                                          there is none, Pending while a store cannot be read or
+//                                          written (then *left, when given, is the note, if read).
+//                                          While a note is pending its slot takes no new sword,
+//                                          so no new sword can ever pass for the one being sold
 //   sword_sale::settledForOtherCoins()     true once no sale is left half done (finishing one a
 //                                          kill left); anything else that changes the balance (a
 //                                          goal's reward, an upgrade) waits for it, or the note's
@@ -68,6 +71,6 @@ enum class Outcome { Sold, Refused, Pending, None };
 
 Outcome sell(Sword& store, int slot, const SwordData& record);
 [[nodiscard]] bool settledForOtherCoins();
-Outcome finishPending(Sword& store);
+Outcome finishPending(Sword& store, std::optional<SaleNote>* left = nullptr);
 
 }  // namespace sword_sale

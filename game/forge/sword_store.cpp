@@ -1,9 +1,13 @@
 #include "game/forge/sword_store.hpp"
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
+#include <limits>
 
 #include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
+#include "engine/platform/durable_file.hpp"
 #include "game/forge/sword_collection.hpp"
 #include "game/forge/sword_sale.hpp"
 #include "game/state/game_manager.hpp"
@@ -17,21 +21,67 @@ SwordData::SwordData(const Sword& sword)
       swordType(sword.swordType),
       swordPrice(sword.swordPrice) {}
 
+// A slot file copied over another holds the same record twice, sword number and all: the sword
+// would stand on the rack twice and sell twice. The copy is set aside and its slot emptied; the
+// one whose record names its own slot stays, else the first. Only whole copies count: two
+// different swords may share a number (one forged while the count could not be read), and at
+// the largest count numbers repeat, so those are left be.
+void Sword::setAsideCopies(std::array<SlotRead, sword_record::kSlotCount + 1>& read) {
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
+    const SlotRead& r = read[size_t(slot)];
+    int32_t number = r.record.swordNumber;
+    if (!r.full() || number <= 0 || number == std::numeric_limits<int32_t>::max()) continue;
+    int keep = 0;
+    for (int other = 1; other <= sword_record::kSlotCount; ++other) {
+      const SlotRead& o = read[size_t(other)];
+      if (!o.full() || !(o.record == r.record)) continue;
+      if (keep == 0 || (o.record.id == other && read[size_t(keep)].record.id != keep)) keep = other;
+    }
+    if (keep == slot) continue;
+    std::string path = SaveData::slotPath(slot);
+    std::filesystem::path kept;
+    if (int err = ef::durable::moveAside(path, ".copy", &kept); err != 0) {
+      ef::log::error("SAVE", "slot ", slot, " holds a copy of sword ", number, " of slot ", keep,
+                     " and cannot be set aside (", ef::durable::describe(err), ")");
+      continue;
+    }
+    ef::log::warn("SAVE", "slot ", slot, " held a copy of sword ", number, " (the one in slot ", keep, "); kept as ",
+                  kept.string(), " and the slot emptied");
+    (void)SaveDummyData(slot);
+    read[size_t(slot)] = SlotRead{};
+  }
+}
+
 void Sword::wake() {
   SaveData::removeStaleTemps();
-  (void)sword_sale::finishPending(*this);
-  // A sword stored by a run that was killed before it was counted is counted now (in the
-  // running count and in the collection, one write), before the rack decides whether there is
-  // anything to show.
+  std::optional<SaleNote> pending;
+  (void)sword_sale::finishPending(*this, &pending);
+  // A copy of another slot's sword goes first; then what a kill left uncounted is counted,
+  // before the rack decides whether there is anything to show. A sword a pending sale names was
+  // made too (its slot may be empty already): the count, if it could not be read, starts past it.
+  std::array<SlotRead, sword_record::kSlotCount + 1> read;
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) read[size_t(slot)] = SaveData::readSlot(slot);
+  setAsideCopies(read);
+  countUncounted(read, pending ? pending->sword : 0);
+}
+
+void Sword::countUncounted() {
+  std::array<SlotRead, sword_record::kSlotCount + 1> read;
+  for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) read[size_t(slot)] = SaveData::readSlot(slot);
+  countUncounted(read, 0);
+}
+
+// A sword stored by a run that was killed before it was counted: in the running count and in
+// the collection, one write.
+void Sword::countUncounted(const std::array<SlotRead, sword_record::kSlotCount + 1>& read, int32_t floor) {
   int32_t counted = _PlayerPrefs::GetSwordsTotalNumber();
-  int32_t highest = 0;
+  int32_t highest = floor;
   _PlayerPrefs::Together catchUp;
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
-    std::optional<SwordData> d = SaveData::peekSword(slot);
-    if (!d || !d->swordbool) continue;
-    highest = std::max(highest, d->swordNumber);
-    if (d->swordNumber > counted)
-      (void)collection::addTo(catchUp, d->swordDye, d->swordType.value_or(""), d->swordPrice);
+    if (!read[size_t(slot)].full()) continue;
+    const SwordData& d = read[size_t(slot)].record;
+    highest = std::max(highest, d.swordNumber);
+    if (d.swordNumber > counted) (void)collection::addTo(catchUp, d.swordDye, d.swordType.value_or(""), d.swordPrice);
   }
   if (highest > counted) {
     ef::log::info("SAVE", "the sword count catches up with the highest sword stored (", highest, ")");
@@ -49,7 +99,7 @@ bool Sword::Save(int num, int32_t number) {
   swordNumber = number;
   swordType = gm.SwordType;
   swordPrice = gm.SwordPrice;
-  return SaveData::SaveSword(*this, num);
+  return SaveData::SaveSword(SwordData(*this), num);
 }
 
 bool Sword::SaveDummyData(int num) {
@@ -59,7 +109,7 @@ bool Sword::SaveDummyData(int num) {
   swordNumber = 0;
   swordType.reset();
   swordPrice = 0;
-  return SaveData::SaveSword(*this, num);
+  return SaveData::SaveSword(SwordData(*this), num);
 }
 
 bool Sword::Load(int num) {

@@ -12,8 +12,11 @@
 //
 // When the store wakes (before the rack and the forge controller look at the slots) it tidies
 // up after a run that was killed: temporary files go, a sale left half done is finished
-// (sword_sale.hpp), and "Swords" catches up with the highest sword number stored.
+// (sword_sale.hpp), a slot file copied over another (the same sword number twice) is set aside
+// as "sword.datN.copy" and its slot emptied, and "Swords" catches up with the highest sword
+// number stored.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,7 +41,14 @@ class Sword : public ef::Singleton<Sword> {
   bool Save(int num, int32_t number);
   bool SaveDummyData(int num);
   bool Load(int num);
+  // Counts a sword a slot holds that the count does not (what Sword::wake does; again when the
+  // smithy opened with a slot or the stored count it could not read).
+  void countUncounted();
   const ef::FieldTable* fields() const override;
 
   const ef::OperationTable* operations() const override;
+
+ private:
+  void setAsideCopies(std::array<SlotRead, sword_record::kSlotCount + 1>& read);
+  void countUncounted(const std::array<SlotRead, sword_record::kSlotCount + 1>& read, int32_t floor);
 };

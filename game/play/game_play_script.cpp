@@ -147,7 +147,7 @@ void GamePlayScript::LevelWin() {
 void GamePlayScript::rateUsCheck() {
   if (_PlayerPrefs::GetRateUs() != 0) return;
   GameManager& gm = GameManager::Instance();
-  gm.CountForRateUs += 1;
+  game::addSaturated(gm.CountForRateUs, 1);
   if (gm.CountForRateUs == 3) {
     gm.CountForRateUs = 0;
     showPopup(5, true);

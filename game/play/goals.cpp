@@ -50,8 +50,7 @@ int32_t ofGrade(std::string_view grade) {
 int32_t onRack() {
   int32_t n = 0;
   for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) {
-    std::optional<SwordData> d = SaveData::peekSword(slot);
-    n += d && d->swordbool ? 1 : 0;
+    n += SaveData::readSlot(slot).full() ? 1 : 0;
   }
   return n;
 }

@@ -14,6 +14,10 @@
 //
 // The record is a process-wide instance (engine/core/instances.hpp): tests start a fresh
 // process with ef::processInstances().reset(); game code never resets it.
+//
+//   game::addSaturated(field, n)            adds n, stopping at the ends of the int32 range: a
+//                                           script or a stored value may start a counter or a
+//                                           sum anywhere, and none of them may wrap
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +26,13 @@
 #include <vector>
 
 #include "engine/core/instances.hpp"
+
+namespace game {
+inline void addSaturated(int32_t& field, int32_t n) {
+  int64_t sum = int64_t(field) + int64_t(n);
+  field = int32_t(sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : sum);
+}
+}  // namespace game
 
 class GameManager {
  public:

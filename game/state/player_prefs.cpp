@@ -103,6 +103,15 @@ void _PlayerPrefs::SetDyeNumber(int32_t x) { put("Dye", x); }
 int32_t _PlayerPrefs::GetDyeNumber() { return get("Dye"); }
 void _PlayerPrefs::SetSwordsTotalNumber(int32_t x) { put("Swords", x); }
 int32_t _PlayerPrefs::GetSwordsTotalNumber() { return get("Swords"); }
+bool _PlayerPrefs::SwordsTotalNumberKnown(int32_t& out) {
+  ef::Settings* s = store();
+  if (!s) return false;
+  if (s->usable()) {
+    out = s->getInt("Swords");
+    return true;
+  }
+  return s->readStored("Swords", out);
+}
 void _PlayerPrefs::SetGameStartInt(int32_t num) { put("GameStart", num); }
 int32_t _PlayerPrefs::GetGameStartInt() { return get("GameStart"); }
 void _PlayerPrefs::SetConsent(int32_t x) { put("Consent", x); }
@@ -169,6 +178,17 @@ _PlayerPrefs::Together& _PlayerPrefs::Together::Goal(int n, int32_t x) {
 }
 _PlayerPrefs::Together& _PlayerPrefs::Together::Owned(int n, int32_t x) {
   return put(numberedKey("Owned", n, kMostUpgrades), x);
+}
+
+int32_t _PlayerPrefs::Together::get(const std::string& key) const {
+  auto it = values_.find(key);
+  return it != values_.end() ? it->second : getKey(key);
+}
+int32_t _PlayerPrefs::Together::GetForged(int mould, std::string_view grade) const {
+  return get(swordKey("Forged", mould, grade));
+}
+int32_t _PlayerPrefs::Together::GetBestPrice(int mould, std::string_view grade) const {
+  return get(swordKey("BestPrice", mould, grade));
 }
 
 bool _PlayerPrefs::Together::Write() {

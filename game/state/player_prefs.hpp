@@ -17,6 +17,8 @@
 //   SetGameStartInt(num) / GetGameStartInt()               "GameStart"        1 once slots exist
 //   SetConsent(x) / GetConsent()                           "Consent"
 // "ConsentSet" has no pair: the main menu writes it through the settings directly.
+//   SwordsTotalNumberKnown(out)   "Swords" as stored, read again now when the stored settings
+//                                 could not be read at the start; false when it still cannot be
 //
 // Training records and the ghost (keys of their own; no key above changes meaning):
 //   SetBestTime(level, x) / GetBestTime(level)             "BestTime1".."BestTime10"  best time, ms; 0 none
@@ -80,6 +82,7 @@ class _PlayerPrefs {
   static int32_t GetDyeNumber();
   static void SetSwordsTotalNumber(int32_t x);
   static int32_t GetSwordsTotalNumber();
+  [[nodiscard]] static bool SwordsTotalNumberKnown(int32_t& out);
   static void SetGameStartInt(int32_t num);
   static int32_t GetGameStartInt();
   static void SetConsent(int32_t x);
@@ -134,12 +137,17 @@ class _PlayerPrefs {
     Together& SwordsSold(int32_t x);
     Together& Goal(int n, int32_t x);
     Together& Owned(int n, int32_t x);
+    // What this write will store there, else what is stored: two swords of one kind counted in
+    // one write count as two.
+    [[nodiscard]] int32_t GetForged(int mould, std::string_view grade) const;
+    [[nodiscard]] int32_t GetBestPrice(int mould, std::string_view grade) const;
     // One durable write of everything gathered; true when it reached the disk (the values are
     // kept in memory either way, and the next write tries again).
     bool Write();
 
    private:
     Together& put(std::string key, int32_t x);
+    [[nodiscard]] int32_t get(const std::string& key) const;
     ef::SettingsMap values_;
   };
   [[nodiscard]] static uint64_t Revision();

@@ -5,6 +5,7 @@
 # lines, and so does the other build's program when given.
 #   run_all_levels.sh BIN [OTHER_BIN]
 set -u
+. "$(dirname "$0")/own_cache.sh"
 bin=$1 other=${2:-}
 run() {
   local data out status

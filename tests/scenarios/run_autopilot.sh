@@ -4,9 +4,10 @@
 # expects exit status 0, FORGED lines "forged slot=N ..." with slots 1, 2, ... in order, and
 # (LIMIT = 1) a final line about the limit popup.
 set -u
+. "$(dirname "$0")/own_cache.sh"
 bin=$1 runs=$2 forged=$3 limit=$4
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+cleanup_more() { rm -rf "$data"; }
 out=$("$bin" --headless --data "$data" --autopilot forge --runs "$runs")
 status=$?
 echo "$out"

@@ -4,6 +4,7 @@
 # with one program, and with the other build's program when given.
 #   run_determinism.sh BIN [OTHER_BIN]
 set -u
+. "$(dirname "$0")/own_cache.sh"
 bin=$1 other=${2:-}
 play() {
   local data

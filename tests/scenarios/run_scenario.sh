@@ -3,10 +3,11 @@
 # folder, in order (a later part sees what an earlier part stored, as after a restart).
 # A script's first line may say "# status: N" when it is meant to end with status N.
 set -u
+. "$(dirname "$0")/own_cache.sh"
 bin=$1
 shift
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+cleanup_more() { rm -rf "$data"; }
 for script in "$@"; do
   want=$(head -n 1 "$script" | sed -n 's/^# status: \([0-9]\+\).*/\1/p')
   want=${want:-0}

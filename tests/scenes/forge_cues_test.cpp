@@ -213,6 +213,19 @@ TEST_F(ForgeCuesTest, OnlyTheNextBendPointToStrikeGlowsAndTheBarCountsTheBends) 
   EXPECT_NEAR(fill->fillAmount(), 0.5f, 1e-3f);
 }
 
+// The counter is a field scripts may set to anything: the bar and the count stop at its ends.
+TEST_F(ForgeCuesTest, AStraightBendCounterSetToItsEndsNeitherWrapsNorUpsetsTheBar) {
+  ASSERT_EQ(play("call StartForge\nframes 2"), 0) << lastError();
+  SwordObjects::Static->EnableColliders();
+  ASSERT_EQ(play("set state StraightSwordCounter -2147483648\nframes 2"), 0) << lastError();
+  ef::GameObject* bar = findAny("ProgressBar");
+  ASSERT_TRUE(bar->switchedOn());
+  EXPECT_EQ(bar->transform().find("Caption")->gameObject().getComponent<ef::Text>()->text, "Bends left: 4");
+  ASSERT_EQ(play("set state StraightSwordCounter 2147483647"), 0);
+  SwordObjects::Static->colliders[0]->getComponent<BendSword>()->startValue = 0;
+  EXPECT_EQ(play("frames 2\nexpect state StraightSwordCounter 2147483647"), 0) << lastError();
+}
+
 TEST_F(ForgeCuesTest, AFirstRunSaysWhatToDoAtEachStepAndTheBowlCountsItsMinerals) {
   auto shown = [&](const char* name) {
     ef::GameObject* g = findAny(name);

@@ -5,7 +5,8 @@
 //                                       owned: the upgrades owned, forged: mould+grade:count)
 //   slot=N empty | slot=N sword=NUM dye=D price=P grade=G id=I | slot=N missing | slot=N damaged
 //   note=slot:S,sword:W,price:P,before:B,after:A   (a sale note left behind)
-//   extra=NAME                          (any other file: kept-aside damage, temporary files)
+//   extra=NAME                          (any other file: kept-aside damage, temporary files;
+//                                       not the folder's lock file)
 // Exit status 0 when every file the game reads decodes, 1 when one does not, 2 on bad usage.
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/platform/data_folder.hpp"
 #include "engine/platform/settings.hpp"
 #include "game/forge/sword_record.hpp"
 #include "game/forge/sword_sale.hpp"
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
   }
   fs::path dir = argv[1];
   int status = 0;
-  std::set<std::string> known{ef::settings_file::kName, kSaleFileName};
+  std::set<std::string> known{ef::settings_file::kName, kSaleFileName, ef::kLockFileName};
 
   std::string text;
   if (!fs::exists(dir / ef::settings_file::kName)) {

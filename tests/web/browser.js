@@ -28,10 +28,11 @@ function serve(root) {
   });
 }
 
-// Headless chromium with WebGL 2 through SwiftShader; resolves to { client, close() } with the
-// page's protocol client. --no-sandbox only as root (chromium refuses to start otherwise).
-// autoplay: false keeps the browser's usual rule that sound waits for the player's first gesture;
-// pixelRatio is the device's pixels per CSS pixel (width and height are CSS pixels).
+// Headless chromium with WebGL 2 through SwiftShader; resolves to { client, port, close() } with
+// the page's protocol client (port: the DevTools port, for clients of other tabs). --no-sandbox
+// only as root (chromium refuses to start otherwise). autoplay: false keeps the browser's usual
+// rule that sound waits for the player's first gesture; pixelRatio is the device's pixels per
+// CSS pixel (width and height are CSS pixels).
 async function launch({ width = 540, height = 960, timeoutMs = 20000, extraArgs = [], autoplay = true, pixelRatio = 1 } = {}) {
   if (!fs.existsSync(CHROMIUM)) throw new Error(`${CHROMIUM} missing: run scripts/setup_web.sh (package chromium)`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "emberforge-chromium-"));
@@ -85,7 +86,7 @@ async function launch({ width = 540, height = 960, timeoutMs = 20000, extraArgs 
     // A helper may still be writing into the profile for a moment.
     fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   };
-  return { client, close, port };
+  return { client, port, close };
 }
 
 // Evaluates an expression in the page and returns its value (by value).

@@ -333,9 +333,12 @@ async function scriptSession(site) {
   let coins = 0;
   try {
     await watch(client, logs);
-    // The device's vibration call, counted (headless chromium has no motor to feel).
+    // The device's vibration call, counted (headless chromium has no motor to feel). The
+    // harness's own way in: scripts in the address play on the stored data here (a link alone
+    // plays them on a scratch folder: tests/web/saves.js).
     await client.Page.addScriptToEvaluateOnNewDocument({
-      source: "window.__vibrations = []; navigator.vibrate = (ms) => { window.__vibrations.push(ms); return true; };",
+      source: "window.__vibrations = []; navigator.vibrate = (ms) => { window.__vibrations.push(ms); return true; };" +
+        "window.emberforgeHarness = { storedData: true };",
     });
 
     await checks.run("scripts in the page", async (problems) => {

@@ -110,7 +110,9 @@ async function visitReplays(client, site, dir, logs) {
     const bytes = await recordingBytes(client);
     if (!bytes || bytes.length < 100) throw new Error(`no recording (${bytes && bytes.length} bytes)`);
     fs.writeFileSync(path.join(dir, "visit.efr"), Buffer.from(bytes));
-    // What the browser keeps changes meanwhile; the replay must neither see nor touch it.
+    // What the browser keeps changes meanwhile (a visit of the page itself: one with a script in
+    // its address plays apart from it); the replay must neither see nor touch it.
+    await open(client, site.url);
     problems.push(...scriptProblems("a later visit", await playScript(client, "set pref Coins 5\nframes 2\n")));
     const r = await replay(client, site, "test-replays/visit.efr");
     if (r.status !== 0) problems.push(`the replay: ${JSON.stringify(r)}`);

@@ -2,8 +2,10 @@
 # The browser checks in one command (./test.sh runs it): sets up and builds the web preset,
 # installs the pinned DevTools Protocol client (npm ci, from package-lock.json) when missing,
 # then runs first_frame.js (first frame, offline start, no WebGL 2), play.js (touch, scripts
-# in the page, saves across a reload, storage that fails) and replays.js (recordings, ?replay=,
-# the step tables in the page). Exits non-zero when any check fails.
+# in the page, saves across a reload, storage that fails), replays.js (recordings, ?replay=,
+# the step tables in the page), saves.js (a link and a second tab against the stored progress)
+# and server.js (the server against slow and idle connections). Exits non-zero when any check
+# fails.
 #
 #   tests/web/run.sh            both
 #   tests/web/run.sh play.js    one of them (its options follow it)
@@ -25,4 +27,6 @@ status=0
 node tests/web/first_frame.js || status=1
 node tests/web/play.js || status=1
 node tests/web/replays.js || status=1
+node tests/web/saves.js || status=1
+node tests/web/server.js || status=1
 exit "$status"

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/platform/ads.hpp"
 #include "engine/platform/app_services.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/platform/vibration.hpp"
@@ -127,4 +128,24 @@ TEST_F(AppServicesTest, VibrationJournalsEachRequestWithItsLength) {
   v.vibrate(50);
   EXPECT_EQ(v.count(), 4);
   EXPECT_EQ(device.back(), 50);
+}
+
+// A game that runs for days: every request still counts, but only the recent ones are kept.
+TEST_F(AppServicesTest, JournalsCountEveryRequestButKeepOnlyTheRecentOnes) {
+  auto& v = world.service<Vibration>();
+  auto& ads = world.service<Ads>();
+  constexpr int kMany = 20000;
+  for (int i = 0; i < kMany; ++i) {
+    v.vibrate(i % 50);
+    ads.hideBanner();
+    (void)app.openUrl("not an address");
+  }
+  EXPECT_EQ(v.count(), kMany);
+  EXPECT_EQ(ads.count("banner-hide"), kMany);
+  EXPECT_EQ(app.count("open-url"), kMany);
+  for (size_t kept : {v.journal().size(), ads.journal().size(), app.journal().size()}) {
+    EXPECT_GE(kept, Journal<int>::kKept);
+    EXPECT_LE(kept, 2 * Journal<int>::kKept);
+  }
+  EXPECT_EQ(v.journal().back(), (kMany - 1) % 50) << "the newest last";
 }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <memory>
+#include <string>
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -63,4 +65,41 @@ TEST(DataFolder, AFolderThatCannotBeMadeIsReportedOnce) {
   EXPECT_FALSE(df.ensure());
   EXPECT_FALSE(df.ensure());
   EXPECT_EQ(log.count("cannot create the data folder"), 1);
+}
+
+// One copy of the game owns a folder; a second plays on a copy of it that it removes at its end.
+TEST(DataFolder, ASecondUserOfAFolderPlaysOnAScratchCopyAndNeverWritesTheFolder) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  { std::ofstream(dir.path() / "settings.txt") << "kept"; }
+  { std::ofstream(dir.path() / "sword.dat1.tmp.77.1") << "half a write of the owner's"; }
+  auto owner = std::make_unique<DataFolder>(dir.path());
+  ASSERT_EQ(owner->path(), dir.path());
+  EXPECT_FALSE(owner->elsewhere());
+  fs::path scratch;
+  {
+    LogCapture log;
+    DataFolder second(dir.path());
+    EXPECT_TRUE(second.elsewhere());
+    EXPECT_TRUE(log.contains("in use by another copy of the game"));
+    scratch = second.path();
+    ASSERT_NE(scratch, dir.path());
+    EXPECT_EQ(second.folder(), dir.path());
+    std::ifstream in(scratch / "settings.txt");
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "kept") << "it plays on what the folder holds";
+    EXPECT_FALSE(fs::exists(scratch / kLockFileName));
+    EXPECT_FALSE(fs::exists(scratch / "sword.dat1.tmp.77.1")) << "nor another's temporary files";
+    std::ofstream(second.file("settings.txt")) << "changed";
+  }
+  EXPECT_FALSE(fs::exists(scratch)) << "the scratch copy goes with it";
+  std::ifstream in(dir.path() / "settings.txt");
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "kept");
+  EXPECT_TRUE(fs::exists(dir.path() / "sword.dat1.tmp.77.1"));
+  owner.reset();
+  DataFolder next(dir.path());
+  EXPECT_FALSE(next.elsewhere()) << "the lock goes with its owner";
 }

@@ -296,9 +296,9 @@ TEST(Settings, EveryDamagedFileIsKeptUnderItsOwnName) {
 
 TEST(Settings, AProcessKilledWhileWritingLeavesTheOldOrTheNewValues) {
   TempDir dir;
-  // Big keys make each save long, so most kills land inside one.
-  const std::string filler(4000, 'f');
-  constexpr int kFillers = 40;
+  // Many long keys make each save long, so most kills land inside one.
+  const std::string filler(250, 'f');
+  constexpr int kFillers = 400;
   for (int round = 0; round < 6; ++round) {
     bool killed = killWhileWriting(
         [&](const std::function<void()>& ready) {
@@ -328,6 +328,43 @@ TEST(Settings, AProcessKilledWhileWritingLeavesTheOldOrTheNewValues) {
     for (int i = 0; i < kFillers; ++i) EXPECT_EQ(after.getInt(filler + std::to_string(i)), i);
   }
   EXPECT_GE(Settings(dir.path()).getInt("a"), 6) << "every round wrote at least one pair";
+}
+
+// The writer refuses what its own reader would set aside, and the stored file stays as it was.
+TEST(Settings, AKeyOrATotalTheReaderWouldRefuseIsNeverWritten) {
+  TempDir dir;
+  {
+    // Nearly full: one more long key would take the file past what the reader takes.
+    SettingsMap big{{"Coins", 500}};
+    size_t bytes = 64;  // header, trailer and the coins
+    for (int i = 0; bytes < settings_file::kMaxBytes - 1000; ++i) {
+      std::string key = std::string(240, 'k') + std::to_string(i);
+      bytes += key.size() + 2 + std::to_string(i).size();
+      big[key] = i;
+    }
+    // One filler line brings it to 100 bytes short of the limit.
+    size_t gap = settings_file::kMaxBytes - settings_file::serialize(big).size();
+    big[std::string(gap - 100 - 3, 'f')] = 1;
+    std::string text = settings_file::serialize(big);
+    ASSERT_LT(text.size(), settings_file::kMaxBytes);
+    ASSERT_GT(text.size() + 300, settings_file::kMaxBytes) << "the fixture must sit at the edge";
+    writeFile(dir.path() / "settings.txt", text);
+  }
+  const std::string before = readFile(dir.path() / "settings.txt");
+  LogCapture log;
+  Settings s(dir.path());
+  ASSERT_EQ(s.getInt("Coins"), 500);
+  EXPECT_FALSE(s.setInt(std::string(settings_file::kMaxKeyBytes + 1, 'x'), 1));
+  EXPECT_NE(s.refusal().find("at most 256"), std::string::npos) << s.refusal();
+  EXPECT_FALSE(s.setInt(std::string(settings_file::kMaxKeyBytes, 'y'), 1)) << "the file would outgrow the reader";
+  EXPECT_NE(s.refusal().find("at most 4194304"), std::string::npos) << s.refusal();
+  EXPECT_FALSE(s.hasKey(std::string(settings_file::kMaxKeyBytes, 'y')));
+  EXPECT_EQ(readFile(dir.path() / "settings.txt"), before);
+  EXPECT_EQ(log.count("not stored"), 2);
+  // What fits is still stored, and the next start reads every value back.
+  EXPECT_TRUE(s.setInt("Coins", 510));
+  EXPECT_EQ(Settings(dir.path()).getInt("Coins"), 510);
+  EXPECT_TRUE(s.setInt(std::string(20, 'z'), 3)) << "a short key still fits";
 }
 
 TEST(Settings, SeveralKeysInOneWriteLandTogetherEvenWhenKilled) {

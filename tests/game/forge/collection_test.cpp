@@ -108,11 +108,13 @@ TEST_F(ProgressTest, ARunKilledBeforeItWasCountedIsCountedInTheCollectionOnceAtT
   // Slot 2 written, the counts not: what a kill between the two leaves.
   SwordData d = sword_tests::fullRecord(2, 4, 2, "Epic", 99);
   putSlot(2, d);
+  // And one more of the same kind (a count that was behind by two: two in one write).
+  putSlot(3, sword_tests::fullRecord(3, 4, 3, "Epic", 80));
   for (int start = 0; start < 2; ++start) {
     restart();
     ASSERT_EQ(play("start SwordMaking\nframes 2"), 0) << lastError();
-    EXPECT_EQ(_PlayerPrefs::GetSwordsTotalNumber(), 2);
-    EXPECT_EQ(_PlayerPrefs::GetForged(4, "Epic"), 1) << "start " << start;
+    EXPECT_EQ(_PlayerPrefs::GetSwordsTotalNumber(), 3);
+    EXPECT_EQ(_PlayerPrefs::GetForged(4, "Epic"), 2) << "start " << start;
     EXPECT_EQ(_PlayerPrefs::GetBestPrice(4, "Epic"), 99);
     EXPECT_EQ(_PlayerPrefs::GetForged(2, "Rare"), 1);
   }
@@ -211,7 +213,7 @@ TEST_F(ProgressTest, ASaleACrashLeftHalfDoneIsFinishedBeforeARewardChangesTheCoi
            "click BtnCollectGoal 1\nexpect file sale.pending missing\nexpect pref Coins 200\nexpect pref Goal1 2"),
       0)
       << lastError();
-  EXPECT_FALSE(SaveData::peekSword(1)->swordbool) << "the sold sword left its slot";
+  EXPECT_TRUE(SaveData::readSlot(1).free()) << "the sold sword left its slot";
 }
 
 TEST_F(ProgressTest, UpgradesShowOnlyOnceOwnedTakeNoPressAndTheOutfitRunsTheCoursesToo) {

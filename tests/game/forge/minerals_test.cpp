@@ -83,6 +83,8 @@ TEST_F(TallyTest, FirstThreeMineralsDecideGradeAndPrice) {
       {{{"Silver", 20}, {"Steel", 20}, {"Mithril", 7}}, 0, "Uncommon", 47},
       {{{"Gold", 20}, {"gold", 20}, {"Glass", 20}}, 0, "Rare", 60},
       {{{"Gold", 20}, {"gold", 20}, {"Silver", 20}}, 0, "Common", 60},
+      // A price a script or a stored value started near the top stops there, never wraps.
+      {{{"Gold", 20}, {"Silver", 20}, {"Steel", 20}}, INT32_MAX - 30, "Uncommon", INT32_MAX},
   };
   float x = 0;
   for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // Saves that outlive anything: the end of a forge run and a sale stopped at any point, planted
 // links, damaged files, records that name another slot, counts at their limit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,26 @@ class SavesTest : public sword_tests::ForgeSceneTest {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
   }
+};
+
+// While it lives every open fails with EMFILE (no file number left to give): files that are
+// there and intact, but cannot be read.
+class NoFreeFiles {
+ public:
+  NoFreeFiles() {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(lowest);
+    rlimit r = saved_;
+    r.rlim_cur = rlim_t(lowest);
+    ::setrlimit(RLIMIT_NOFILE, &r);
+  }
+  ~NoFreeFiles() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+  NoFreeFiles(const NoFreeFiles&) = delete;
+  NoFreeFiles& operator=(const NoFreeFiles&) = delete;
+
+ private:
+  rlimit saved_{};
 };
 
 SaleNote noteFor(int slot, const SwordData& d, int before) {
@@ -121,6 +143,79 @@ TEST_F(SavesTest, ASaleStoppedAtAnyStepIsFinishedOnceAtTheNextStart) {
       EXPECT_FALSE(exists(kSaleFileName));
     }
   }
+}
+
+// A read that fails is no answer: the note stays, the coins are not paid again, and the sword
+// cannot be sold while its slot cannot be read.
+TEST_F(SavesTest, ASaleWhoseSlotCannotBeReadStaysPendingAndThatSwordCannotBeSold) {
+  const SwordData sword = fullRecord(4, 2, 7, "Rare", 60);
+  stock({{4, sword}}, 7);
+  _PlayerPrefs::SetCoins(100);  // paid, the slot not emptied yet
+  putNote(noteFor(4, sword, 40));
+  fs::remove(slotFile(4));
+  ASSERT_EQ(::mkfifo(slotFile(4).c_str(), 0600), 0);
+  loadRack();
+  EXPECT_TRUE(exists(kSaleFileName)) << "the note stays";
+  EXPECT_EQ(_PlayerPrefs::GetCoins(), 100);
+
+  // The slot reads again later in the session: the sword stands, but a sale is refused.
+  fs::remove(slotFile(4));
+  putSlot(4, sword);
+  loadRack();
+  EXPECT_TRUE(exists(kSaleFileName));
+  sell(4);
+  EXPECT_EQ(_PlayerPrefs::GetCoins(), 100) << "not paid twice";
+  EXPECT_EQ(slotRecord(4), sword);
+  EXPECT_NE(rack(4), nullptr);
+}
+
+// Opening the smithy with every file there intact but unreadable (here: no file number left)
+// retires nothing and writes nothing, even on a first start; once they read, the rack is whole.
+// (Not in the sanitizer build: its checks need file numbers of their own to look at memory, so
+// they fail there first. kill.open_errors, the campaign of failing opens, covers the same ground.)
+#if !defined(EF_SANITIZED)
+TEST_F(SavesTest, SlotFilesThatCannotBeReadAreNeitherRetiredNorOverwritten) {
+  stock({{1, fullRecord(1, 2, 1, "Rare", 60)},
+         {2, fullRecord(2, 4, 2, "Epic", 75)},
+         {3, fullRecord(3, 1, 3, "Common", 20)}},
+        3);
+  _PlayerPrefs::SetGameStartInt(0);  // as though the settings had been lost
+  std::vector<sword_tests::Bytes> before;
+  for (int s = 1; s <= 24; ++s) before.push_back(slotBytes(s));
+  {
+    NoFreeFiles limit;
+    load();
+    frames(1);
+    fh().StartForge();
+  }
+  EXPECT_EQ(GameManager::Instance().currentSwordNumber, 0) << "no slot is known to be free";
+  for (int s = 1; s <= 24; ++s) EXPECT_EQ(slotBytes(s), before[size_t(s - 1)]) << "slot " << s;
+  for (const auto& e : fs::directory_iterator(data.path()))
+    EXPECT_EQ(e.path().filename().string().find(".corrupt"), std::string::npos) << e.path();
+  EXPECT_TRUE(SaveData::takeUnreadableNotice()) << "the player is told";
+  loadRack();
+  EXPECT_EQ(rackSwords().size(), 3u);
+  EXPECT_FALSE(Sword::Static->SaveDummyData(1)) << "not written in this session";
+}
+#endif
+
+// A slot file copied over another: one sword, once on the rack, sold once.
+TEST_F(SavesTest, ACopiedSlotFileIsSetAsideSoTheSwordStandsAndSellsOnce) {
+  const SwordData sword = fullRecord(1, 2, 5, "Rare", 60);
+  stock({{1, sword}}, 5);
+  fs::copy_file(slotFile(1), slotFile(5), fs::copy_options::overwrite_existing);
+  _PlayerPrefs::SetCoins(0);
+  ef::LogCapture log;
+  loadRack();
+  EXPECT_TRUE(log.contains("copy of sword 5"));
+  EXPECT_EQ(rackSwords().size(), 1u);
+  EXPECT_NE(rack(1), nullptr);
+  EXPECT_EQ(slotRecord(5), SwordData{});
+  EXPECT_EQ(sword_tests::readBytes(data.path() / "sword.dat5.copy"), sword_tests::readBytes(slotFile(1)));
+  sell(1);
+  loadRack();
+  EXPECT_TRUE(rackSwords().empty());
+  EXPECT_EQ(_PlayerPrefs::GetCoins(), 60);
 }
 
 TEST_F(SavesTest, ASaleNoteThatNoLongerMatchesTheStoresChangesNothing) {

@@ -69,7 +69,8 @@ TEST_F(SlotTest, FilesAreNamedByTheSlotNumberWithoutLeadingZerosAndNothingElseIs
   frames(1);
   forgeRare();
   for (int slot : {1, 7, 24}) EXPECT_TRUE(Sword::Static->Save(slot));
-  EXPECT_EQ(files(), (std::set<std::string>{"settings.txt", "sword.dat1", "sword.dat7", "sword.dat24"}));
+  EXPECT_EQ(files(),
+            (std::set<std::string>{"emberforge.lock", "settings.txt", "sword.dat1", "sword.dat7", "sword.dat24"}));
   EXPECT_EQ(SaveData::slotPath(7), data.str() + "/sword.dat7");
   EXPECT_EQ(slotRecord(7), sword_tests::fullRecord(7, 3, 12, "Rare", 60));
 
@@ -85,7 +86,7 @@ TEST_F(SlotTest, FilesAreNamedByTheSlotNumberWithoutLeadingZerosAndNothingElseIs
   EXPECT_FALSE(Sword::Static->Save(0));
   EXPECT_FALSE(Sword::Static->SaveDummyData(25));
   EXPECT_EQ(log.count("no sword slot"), 2);
-  EXPECT_EQ(files().size(), 4u) << "slots outside 1..24 write no file";
+  EXPECT_EQ(files().size(), 5u) << "slots outside 1..24 write no file";
 }
 
 TEST_F(SlotTest, StoredSwordsAreTheGoldenBytesAndReadBackIntoTheRecord) {
@@ -130,7 +131,7 @@ TEST_F(SlotTest, ADeletedFileLogsTheExactLineAndLeavesTheSixFields) {
   expectSentinels();
 }
 
-TEST_F(SlotTest, AnUnreadableFileGivesNoRecordOneLineAndIsKeptAsideBeforeTheNextWrite) {
+TEST_F(SlotTest, ADamagedFileGivesNoRecordOneLineAndIsKeptAsideBeforeTheNextWrite) {
   ef::Random rng(7);
   Bytes garbage(150);
   for (auto& b : garbage) b = uint8_t(rng.next());
@@ -148,19 +149,13 @@ TEST_F(SlotTest, AnUnreadableFileGivesNoRecordOneLineAndIsKeptAsideBeforeTheNext
   struct Case {
     const char* what;
     Bytes bytes;
-    bool folder;  // a folder stands where the file should be
-    int lines;    // log lines naming the file when it is read
+    int lines;  // log lines naming the file when it is read
   };
-  for (const Case& c :
-       {Case{"cut short", cut, false, 1}, Case{"garbage", garbage, false, 1}, Case{"oversized", oversized, false, 1},
-        Case{"empty", {}, false, 1}, Case{"a folder", {}, true, 1}, Case{"another type", otherType, false, 0}}) {
+  for (const Case& c : {Case{"cut short", cut, 1}, Case{"garbage", garbage, 1}, Case{"oversized", oversized, 1},
+                        Case{"empty", {}, 1}, Case{"another type", otherType, 0}}) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(slotFile(6));
     fs::remove_all(data.path() / "sword.dat6.corrupt");
-    if (c.folder)
-      fs::create_directory(slotFile(6));
-    else
-      sword_tests::writeBytes(slotFile(6), c.bytes);
+    sword_tests::writeBytes(slotFile(6), c.bytes);
 
     setSentinels();
     {
@@ -176,12 +171,44 @@ TEST_F(SlotTest, AnUnreadableFileGivesNoRecordOneLineAndIsKeptAsideBeforeTheNext
     EXPECT_EQ(slotRecord(6), sword_tests::fullRecord(6, 3, 12, "Rare", 60));
     fs::path aside = data.path() / "sword.dat6.corrupt";
     ASSERT_TRUE(fs::exists(aside));
-    if (c.folder)
-      EXPECT_TRUE(fs::is_directory(aside));
-    else
-      EXPECT_EQ(sword_tests::readBytes(aside), c.bytes) << "kept unchanged";
+    EXPECT_EQ(sword_tests::readBytes(aside), c.bytes) << "kept unchanged";
   }
   EXPECT_FALSE(fs::exists(data.path() / "sword.dat6.tmp"));
+}
+
+// No bytes at all is not damage: what stands there may hold a sword, so it stays exactly as it
+// is and its slot is not written again in this session, even once it reads.
+TEST_F(SlotTest, AFileThatCannotBeReadStaysAsItIsAndItsSlotIsNotWrittenThisSession) {
+  for (const char* what : {"a folder", "a pipe"}) {
+    SCOPED_TRACE(what);
+    int slot = what[2] == 'f' ? 6 : 7;
+    if (what[2] == 'f')
+      fs::create_directory(slotFile(slot));
+    else
+      ASSERT_EQ(::mkfifo(slotFile(slot).c_str(), 0600), 0);
+    setSentinels();
+    {
+      ef::LogCapture log;
+      EXPECT_FALSE(Sword::Static->Load(slot));
+      EXPECT_FALSE(Sword::Static->Load(slot));
+      EXPECT_EQ(log.count(slotFile(slot).string()), 1) << "said once";
+    }
+    expectSentinels();
+    forgeRare();
+    EXPECT_FALSE(Sword::Static->Save(slot));
+    EXPECT_FALSE(Sword::Static->SaveDummyData(slot));
+    EXPECT_FALSE(fs::exists(data.path() / ("sword.dat" + std::to_string(slot) + ".corrupt")));
+    EXPECT_TRUE(fs::status(slotFile(slot)).type() == (what[2] == 'f' ? fs::file_type::directory : fs::file_type::fifo));
+
+    // Readable again: the rack may show what it holds, but the slot stays unwritten.
+    fs::remove(slotFile(slot));
+    putSlot(slot, sword_tests::fullRecord(slot, 2, 5, "Epic", 75));
+    EXPECT_TRUE(Sword::Static->Load(slot));
+    EXPECT_FALSE(Sword::Static->SaveDummyData(slot));
+    EXPECT_EQ(slotRecord(slot), sword_tests::fullRecord(slot, 2, 5, "Epic", 75));
+  }
+  EXPECT_TRUE(SaveData::takeUnreadableNotice());
+  EXPECT_FALSE(SaveData::takeUnreadableNotice()) << "told once";
 }
 
 TEST_F(SlotTest, AReadableSlotIsReplacedWithNothingKeptAside) {
