@@ -1,7 +1,12 @@
-// Window frames of the game's five scenes measured against the driver's floor, in one run.
+// Window frames of the game's five scenes measured against a fair floor, in one run.
 //
-// The floor is the least a frame can cost on this driver: clear the colour, one full-screen
-// quad of one colour, swap, in a plain window of the same size. Each scene is drawn the way the window draws it:
+// The fair floor of a scene is the least its frame can cost with the game's own drawing: one
+// screen of the game's lit mesh shader (a textured surface in the sun and the ambient light,
+// nothing else of the 3D world), the scene's own screen UI over it, and the swap, drawn by the
+// game's renderer in a plain window of the same size, every frame afresh. It is drawn from a
+// twin of the scene, built the same way, with every renderer, particle system, light, outline
+// and extra camera switched off and one lit quad filling the main camera's view.
+// Each scene is drawn the way the window draws it:
 //   bare    in that same plain window: no multisampling, the world at full resolution (frames
 //           that hold still reused, as the renderer does by default)
 //   window  in a window opened as the game opens it, drawn as the game draws it by default
@@ -16,12 +21,14 @@
 // sliding panels, scrolling backdrops, glow pulses, and the tweens they started): the same scene
 // without them, to show what they cost.
 //
-// Prints first, per size, a reference row: one lit, textured full-screen pass (a texture read and
-// one light per pixel, the least any 3D picture costs) against the floor. Then one line per
-// scene and size: floor ms, bare ms and its ratio to the floor, window ms
-// and its ratio (wall time per frame); then the same as processor time of every thread per
-// frame (the driver's workers included), which a busy machine disturbs less. Needs a display as
-// large as the largest size:
+// Prints first, per size, the driver's own floor (clear, one flat full-screen quad, swap) for
+// reference. Then one line per scene and size: fair floor ms, bare ms and its ratio to the
+// floor, window ms and its ratio (wall time per frame); then the same as processor time of every
+// thread per frame (the driver's workers included), which a busy machine disturbs less. Then the
+// fragments each scene shades a frame, in screens (GL_SAMPLES_PASSED: fragments that passed the
+// depth test), by pass: drawn whole at full resolution (frame reuse off), and as the window draws
+// it; then the processor time of each pass, waited for on its own. Needs a display as large as
+// the largest size:
 //   xvfb-run -a -s "-screen 0 1080x1920x24" build/release/bench/frame_bench
 #include <sys/resource.h>
 
@@ -44,8 +51,16 @@
 #include "app/ground_probe.hpp"
 #include "app/headless/runner.hpp"
 #include "app/headless/script.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/gl/gl_renderer.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/outline.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/render/render_world.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/forge/forge_handler.hpp"
 #include "game/fx/glow.hpp"
@@ -132,35 +147,55 @@ void stillEffects(ef::World& w) {
     }
 }
 
-// ---------------------------------------------------------------- the floor
+// The scene's twin turned into its fair floor: nothing of the 3D world is drawn but one lit,
+// textured quad over the main camera's whole view, in a sun of its own; the screen UI stays.
+// The twin is never advanced afterwards, so its UI holds the pose it had when it was built.
+bool makeFloor(ef::World& w, std::string& why) {
+  ef::Camera* cam = ef::Camera::main(w);
+  if (!cam) {
+    why = "no main camera";
+    return false;
+  }
+  for (ef::GameObject* o : w.allObjects())
+    for (const auto& c : o->components()) {
+      ef::Component* k = c.get();
+      bool drawn = dynamic_cast<ef::Renderer*>(k) || dynamic_cast<ef::ParticleSystem*>(k) ||
+                   dynamic_cast<ef::Light*>(k) || dynamic_cast<ef::Outline*>(k) ||
+                   (dynamic_cast<ef::Camera*>(k) && k != cam);
+      if (drawn) k->setEnabled(false);
+    }
+  if (auto* rw = w.findService<ef::RenderWorld>()) rw->settings().skybox = nullptr;
+  // Just past the near plane, a little larger than the view at that distance.
+  float d = cam->nearClip * 1.5f;
+  float h = 2.0f * d * std::tan(cam->fieldOfView * 0.5f * ef::kDeg2Rad) * 1.1f;
+  ef::GameObject* quad = w.createObject("BenchFloor", &cam->transform());
+  quad->transform().setLocalPosition({0, 0, d});
+  quad->transform().setLocalScale({h * cam->aspect() * 1.1f, h, 1});
+  auto m = ef::Material::create("BenchFloor", ef::ShaderKind::Lit, ef::Color::hex(0xb08a66));
+  m->setTexture("stone");
+  m->setFloat("smoothness", 0.1f);
+  quad->addComponent<ef::MeshRenderer>(ef::Primitive::Quad, m)->castShadows = false;
+  ef::GameObject* sun = w.createObject("BenchFloorSun", &cam->transform());
+  sun->transform().setLocalEulerAngles({25, 20, 0});  // along the view, aslant: onto the quad's face
+  sun->addComponent<ef::Light>()->type = ef::LightType::Directional;
+  return true;
+}
+
+// ---------------------------------------------------------------- the driver's floor
 
 const char* kFloorVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
-out vec2 vUv;
-void main() { vUv = aPos * 0.5 + 0.5; gl_Position = vec4(aPos, 0.0, 1.0); }
+void main() { gl_Position = vec4(aPos, 0.0, 1.0); }
 )";
 const char* kFloorFragment = R"(#version 330 core
 uniform vec4 uColor;
 layout(location = 0) out vec4 fragColor;
 void main() { fragColor = uColor; }
 )";
-// The least a lit, textured surface costs: one texture read and one light, over the whole
-// picture. A scene with a 3D world behind it cannot draw for less than this.
-const char* kLitFragment = R"(#version 330 core
-in vec2 vUv;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-layout(location = 0) out vec4 fragColor;
-void main() {
-  vec3 n = normalize(vec3(vUv - 0.5, 1.0));
-  float light = max(dot(n, normalize(vec3(0.3, 0.8, 0.5))), 0.0);
-  fragColor = vec4(texture(uTex, vUv * 4.0).rgb * uColor.rgb * light, 1.0);
-}
-)";
 
 struct Floor {
-  GLuint program = 0, lit = 0, vao = 0, vbo = 0, texture = 0;
-  GLint color = -1, litColor = -1;
+  GLuint program = 0, vao = 0, vbo = 0;
+  GLint color = -1;
 
   bool build() {
     auto stage = [](GLenum kind, const char* src) {
@@ -169,30 +204,17 @@ struct Floor {
       glCompileShader(s);
       return s;
     };
-    auto link = [&](const char* fragment) {
-      GLuint vs = stage(GL_VERTEX_SHADER, kFloorVertex), fs = stage(GL_FRAGMENT_SHADER, fragment);
-      GLuint p = glCreateProgram();
-      glAttachShader(p, vs);
-      glAttachShader(p, fs);
-      glLinkProgram(p);
-      glDeleteShader(vs);
-      glDeleteShader(fs);
-      GLint linked = 0;
-      glGetProgramiv(p, GL_LINK_STATUS, &linked);
-      return linked ? p : 0u;
-    };
-    program = link(kFloorFragment);
-    lit = link(kLitFragment);
-    if (!program || !lit) return false;
+    GLuint vs = stage(GL_VERTEX_SHADER, kFloorVertex), fs = stage(GL_FRAGMENT_SHADER, kFloorFragment);
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) return false;
     color = glGetUniformLocation(program, "uColor");
-    litColor = glGetUniformLocation(lit, "uColor");
-    std::vector<unsigned char> texels(256 * 256 * 4);
-    for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<unsigned char>((i * 2654435761u) >> 24);
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
@@ -204,15 +226,13 @@ struct Floor {
     glBindVertexArray(0);
     return true;
   }
-  void draw(int w, int h, bool litPass = false) {
+  void draw(int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glClearColor(0.1f, 0.1f, 0.1f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glUseProgram(litPass ? lit : program);
-    glUniform4f(litPass ? litColor : color, 0.8f, 0.5f, 0.3f, 1);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glUseProgram(program);
+    glUniform4f(color, 0.8f, 0.5f, 0.3f, 1);
     glBindVertexArray(vao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
@@ -269,6 +289,13 @@ struct PlainWindow {
   }
   double redrawn = 0;  // share of the picture drawn again, summed over frames
   int drawn = 0;
+  // Every frame drawn afresh (the floor is never reused).
+  void drawWhole(ef::World& world, Size s) {
+    renderer->setFrameReuse(false);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    renderer->render(world, s.width, s.height);
+    renderer->setFrameReuse(true);
+  }
   void drawScene(ef::World& world, Size s) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     renderer->render(world, s.width, s.height);
@@ -324,13 +351,12 @@ void batch(GLFWwindow* window, int frames, std::vector<double>& out, std::vector
   glfwHideWindow(window);
 }
 
-// A batch of floor frames (or of the one lit pass) in the plain window.
-void floorBatch(PlainWindow& plain, Size size, int frames, bool litPass, std::vector<double>& out,
-                std::vector<double>& cpu) {
+// A batch of the driver's floor frames in the plain window.
+void floorBatch(PlainWindow& plain, Size size, int frames, std::vector<double>& out, std::vector<double>& cpu) {
   batch(
       plain.window, frames, out, cpu,
       [&](bool advance) {
-        if (!advance) plain.floor.draw(size.width, size.height, litPass);
+        if (!advance) plain.floor.draw(size.width, size.height);
       },
       [] {});
 }
@@ -350,9 +376,90 @@ std::vector<std::string> split(const std::string& s) {
   return out;
 }
 
+// Fragments and processor time by pass, summed over `frames` frames of `draw` (each pass
+// waited for on its own).
+struct PassSums {
+  ef::gl::SampleCounts samples;
+  ef::gl::PassTimes ms;
+  long long draws = 0;
+};
+template <class Draw>
+PassSums countPasses(GLFWwindow* window, ef::gl::GlRenderer& r, int frames, Draw&& draw) {
+  glfwMakeContextCurrent(window);
+  r.setSampleCounting(true);
+  r.setPassTiming(true);
+  PassSums sum;
+  for (int i = 0; i < frames; ++i) {
+    draw();
+    const ef::gl::SampleCounts& n = r.stats().samples;
+    sum.samples.meshes += n.meshes;
+    sum.samples.outlines += n.outlines;
+    sum.samples.sky += n.sky;
+    sum.samples.shadows += n.shadows;
+    sum.samples.blended += n.blended;
+    sum.samples.sprites += n.sprites;
+    sum.samples.ui += n.ui;
+    sum.samples.depthOnly += n.depthOnly;
+    const ef::gl::PassTimes& t = r.stats().passCpuMs;
+    sum.ms.meshes += t.meshes;
+    sum.ms.outlines += t.outlines;
+    sum.ms.sky += t.sky;
+    sum.ms.shadows += t.shadows;
+    sum.ms.blended += t.blended;
+    sum.ms.sprites += t.sprites;
+    sum.ms.ui += t.ui;
+    sum.draws += r.stats().drawCalls;
+    glfwSwapBuffers(window);
+  }
+  r.setSampleCounting(false);
+  r.setPassTiming(false);
+  return sum;
+}
+
+struct FragmentRow {
+  std::string scene, size;
+  PassSums whole, window;
+  double pixels = 1;
+  int frames = 1;
+};
+
+void printFragments(const std::vector<FragmentRow>& rows) {
+  if (rows.empty()) return;
+  std::printf(
+      "\nfragments shaded a frame, in screens (drawn whole at full resolution; then as the window draws\n"
+      "it); depth: the screen UI's opaque quads written to the depth buffer only, not shaded\n");
+  std::printf("%-18s %-10s %6s = %6s %6s %6s %6s %6s %6s %6s   | %6s %6s %6s\n", "scene", "size", "total", "meshes",
+              "shells", "sky", "blobs", "blend", "sprite", "ui", "window", "depth", "draws");
+  for (const FragmentRow& r : rows) {
+    double k = 1.0 / (r.pixels * r.frames);
+    const ef::gl::SampleCounts& n = r.whole.samples;
+    std::printf("%-18s %-10s %6.2f = %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f   | %6.2f %6.2f %6.0f\n",
+                r.scene.c_str(), r.size.c_str(), double(n.total()) * k, double(n.meshes) * k, double(n.outlines) * k,
+                double(n.sky) * k, double(n.shadows) * k, double(n.blended) * k, double(n.sprites) * k,
+                double(n.ui) * k, double(r.window.samples.total()) * k, double(n.depthOnly) * k,
+                double(r.whole.draws) / r.frames);
+  }
+  std::printf(
+      "\nprocessor ms a frame by pass, every thread (drawn whole at full resolution, each pass waited for\n"
+      "alone; then as the window draws it)\n");
+  std::printf("%-18s %-10s %6s = %6s %6s %6s %6s %6s %6s %6s   | %6s\n", "scene", "size", "passes", "meshes", "shells",
+              "sky", "blobs", "blend", "sprite", "ui", "window");
+  for (const FragmentRow& r : rows) {
+    double k = 1.0 / r.frames;
+    const ef::gl::PassTimes& t = r.whole.ms;
+    std::printf("%-18s %-10s %6.1f = %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f %6.1f   | %6.1f\n", r.scene.c_str(),
+                r.size.c_str(), t.total() * k, t.meshes * k, t.outlines * k, t.sky * k, t.shadows * k, t.blended * k,
+                t.sprites * k, t.ui * k, r.window.ms.total() * k);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The sounds the scenes make are kept in a cache of this run's own, never the player's.
+  char cacheHome[] = "/tmp/emberforge-frame-bench-cache-XXXXXX";
+  std::string cache = mkdtemp(cacheHome) ? cacheHome : "";
+  if (!cache.empty()) setenv("XDG_CACHE_HOME", cache.c_str(), 1);
   std::vector<Size> sizes = {{1080, 1920}, {540, 960}};
   std::vector<std::string> only;
   int rounds = 5, frames = 24;
@@ -384,6 +491,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%-18s %-10s %9s %9s %7s %9s %7s   | %-10s %6s %6s %6s %6s %6s\n", "scene", "size", "floor ms", "bare ms",
               "÷floor", "window ms", "÷floor", "cpu ms", "floor", "bare", "÷", "window", "÷");
+  std::vector<FragmentRow> fragments;
   for (Size size : sizes) {
     PlainWindow plain;
     GameWindow game;
@@ -394,64 +502,76 @@ int main(int argc, char** argv) {
     glfwMakeContextCurrent(plain.window);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::fprintf(stderr, "driver: %s\n", version ? version : "?");
+    char sz[16];
+    std::snprintf(sz, sizeof sz, "%dx%d", size.width, size.height);
     {
-      // The reference row: one lit, textured full-screen pass, timed like a scene.
-      std::vector<double> floorMs, litMs, floorCpu, litCpu;
-      for (int r = 0; r < rounds; ++r) {
-        floorBatch(plain, size, frames, false, floorMs, floorCpu);
-        floorBatch(plain, size, frames, true, litMs, litCpu);
-      }
-      double f = median(floorMs), l = median(litMs), fc = median(floorCpu), lc = median(litCpu);
-      std::printf("%-18s %-10s %9.2f %9.2f %7.2f %9s %7s   | cpu %6.1f %6.1f %6.2f %6s %6s\n", "(one lit pass)",
-                  (std::to_string(size.width) + "x" + std::to_string(size.height)).c_str(), f, l, l / f, "-", "-", fc,
-                  lc, lc / fc, "-", "-");
+      // The driver's own floor for reference: clear, one flat quad, swap.
+      std::vector<double> floorMs, floorCpu;
+      for (int r = 0; r < rounds; ++r) floorBatch(plain, size, frames, floorMs, floorCpu);
+      std::printf("%-18s %-10s %9.2f %9s %7s %9s %7s   | cpu %6.1f\n", "(driver floor)", sz, median(floorMs), "-", "-",
+                  "-", "-", median(floorCpu));
     }
     for (const SceneCase& c : kScenes) {
       if (!only.empty() && std::find(only.begin(), only.end(), c.name) == only.end()) continue;
-      std::string why, folder;
-      std::unique_ptr<ef::World> world = makeScene(c, folder, why);
+      std::string why, folder, twinFolder;
+      // The twin first: building a scene resets the game's shared record, which the scene
+      // itself must have last.
+      std::unique_ptr<ef::World> twin = makeScene(c, twinFolder, why);
+      if (twin && !makeFloor(*twin, why)) twin.reset();
+      std::unique_ptr<ef::World> world = twin ? makeScene(c, folder, why) : nullptr;
       if (!world) {
         std::fprintf(stderr, "frame_bench: %s: %s\n", c.name, why.c_str());
         return 1;
       }
       if (still) stillEffects(*world);
       std::vector<double> floorMs, bareMs, windowMs, floorCpu, bareCpu, windowCpu;
+      auto advance = [&](bool step, auto&& draw) {
+        if (step)
+          world->frame(1.0f / 60.0f);
+        else
+          draw();
+      };
       for (int r = 0; r < rounds; ++r) {
         auto nothing = [] {};
-        floorBatch(plain, size, frames, false, floorMs, floorCpu);
         batch(
-            plain.window, frames, bareMs, bareCpu,
-            [&](bool advance) {
-              if (advance)
-                world->frame(1.0f / 60.0f);
-              else
-                plain.drawScene(*world, size);
+            plain.window, frames, floorMs, floorCpu,
+            [&](bool step) {
+              if (!step) plain.drawWhole(*twin, size);
             },
             nothing);
         batch(
+            plain.window, frames, bareMs, bareCpu,
+            [&](bool step) { advance(step, [&] { plain.drawScene(*world, size); }); }, nothing);
+        batch(
             game.window, frames, windowMs, windowCpu,
-            [&](bool advance) {
-              if (advance)
-                world->frame(1.0f / 60.0f);
-              else
-                game.draw(*world, size);
-            },
-            [&] { game.shown(); });
+            [&](bool step) { advance(step, [&] { game.draw(*world, size); }); }, [&] { game.shown(); });
       }
       double f = median(floorMs), b = median(bareMs), g = median(windowMs);
       double fc = median(floorCpu), bc = median(bareCpu), gc = median(windowCpu);
-      char sz[16];
-      std::snprintf(sz, sizeof sz, "%dx%d", size.width, size.height);
       std::printf("%-18s %-10s %9.2f %9.2f %7.2f %9.2f %7.2f   | cpu %6.1f %6.1f %6.2f %6.1f %6.2f\n", c.name, sz, f, b,
                   b / f, g, g / f, fc, bc, bc / fc, gc, gc / fc);
       std::fprintf(stderr, "%s %s: bare frames redrew %.0f %% of the picture on average\n", c.name, sz,
                    100.0 * plain.redrawn / std::max(1, plain.drawn));
       plain.redrawn = 0;
       plain.drawn = 0;
+
+      // Fragments, in frames of their own (counting waits for the driver after every pass).
+      FragmentRow row{c.name, sz, {}, {}, double(size.width) * size.height, frames};
+      row.whole = countPasses(plain.window, *plain.renderer, frames, [&] {
+        world->frame(1.0f / 60.0f);
+        plain.drawWhole(*world, size);
+      });
+      row.window = countPasses(game.window, game.painter->renderer(), frames, [&] {
+        world->frame(1.0f / 60.0f);
+        game.draw(*world, size);
+      });
+      fragments.push_back(row);
       std::fflush(stdout);
       world.reset();  // its files closed before the folder goes
+      twin.reset();
       std::error_code ec;
-      if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+      for (const std::string& dir : {folder, twinFolder})
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
     }
     glfwMakeContextCurrent(plain.window);
     plain.renderer.reset();
@@ -460,6 +580,9 @@ int main(int argc, char** argv) {
     glfwDestroyWindow(plain.window);
     glfwDestroyWindow(game.window);
   }
+  printFragments(fragments);
   glfwTerminate();
+  std::error_code ec;
+  if (!cache.empty()) std::filesystem::remove_all(cache, ec);
   return 0;
 }

@@ -5,7 +5,8 @@
 // BM_TrainingFrame/L       the whole frame of level L (each of the ten): fixed steps (5 in 6
 //                          frames at 60 frames a second), components, routines, tweens, the
 //                          animator, the interface; its x_floor counter is the frame over one
-//                          floor step of the same course
+//                          floor step of the same course, and x_step the same per physics step
+//                          (a frame is 5/6 of a step: its share of a step over the floor step)
 // BM_TrainingStep/L        the engine's physics step alone for the same level
 // BM_TrainingStepFloor/L   Bullet alone: the level's colliders built straight on Bullet (static
 //                          pieces, kinematic obstacles as compounds, the runner's capsule,
@@ -220,6 +221,7 @@ void BM_TrainingFrame(benchmark::State& state) {
   for (size_t i = 0; i < kTimed; ++i) f->step(kWarm + i);
   double floor = std::chrono::duration<double>(std::chrono::steady_clock::now() - fs).count() / double(kTimed);
   state.counters["x_floor"] = frame / floor;
+  state.counters["x_step"] = frame / (kFrame / kStep) / floor;
 }
 BENCHMARK(BM_TrainingFrame)->DenseRange(1, 10)->Unit(benchmark::kMicrosecond);
 

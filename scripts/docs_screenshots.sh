@@ -10,6 +10,8 @@ bin=build/release/app/emberforge
 [ -x "$bin" ] || { cmake --preset release >/dev/null && cmake --build --preset release --target emberforge >/dev/null; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The sounds the runs make are kept in a cache of their own, never the player's.
+export XDG_CACHE_HOME="$work/cache"
 mkdir -p "$out"
 
 answered="set pref Policy 1

@@ -18,6 +18,7 @@ packages=(
   libglm-dev libstb-dev       # header-only: the web build uses the host's copies
   fonts-dejavu-core fonttools # the two faces embedded in the module, cut to Latin (pyftsubset)
   chromium                    # the browser tests (headless, SwiftShader for WebGL 2)
+  default-jre-headless        # runs the Closure Compiler that minifies the page's JavaScript
   brotli                      # the download-size figure
 )
 
@@ -52,6 +53,15 @@ fi
 
 # emcc's JavaScript optimizer needs acorn from Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
+
+# The Closure Compiler emscripten was made with, pinned in scripts/web_tools/package-lock.json
+# (the web build minifies its JavaScript with it; without it the page is only larger).
+tools="$(cd "$(dirname "$0")" && pwd)/web_tools"
+if [ ! -f "$tools/node_modules/.package-lock.json" ] ||
+   [ "$tools/package-lock.json" -nt "$tools/node_modules/.package-lock.json" ]; then
+  (cd "$tools" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) ||
+    echo "setup_web: the Closure Compiler could not be fetched (npm ci): the page's JavaScript stays unminified" >&2
+fi
 
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/emberforge"
 bullet_version=$(dpkg-query -W -f='${Version}' libbullet-dev 2>/dev/null || true)

@@ -34,10 +34,35 @@ function png(size, rgb) {
   ihdr.writeUInt32BE(size, 4);
   ihdr[8] = 8;  // bit depth
   ihdr[9] = 2;  // RGB
-  const raw = Buffer.alloc(size * (size * 3 + 1));
+  // Each row goes through the PNG filter that leaves it smallest (the usual guess: the least
+  // sum of bytes taken as signed): the glow's gradients then pack to a fraction of their size.
+  const stride = size * 3;
+  const raw = Buffer.alloc(size * (stride + 1));
+  const paeth = (a, b, c) => {
+    const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+  };
+  const rows = [0, 1, 2, 3, 4].map(() => Buffer.alloc(stride));
   for (let y = 0; y < size; y++) {
-    raw[y * (size * 3 + 1)] = 0;  // no filter
-    rgb.copy(raw, y * (size * 3 + 1) + 1, y * size * 3, (y + 1) * size * 3);
+    const cur = rgb.subarray(y * stride, (y + 1) * stride);
+    const prev = y > 0 ? rgb.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
+    let best = 0, bestCost = Infinity;
+    for (let f = 0; f < 5; f++) {
+      const out = rows[f];
+      let cost = 0;
+      for (let x = 0; x < stride; x++) {
+        const a = x >= 3 ? cur[x - 3] : 0, b = prev[x], c = x >= 3 ? prev[x - 3] : 0;
+        const pred = [0, a, b, (a + b) >> 1, paeth(a, b, c)][f];
+        out[x] = (cur[x] - pred) & 0xff;
+        cost += out[x] < 128 ? out[x] : 256 - out[x];
+      }
+      if (cost < bestCost) {
+        bestCost = cost;
+        best = f;
+      }
+    }
+    raw[y * (stride + 1)] = best;
+    rows[best].copy(raw, y * (stride + 1) + 1);
   }
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),

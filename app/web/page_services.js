@@ -1,5 +1,11 @@
 // Emberforge's page services, placed at the top of emberforge.js (--pre-js); the C++ front end
-// (app/web/web_main.cpp) reaches them as Module.efPage.
+// (app/web/web_main.cpp) reaches them as Module["efPage"].
+//
+// The build minifies emberforge.js (closure): every name the page (web/index.html) or a test
+// reads, and every name the module's own runtime sets or reads on Module, is written quoted here
+// (Module["efPage"], storage["state"]): a quoted name is kept as it is, a dotted one may be
+// renamed. So is every name of what goes into the browser's storage ({"data", "mtime"}): a
+// renamed one would not be found by the next build.
 //
 //   storage      the data folder (/emberforge) kept in IndexedDB: read back into the module's
 //                file system before the game starts, and written after every durable change
@@ -37,14 +43,14 @@
   var MAX_SCRIPT_BYTES = 1 << 20;
   var MAX_REPLAY_BYTES = 64 << 20;  // app/replay/replay_file.hpp's kMaxFileBytes
 
-  var page = Module.efPage = {};
+  var page = Module["efPage"] = {};
   var params = new URLSearchParams(location.search);
 
   // ------------------------------------------------------------------ storage
-  var storage = page.storage = {
-    state: "opening",  // opening | kept | not-kept | elsewhere (another tab owns it) | scratch
-    why: "",
-    writes: 0,         // transactions committed this visit
+  var storage = page["storage"] = {
+    "state": "opening",  // opening | kept | not-kept | elsewhere (another tab owns it) | scratch
+    "why": "",
+    "writes": 0,         // transactions committed this visit
     db: null,
     held: {},          // relative path -> the bytes the browser's copy holds
     busy: false,
@@ -63,15 +69,15 @@
 
   // Progress cannot be kept: the console hears every new reason, the page is told once.
   function notKept(why) {
-    storage.state = "not-kept";
-    storage.why = why;
+    storage["state"] = "not-kept";
+    storage["why"] = why;
     if (why !== storage.lastLogged) {
       storage.lastLogged = why;
       console.warn("emberforge: progress will not be kept: " + why);
     }
     if (!storage.told) {
       storage.told = true;
-      if (Module.onStorageProblem) Module.onStorageProblem(why);
+      if (Module["onStorageProblem"]) Module["onStorageProblem"](why);
     }
   }
 
@@ -90,7 +96,7 @@
         var path = dir + "/" + name;
         var st = FS.stat(path);
         if (FS.isDir(st.mode)) walk(path, prefix + name + "/");
-        else if (FS.isFile(st.mode)) files[prefix + name] = { data: FS.readFile(path), mtime: st.mtime.getTime() };
+        else if (FS.isFile(st.mode)) files[prefix + name] = { "data": FS.readFile(path), "mtime": st.mtime.getTime() };
       });
     })(DATA, "");
     return files;
@@ -112,7 +118,7 @@
     }
     var store = tx.objectStore(STORE);
     Object.keys(files).forEach(function (key) {
-      if (!sameBytes(storage.held[key], files[key].data)) store.put(files[key], key);
+      if (!sameBytes(storage.held[key], files[key]["data"])) store.put(files[key], key);
     });
     Object.keys(storage.held).forEach(function (key) {
       if (!(key in files)) store.delete(key);
@@ -121,7 +127,7 @@
     tx.onabort = function () { written(files, tx.error || "the browser abandoned the write"); };
     // Nothing more comes in this transaction: commit now rather than when the page is idle, so
     // a tab closed right after a save has the least time to lose it.
-    if (typeof tx.commit === "function") tx.commit();
+    if (typeof tx["commit"] === "function") tx["commit"]();
   }
 
   function written(files, err) {
@@ -130,13 +136,13 @@
       notKept("cannot write to the browser's storage (" + describe(err) + ")");
     } else {
       var held = {};
-      Object.keys(files).forEach(function (key) { held[key] = files[key].data; });
+      Object.keys(files).forEach(function (key) { held[key] = files[key]["data"]; });
       storage.held = held;
-      storage.writes++;
-      if (storage.state !== "kept") {
-        if (storage.state === "not-kept") console.warn("emberforge: the browser's storage takes progress again");
-        storage.state = "kept";
-        storage.why = "";
+      storage["writes"]++;
+      if (storage["state"] !== "kept") {
+        if (storage["state"] === "not-kept") console.warn("emberforge: the browser's storage takes progress again");
+        storage["state"] = "kept";
+        storage["why"] = "";
         storage.lastLogged = "";
       }
     }
@@ -157,16 +163,16 @@
     var held = {};
     for (var i = 0; i < keys.length; i++) {
       var key = keys[i], v = values[i];
-      if (!safeKey(key) || !v || !(v.data instanceof Uint8Array)) {
+      if (!safeKey(key) || !v || !(v["data"] instanceof Uint8Array)) {
         console.warn("emberforge: storage: skipped an entry that is not one of ours: " + String(key));
         continue;
       }
       var path = DATA + "/" + key;
       var slash = path.lastIndexOf("/");
       FS.mkdirTree(path.substring(0, slash));
-      FS.writeFile(path, v.data);
-      if (typeof v.mtime === "number") FS.utime(path, v.mtime, v.mtime);
-      held[key] = v.data;
+      FS.writeFile(path, v["data"]);
+      if (typeof v["mtime"] === "number") FS.utime(path, v["mtime"], v["mtime"]);
+      held[key] = v["data"];
     }
     storage.held = held;
   }
@@ -174,8 +180,8 @@
   // The address plays a scene or a script: on a scratch folder, unless the harness says otherwise.
   function fromAddress() {
     if (!params.has("script") && !params.has("scene")) return false;
-    var h = window.emberforgeHarness;
-    return !(h && h.storedData === true);
+    var h = window["emberforgeHarness"];
+    return !(h && h["storedData"] === true);
   }
 
   // Web Locks: fn(true) once this page owns the storage, fn(false) when another tab does; the
@@ -184,13 +190,13 @@
   function claimOwnership(fn) {
     var locks = null;
     try {
-      locks = navigator.locks;
+      locks = navigator["locks"];
     } catch (e) {}
-    if (!locks || typeof locks.request !== "function") {
+    if (!locks || typeof locks["request"] !== "function") {
       console.warn("emberforge: this browser cannot tell whether the game is open in another tab");
       return fn(true);
     }
-    locks.request("emberforge-data", { ifAvailable: true }, function (lock) {
+    locks["request"]("emberforge-data", { "ifAvailable": true }, function (lock) {
       fn(!!lock);
       if (lock) return new Promise(function () {});  // held until the page goes
     }).catch(function (e) {
@@ -203,15 +209,15 @@
     FS.mkdirTree(DATA);
     // A replay brings its own data folder: the player's stored one is neither read nor written.
     if (params.has("replay")) {
-      storage.state = "scratch";
-      storage.why = "a replay plays on a scratch folder";
+      storage["state"] = "scratch";
+      storage["why"] = "a replay plays on a scratch folder";
       return;
     }
     if (fromAddress()) {
-      storage.state = "scratch";
-      storage.why = "the page's address plays a scene or a script";
+      storage["state"] = "scratch";
+      storage["why"] = "the page's address plays a scene or a script";
       console.info("emberforge: the address plays a scene or a script: on a scratch folder in memory, apart from the stored progress");
-      if (Module.onScratch) Module.onScratch();
+      if (Module["onScratch"]) Module["onScratch"]();
       return;
     }
     addRunDependency("ef-owner");
@@ -270,7 +276,7 @@
       try {
         tx = db.transaction(STORE, "readonly");
         var store = tx.objectStore(STORE);
-        store.getAllKeys().onsuccess = function (e) { keys = e.target.result; };
+        store["getAllKeys"]().onsuccess = function (e) { keys = e.target.result; };
         store.getAll().onsuccess = function (e) { values = e.target.result; };
       } catch (e) {
         db.close();
@@ -283,14 +289,14 @@
           restore(keys || [], values || []);
           if (storage.owner) {
             storage.db = db;
-            storage.state = "kept";
+            storage["state"] = "kept";
           } else {
             // Another tab owns the storage: its progress is read, never written over.
             db.close();
-            storage.state = "elsewhere";
-            storage.why = "the game is open in another tab";
+            storage["state"] = "elsewhere";
+            storage["why"] = "the game is open in another tab";
             console.warn("emberforge: the game is open in another tab: progress here is not kept");
-            if (Module.onStorageElsewhere) Module.onStorageElsewhere();
+            if (Module["onStorageElsewhere"]) Module["onStorageElsewhere"]();
           }
         } catch (e) {
           db.close();
@@ -305,7 +311,7 @@
     };
   }
 
-  Module.preRun = [].concat(Module.preRun || [], [openStorage]);
+  Module["preRun"] = [].concat(Module["preRun"] || [], [openStorage]);
 
   // ------------------------------------------------------------------ sound
   function audioContexts() {
@@ -318,7 +324,7 @@
     }
     return out;
   }
-  page.audioState = function () {
+  page["audioState"] = function () {
     var ctxs = audioContexts();
     return ctxs.length ? ctxs[0].state : "none";
   };
@@ -328,14 +334,14 @@
   function keepBackEntry() {
     if (guarded) return;
     guarded = true;
-    history.pushState({ emberforge: "back" }, "");
+    history.pushState({ "emberforge": "back" }, "");
   }
   window.addEventListener("popstate", function () {
     if (!guarded) return;
     // Back to the page itself: the game's back key. A new entry follows with the next gesture,
     // so a page that gets no attention still lets the player leave.
     guarded = false;
-    if (Module._ef_web_back) Module._ef_web_back();
+    if (Module["_ef_web_back"]) Module["_ef_web_back"]();
   });
 
   // Touch end, click and key are what browsers count as the player's own gesture.
@@ -358,7 +364,7 @@
       gl = document.createElement("canvas").getContext("webgl2");
     } catch (e) {}
     var ext = gl && gl.getExtension("WEBGL_debug_renderer_info");
-    var name = ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL)) : "";
+    var name = ext ? String(gl.getParameter(ext["UNMASKED_RENDERER_WEBGL"])) : "";
     var lose = gl && gl.getExtension("WEBGL_lose_context");
     if (lose) lose.loseContext();  // the probe's context goes at once, not when collected
     return /swiftshader|llvmpipe|softpipe|swrast|software|basic render/i.test(name);
@@ -368,13 +374,13 @@
   page.vibrate = function (ms) {
     // Before the first touch the browser refuses (and complains); the journal has it anyway.
     if (typeof navigator.vibrate !== "function") return;
-    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+    if (navigator["userActivation"] && !navigator["userActivation"]["hasBeenActive"]) return;
     try {
       navigator.vibrate(ms);
     } catch (e) {}
   };
 
-  page.openTab = function (address) {
+  page["openTab"] = function (address) {
     var url;
     try {
       url = new URL(address);
@@ -404,7 +410,7 @@
     if (!/\s/.test(value) && /\.efs$/i.test(value)) {
       var url = sameSite(value, "script", fail);
       if (!url) return Promise.resolve(0);
-      return fetch(url.href, { cache: "no-cache" }).then(function (r) {
+      return fetch(url.href, { "cache": "no-cache" }).then(function (r) {
         if (!r.ok) return fail("cannot read the script " + url.pathname + ": HTTP " + r.status);
         return r.text().then(function (text) {
           if (text.length > MAX_SCRIPT_BYTES) return fail("the script is longer than " + MAX_SCRIPT_BYTES + " bytes");
@@ -436,33 +442,33 @@
   }
 
   // ------------------------------------------------------------------ recordings
-  var recording = page.recording = { parts: [], bytes: 0, tail: null };
+  var recording = page["recording"] = { "parts": [], bytes: 0, tail: null };
   page.recordingAdd = function (ptr, size) {
-    recording.parts.push(HEAPU8.slice(ptr, ptr + size));
+    recording["parts"].push(HEAPU8.slice(ptr, ptr + size));
     recording.bytes += size;
   };
   page.recordingTail = function (ptr, size) { recording.tail = size > 0 ? HEAPU8.slice(ptr, ptr + size) : null; };
-  page.crashed = false;
-  page.recordingBlob = function () {
+  page["crashed"] = false;
+  page["recordingBlob"] = function () {
     recording.tail = null;
-    if (!page.crashed && Module._ef_web_recording_snapshot) {
+    if (!page["crashed"] && Module["_ef_web_recording_snapshot"]) {
       try {
-        Module._ef_web_recording_snapshot();
+        Module["_ef_web_recording_snapshot"]();
       } catch (e) {
-        page.crashed = true;  // the module is gone: what it handed out so far is the file
+        page["crashed"] = true;  // the module is gone: what it handed out so far is the file
       }
     }
-    if (!recording.parts.length) return null;
-    var parts = recording.tail ? recording.parts.concat([recording.tail]) : recording.parts;
-    return new Blob(parts, { type: "application/octet-stream" });
+    if (!recording["parts"].length) return null;
+    var parts = recording.tail ? recording["parts"].concat([recording.tail]) : recording["parts"];
+    return new Blob(parts, { "type": "application/octet-stream" });
   };
   page.recordingName = function () {
     var d = new Date(), two = function (n) { return (n < 10 ? "0" : "") + n; };
     return "emberforge-" + d.getFullYear() + two(d.getMonth() + 1) + two(d.getDate()) + "-" + two(d.getHours()) +
       two(d.getMinutes()) + two(d.getSeconds()) + ".efr";
   };
-  page.downloadRecording = function () {
-    var blob = page.recordingBlob();
+  page["downloadRecording"] = function () {
+    var blob = page["recordingBlob"]();
     if (!blob) return false;
     var a = document.createElement("a");
     a.href = URL.createObjectURL(blob);
@@ -487,7 +493,7 @@
     };
     var url = sameSite(value, "replay", fail);
     if (!url) return Promise.resolve(-1);
-    return fetch(url.href, { cache: "no-cache" }).then(function (r) {
+    return fetch(url.href, { "cache": "no-cache" }).then(function (r) {
       if (!r.ok) return fail("cannot read the replay " + url.pathname + ": HTTP " + r.status);
       if (Number(r.headers.get("Content-Length")) > MAX_REPLAY_BYTES) return fail("the replay is larger than " + MAX_REPLAY_BYTES + " bytes");
       return r.arrayBuffer().then(function (buf) {

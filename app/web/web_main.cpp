@@ -16,16 +16,19 @@
 // does: on a scratch folder of its own, the browser's storage never opened; then the game goes
 // on from where it left, on that folder). Every other visit is recorded as it plays (the
 // blocks go to page_services.js as they close, so a crash leaves them). The page
-// (web/index.html) sees:
-//   Module.onFirstFrame()                 called once, after the first frame is drawn
-//   Module.onWebGlMissing(why)            instead, when no WebGL 2 context can be made
-//   Module.onStartFailed(why)             instead, when the game cannot start (an unknown ?scene=)
-//   Module.onScriptDone(status, out, err) a script played from the address or the hook ended
-//   Module.onReplayDone(status, err, hash, frames)   the address's replay ended
+// (web/index.html) sees (names quoted in the module's JavaScript, which is minified):
+//   Module["onFirstFrame"]()                 called once, after the first frame is drawn
+//   Module["onWebGlMissing"](why)            instead, when no WebGL 2 context can be made
+//   Module["onStartFailed"](why)             instead, when the game cannot start (an unknown ?scene=)
+//   Module["onScriptDone"](status, out, err) a script played from the address or the hook ended
+//   Module["onReplayDone"](status, err, hash, frames)   the address's replay ended
 // and these exports (read-only unless said otherwise):
 //   _ef_web_scene()            the active scene's name
 //   _ef_web_frames()           frames drawn so far
 //   _ef_web_frame_ms()         mean time of the last 60 frames' own work (update + draw calls)
+//   _ef_web_heap_bytes()       the module's memory now (it grows when the game needs more)
+//   _ef_web_render_scale()     the resolution the 3D part is drawn at (1, or less while frames
+//                              run long)
 //   _ef_web_pref(key)          a stored setting (0 when absent)
 //   _ef_web_object(name)       JSON of the active object of that name: active, position, euler,
 //                              and for a UI element its rect in CSS pixels from the canvas's top
@@ -41,6 +44,7 @@
 //   _ef_web_recording_snapshot()   hands page_services.js the open block and the end the
 //                              recording would have now (the session goes on recording)
 #include <emscripten/emscripten.h>
+#include <emscripten/heap.h>
 
 #include <cmath>
 #include <cstdio>
@@ -73,30 +77,31 @@
 #include "game/play/game_play_script.hpp"
 
 // ---- the page's services (page_services.js) ----
-EM_JS(void, ef_page_vibrate, (int ms), { Module.efPage.vibrate(ms); });
-EM_JS(int, ef_page_open_tab, (const char* address), { return Module.efPage.openTab(UTF8ToString(address)) ? 1 : 0; });
-EM_JS(void, ef_page_storage_changed, (), { Module.efPage.storageChanged(); });
-EM_JS(int, ef_page_has_address_script, (), { return Module.efPage.hasAddressScript() ? 1 : 0; });
-EM_JS(int, ef_page_address_pace_fast, (), { return Module.efPage.addressPaceFast() ? 1 : 0; });
+EM_JS(void, ef_page_vibrate, (int ms), { Module["efPage"].vibrate(ms); });
+EM_JS(int, ef_page_open_tab, (const char* address),
+      { return Module["efPage"]["openTab"](UTF8ToString(address)) ? 1 : 0; });
+EM_JS(void, ef_page_storage_changed, (), { Module["efPage"].storageChanged(); });
+EM_JS(int, ef_page_has_address_script, (), { return Module["efPage"].hasAddressScript() ? 1 : 0; });
+EM_JS(int, ef_page_address_pace_fast, (), { return Module["efPage"].addressPaceFast() ? 1 : 0; });
 // Resolves to 1 when the address's script text is ready, 0 when it could not be had (the
 // reason is then the text).
-EM_ASYNC_JS(int, ef_page_load_address_script, (), { return await Module.efPage.loadAddressScript(); });
-EM_JS(int, ef_page_script_bytes, (), { return lengthBytesUTF8(Module.efPage.scriptText); });
-EM_JS(void, ef_page_script_copy, (char* out, int size), { stringToUTF8(Module.efPage.scriptText, out, size); });
+EM_ASYNC_JS(int, ef_page_load_address_script, (), { return await Module["efPage"].loadAddressScript(); });
+EM_JS(int, ef_page_script_bytes, (), { return lengthBytesUTF8(Module["efPage"].scriptText); });
+EM_JS(void, ef_page_script_copy, (char* out, int size), { stringToUTF8(Module["efPage"].scriptText, out, size); });
 EM_JS(void, ef_page_script_done, (int status, const char* out, const char* err), {
-  if (Module.onScriptDone) Module.onScriptDone(status, UTF8ToString(out), UTF8ToString(err));
+  if (Module["onScriptDone"]) Module["onScriptDone"](status, UTF8ToString(out), UTF8ToString(err));
 });
 // Recordings: each closed block, and the end as of now.
-EM_JS(void, ef_page_recording_add, (const char* bytes, int size), { Module.efPage.recordingAdd(bytes, size); });
-EM_JS(void, ef_page_recording_tail, (const char* bytes, int size), { Module.efPage.recordingTail(bytes, size); });
+EM_JS(void, ef_page_recording_add, (const char* bytes, int size), { Module["efPage"].recordingAdd(bytes, size); });
+EM_JS(void, ef_page_recording_tail, (const char* bytes, int size), { Module["efPage"].recordingTail(bytes, size); });
 // ?replay=: resolves to the recording's size in bytes, or -1 (the reason is then replayText).
-EM_JS(int, ef_page_has_address_replay, (), { return Module.efPage.hasAddressReplay() ? 1 : 0; });
-EM_ASYNC_JS(int, ef_page_load_address_replay, (), { return await Module.efPage.loadAddressReplay(); });
-EM_JS(void, ef_page_replay_copy, (char* out), { Module.efPage.replayCopy(out); });
-EM_JS(int, ef_page_replay_text_bytes, (), { return lengthBytesUTF8(Module.efPage.replayText); });
-EM_JS(void, ef_page_replay_text, (char* out, int size), { stringToUTF8(Module.efPage.replayText, out, size); });
+EM_JS(int, ef_page_has_address_replay, (), { return Module["efPage"].hasAddressReplay() ? 1 : 0; });
+EM_ASYNC_JS(int, ef_page_load_address_replay, (), { return await Module["efPage"].loadAddressReplay(); });
+EM_JS(void, ef_page_replay_copy, (char* out), { Module["efPage"].replayCopy(out); });
+EM_JS(int, ef_page_replay_text_bytes, (), { return lengthBytesUTF8(Module["efPage"].replayText); });
+EM_JS(void, ef_page_replay_text, (char* out, int size), { stringToUTF8(Module["efPage"].replayText, out, size); });
 EM_JS(void, ef_page_replay_done, (int status, const char* err, const char* hash, double frames), {
-  if (Module.onReplayDone) Module.onReplayDone(status, UTF8ToString(err), UTF8ToString(hash), frames);
+  if (Module["onReplayDone"]) Module["onReplayDone"](status, UTF8ToString(err), UTF8ToString(hash), frames);
 });
 
 namespace app::web {
@@ -203,7 +208,7 @@ void reportNoWebGl(const std::string& why) {
   std::fprintf(stderr, "emberforge: %s\n", why.c_str());
   EM_ASM(
       {
-        if (Module.onWebGlMissing) Module.onWebGlMissing(UTF8ToString($0));
+        if (Module["onWebGlMissing"]) Module["onWebGlMissing"](UTF8ToString($0));
       },
       why.c_str());
 }
@@ -292,7 +297,7 @@ int start() {
     std::fprintf(stderr, "emberforge: %s\n", error.c_str());
     EM_ASM(
         {
-          if (Module.onStartFailed) Module.onStartFailed(UTF8ToString($0));
+          if (Module["onStartFailed"]) Module["onStartFailed"](UTF8ToString($0));
         },
         error.c_str());
     return 2;
@@ -303,9 +308,14 @@ int start() {
     reportNoWebGl(why);
     return 1;
   }
-  // The sound device opens before the first scene starts its music; the browser holds it until
-  // the first touch, click or key (page_services.js resumes it then).
-  if (auto backend = ef::OpenALBackend::create()) world.service<ef::Audio>().setBackend(std::move(backend));
+  // The sound device opens once the first frame is on the screen: opening it, and making the
+  // music the first scene starts (no threads here: a clip is made when it first plays), would
+  // only hold that frame back, and the browser lets nothing be heard before the first touch,
+  // click or key anyway (page_services.js resumes the device then). Until it opens the music
+  // plays silently, and it carries on from there.
+  front->page.afterFirstFrame([] {
+    if (auto backend = ef::OpenALBackend::create()) front->world.service<ef::Audio>().setBackend(std::move(backend));
+  });
   if (!startFirstScene(world, opts, error)) {
     std::fprintf(stderr, "emberforge: %s\n", error.c_str());
     return 2;
@@ -347,6 +357,8 @@ EMSCRIPTEN_KEEPALIVE const char* ef_web_scene() {
 }
 EMSCRIPTEN_KEEPALIVE long ef_web_frames() { return front ? front->page.framesDrawn() : 0; }
 EMSCRIPTEN_KEEPALIVE double ef_web_frame_ms() { return front ? front->page.meanWorkMs() : 0; }
+EMSCRIPTEN_KEEPALIVE double ef_web_render_scale() { return front ? front->page.worldScale() : 1.0; }
+EMSCRIPTEN_KEEPALIVE double ef_web_heap_bytes() { return double(emscripten_get_heap_size()); }
 EMSCRIPTEN_KEEPALIVE int ef_web_pref(const char* key) {
   return front && key ? front->world.service<ef::Settings>().getInt(key) : 0;
 }

@@ -25,7 +25,7 @@ WebPage& pageOf(void* data) { return *static_cast<WebPage*>(data); }
 
 // Whether the browser draws WebGL on the processor (SwiftShader and the like), asked of a
 // context of its own before the page's is made: page_services.js.
-EM_JS(int, ef_page_software_gl, (), { return Module.efPage.softwareGl() ? 1 : 0; });
+EM_JS(int, ef_page_software_gl, (), { return Module["efPage"].softwareGl() ? 1 : 0; });
 
 EM_BOOL touchEvent(int type, const EmscriptenTouchEvent* e, void* data) {
   for (int i = 0; i < e->numTouches; ++i) {
@@ -91,6 +91,9 @@ bool WebPage::open(std::string& why) {
   attrs.antialias = software ? EM_FALSE : EM_TRUE;
   attrs.premultipliedAlpha = EM_FALSE;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+  // The drawing buffer gets its size before the context: a resize later would wait for the
+  // shaders being compiled.
+  fitCanvas();
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
   if (context <= 0) {
     why = "this browser offers no WebGL 2 context";
@@ -98,6 +101,9 @@ bool WebPage::open(std::string& why) {
   }
   context_ = int(context);
   emscripten_webgl_make_context_current(context);
+  // Where the browser has it, shaders compile on threads of its own while the page goes on; the
+  // renderer starts them all before it waits for any.
+  emscripten_webgl_enable_extension(context, "KHR_parallel_shader_compile");
   renderer_ = std::make_unique<ef::gl::GlRenderer>();
   renderer_->setGroundQuery(physicsGround());  // blob shadows land on the physics ground
   renderer_->setFrameReuse(software);
@@ -106,7 +112,6 @@ bool WebPage::open(std::string& why) {
     renderer_.reset();
     return false;
   }
-  fitCanvas();
   return true;
 }
 
@@ -138,6 +143,7 @@ void WebPage::fitCanvas() {
     emscripten_set_canvas_element_size(kCanvas, w, h);
     width_ = w;
     height_ = h;
+    scale_.reset();  // a new size starts at full resolution
   }
   pixelRatio_ = ratio;
   if (screenHeld_) return;
@@ -156,10 +162,14 @@ void WebPage::frame(std::optional<float> fixed) {
   double now = emscripten_get_now() / 1000.0;
   double dt = now - lastSeconds_;
   lastSeconds_ = now;
+  bool measured = !timerReset_;
   if (timerReset_) {
     dt = 1.0 / 60.0;  // the time away (or before the first frame) is not a frame
     timerReset_ = false;
   }
+  // The browser calls back once it has shown the last frame: the time since is what that frame
+  // cost, drawing included (a script's frames are paced by it instead).
+  if (measured && !fixed) scale_.frameDrawn(dt);
   // Hidden, the browser's own frames keep nothing moving; a script's frames always advance.
   if (hidden_ && !fixed) return;
   fitCanvas();
@@ -173,13 +183,23 @@ void WebPage::frame(std::optional<float> fixed) {
     cursorShown_ = cursor;
     EM_ASM({ document.getElementById('canvas').style.cursor = $0 ? '' : 'none'; }, cursor ? 1 : 0);
   }
+  renderer_->setWorldScale(scale_.scale());
   renderer_->render(world_, width_, height_);
   workMs_[frames_ % 60] = emscripten_get_now() - now * 1000.0;
   if (++frames_ == 1) {
     EM_ASM({
-      if (Module.onFirstFrame) Module.onFirstFrame();
+      if (Module["onFirstFrame"]) Module["onFirstFrame"]();
     });
+    // Not in this task: the browser shows the frame once it returns.
+    if (afterFirstFrame_) emscripten_async_call(&WebPage::runAfterFirstFrame, this, 0);
   }
+}
+
+void WebPage::runAfterFirstFrame(void* page) {
+  auto& self = pageOf(page);
+  std::function<void()> fn = std::move(self.afterFirstFrame_);
+  self.afterFirstFrame_ = nullptr;
+  if (fn) fn();
 }
 
 double WebPage::meanWorkMs() const {

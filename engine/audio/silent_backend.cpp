@@ -55,7 +55,13 @@ bool SilentBackend::active(VoiceId voice) const {
 
 double SilentBackend::position(VoiceId voice) const {
   const Voice* v = find(voice);
-  return v ? v->position : 0.0;
+  if (!v) return 0.0;
+  // A loop that kept time before its length was known is placed within it.
+  if (v->loop && v->clip->made()) {
+    double len = v->clip->length();
+    if (len > 0 && v->position >= len) return std::fmod(v->position, len);
+  }
+  return v->position;
 }
 
 void SilentBackend::seek(VoiceId voice, double seconds) {
@@ -71,6 +77,12 @@ void SilentBackend::update(double dt) {
   if (allPaused_ || dt <= 0) return;
   for (auto& [id, v] : voices_) {
     if (v.held || v.finished) continue;
+    // A loop never finishes, so its clip need not be waited for: it keeps time until its length
+    // is known (the music of the first scene, still being made, holds up no frame).
+    if (v.loop && !v.clip->made()) {
+      v.position += dt;
+      continue;
+    }
     double len = v.clip->length();
     v.position += dt;
     if (v.position < len) continue;

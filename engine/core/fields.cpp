@@ -1,11 +1,11 @@
 #include "engine/core/fields.hpp"
 
-#include <cxxabi.h>
-
+#include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <sstream>
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/core/component.hpp"
@@ -74,21 +74,32 @@ std::optional<FieldValue> readField(const Component& c, std::string_view field) 
 }
 
 std::string componentTypeName(const Component& c) {
+  // Scripts name a type as the game does, without the namespace it lives in: the last of the
+  // length-prefixed parts of its mangled name ("8Pendulum", "N2ef5ImageE"). Reading those
+  // few needs no demangler (which would be a tenth of the browser's download).
   const char* raw = typeid(c).name();
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : raw;
-  // Scripts name a type as the game does, without the namespace it lives in.
-  if (auto cut = name.rfind("::"); cut != std::string::npos) name = name.substr(cut + 2);
-  return name;
+  const char* p = raw;
+  bool nested = *p == 'N';
+  if (nested) ++p;
+  std::string last;
+  while (std::isdigit(static_cast<unsigned char>(*p))) {
+    size_t n = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p))) n = n * 10 + size_t(*p++ - '0');
+    if (std::strlen(p) < n) return raw;
+    last.assign(p, n);
+    p += n;
+    if (!nested) break;
+  }
+  if (last.empty() || (nested ? *p != 'E' : *p != '\0')) return raw;  // a template, say: as it is
+  return last;
 }
 
 std::string formatField(const FieldValue& v) {
   if (const bool* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
   if (const double* d = std::get_if<double>(&v)) {
-    std::ostringstream os;
-    os << *d;
-    return os.str();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", *d);  // as a stream writes it
+    return buf;
   }
   return std::get<std::string>(v);
 }

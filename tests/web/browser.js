@@ -29,9 +29,11 @@ function serve(root) {
 }
 
 // Headless chromium with WebGL 2 through SwiftShader; resolves to { client, port, close() } with
-// the page's protocol client (port: the DevTools port, for clients of other tabs). --no-sandbox only as root (chromium refuses to start otherwise).
-// autoplay: false keeps the browser's usual rule that sound waits for the player's first gesture.
-async function launch({ width = 540, height = 960, timeoutMs = 20000, extraArgs = [], autoplay = true } = {}) {
+// the page's protocol client (port: the DevTools port, for clients of other tabs). --no-sandbox
+// only as root (chromium refuses to start otherwise). autoplay: false keeps the browser's usual
+// rule that sound waits for the player's first gesture; pixelRatio is the device's pixels per
+// CSS pixel (width and height are CSS pixels).
+async function launch({ width = 540, height = 960, timeoutMs = 20000, extraArgs = [], autoplay = true, pixelRatio = 1 } = {}) {
   if (!fs.existsSync(CHROMIUM)) throw new Error(`${CHROMIUM} missing: run scripts/setup_web.sh (package chromium)`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "emberforge-chromium-"));
   const args = [
@@ -68,7 +70,7 @@ async function launch({ width = 540, height = 960, timeoutMs = 20000, extraArgs 
   });
   const client = await CDP({ host: "127.0.0.1", port, target: (targets) => targets.find((t) => t.type === "page") });
   // Exactly this viewport (the window's own size loses some to the browser's frame), as a phone.
-  await client.Emulation.setDeviceMetricsOverride({ width, height, deviceScaleFactor: 1, mobile: true });
+  await client.Emulation.setDeviceMetricsOverride({ width, height, deviceScaleFactor: pixelRatio, mobile: true });
   const close = async () => {
     const exited = new Promise((resolve) => (child.exitCode !== null ? resolve() : child.once("exit", resolve)));
     try {

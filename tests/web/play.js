@@ -153,6 +153,8 @@ async function phoneSession(site) {
 
     await checks.run("first launch by touch", async (problems) => {
       await open(client, site.url);
+      // The sound device opens just after the first frame.
+      await waitFor(client, "emberforge.audio() !== 'none'", { timeoutMs: 5000 }).catch(() => {});
       const held = await evaluate(client, "emberforge.audio()");
       if (held !== "suspended") problems.push(`before any touch the sound is "${held}", expected suspended (held by the browser)`);
       // The privacy policy's link: a new tab at the policy's address.
@@ -351,6 +353,10 @@ async function scriptSession(site) {
       const failed = await playScript(client, "frames 1\nexpect scene Training\n");
       if (failed.status !== 1 || !/line 2: expected scene Training, got scene /.test(failed.err))
         problems.push(`a failing check: status ${failed.status}, ${JSON.stringify(failed.err)}`);
+      // The training autopilot through the page's frame driver, the first course to its end.
+      const course = await playScript(client, "set pref M2levelConditions 1\nset state Mode 2\nstart Training\n" +
+        "autopilot training\nexpect scene Training\n");
+      problems.push(...scriptProblems("the training autopilot", course));
       const bad = await playScript(client, "frames 1\nfly away\n");
       if (bad.status !== 2 || !/line 2: unknown step 'fly'/.test(bad.err)) problems.push(`a bad script: status ${bad.status}, ${JSON.stringify(bad.err)}`);
       const elsewhere = await (async () => {
@@ -376,6 +382,19 @@ async function scriptSession(site) {
         problems.push(`vibrations: the device got ${JSON.stringify(vib.device)}, the journal has ${JSON.stringify(vib.journal)}`);
       const st = await evaluate(client, "emberforge.storage()");
       if (st.state !== "kept" || !(st.writes > 0)) problems.push(`storage: ${JSON.stringify(st)}`);
+      // What the browser keeps is read by later builds too: each file a { data, mtime } record
+      // under those very names, whatever the minifier did to the page's code.
+      const kept = await evaluate(client, `new Promise((resolve) => {
+        const req = indexedDB.open("emberforge");
+        req.onsuccess = () => {
+          const all = req.result.transaction("files").objectStore("files").getAll();
+          all.onsuccess = () => resolve(all.result.map((r) => Object.keys(r).sort().join(",") + ":" +
+            (r.data instanceof Uint8Array) + ":" + typeof r.mtime));
+        };
+        req.onerror = () => resolve(["cannot open"]);
+      })`);
+      if (!kept.length || kept.some((k) => k !== "data,mtime:true:number"))
+        problems.push(`the stored records are ${JSON.stringify([...new Set(kept)])}, expected data and mtime`);
       problems.push(...errorsIn(logs).map((l) => "the page logged " + l));
     });
 

@@ -267,6 +267,74 @@ TEST_F(SceneRender, MainCameraDrawsLastWhateverItsDepth) {
   EXPECT_GT(c.r, 200);
 }
 
+TEST_F(SceneRender, AFullScreenDimDarkensTheWorldAndTheUiUnderItAlike) {
+  // A popup's dim layer is folded into the colours of what lies under it: the picture must be
+  // what blending the layer over it gives, the world (lit meshes, the sky, a glow) and the UI
+  // under it alike, and nothing over it.
+  buildRoom();
+  box->material()->enableKeyword(Material::kEmission);
+  box->material()->setEmissionColor(Color::hex(0xff8a30));
+  Canvas* canvas = uiCreateCanvas(world, "Canvas");
+  auto element = [&](const char* name, Vec2 at, Vec2 size, Color c) {
+    RectTransform* rt = uiCreateElement(canvas->gameObject(), name);
+    rt->setAnchors({0, 0}, {0, 0});
+    rt->anchoredPosition = at;
+    rt->sizeOffset = size;
+    auto* img = rt->gameObject().addComponent<Image>();
+    img->color = c;
+    img->sprite = "rounded";
+    return img;
+  };
+  element("Under", {540, 300}, {400, 200}, Color::hex(0x3c78d8));
+  RenderedImage before = render(kW, kH);
+  Image* dim = element("Dim", {540, 960}, {1080, 1920}, Color(0.1f, 0.05f, 0.0f, 0.6f));
+  dim->sprite = "";
+  element("Over", {540, 1600}, {400, 200}, Color::hex(0x3cd878));
+  RenderedImage after = render(kW, kH);
+  auto expected = [](int v, float c) { return int(std::lround(float(v) * 0.4f + c * 0.6f * 255.0f)); };
+  int worst = 0;
+  for (int y = 0; y < kH; y += 7)
+    for (int x = 0; x < kW; x += 7) {
+      if (y > kH * 3 / 4) continue;  // where the later element lies
+      Rgb b = before.at(x, y), a = after.at(x, y);
+      // Where light added to a full pixel clipped it, the folded layer keeps a little of what
+      // was clipped: only there may it be brighter.
+      if (std::max({b.r, b.g, b.b}) >= 250) continue;
+      worst = std::max({worst, std::abs(a.r - expected(b.r, 0.1f)), std::abs(a.g - expected(b.g, 0.05f)),
+                        std::abs(a.b - expected(b.b, 0.0f))});
+    }
+  EXPECT_LE(worst, 3) << "the dim's blend, within rounding";
+  Rgb over = after.meanIn(around({270, 800}, 20));
+  EXPECT_NEAR(over.g, 0xd8, 6) << "what lies over the layer keeps its own colour";
+}
+
+TEST_F(SceneRender, ASkyHiddenByARoomIsLeftOutUntilSomethingChanges) {
+  // The camera in a closed room: its sky pass would be turned away by the walls everywhere.
+  cam = window_testing::addCamera(world, {0, 1, 0}, {0, 1, 1});
+  window_testing::addSun(world);
+  GameObject* room = world.createObject("Room");
+  const std::pair<Vec3, Vec3> walls[] = {{{0, -0.1f, 0}, {8, 0.2f, 8}},   {{0, 4.1f, 0}, {8, 0.2f, 8}},
+                                         {{0, 2, 4.1f}, {8, 4.4f, 0.2f}}, {{0, 2, -4.1f}, {8, 4.4f, 0.2f}},
+                                         {{4.1f, 2, 0}, {0.2f, 4.4f, 8}}, {{-4.1f, 2, 0}, {0.2f, 4.4f, 8}}};
+  for (const auto& [at, size] : walls)
+    window_testing::addBox(world, "Wall", at, size, Color::hex(0x8a6a50))->transform().setParent(&room->transform());
+  for (int i = 0; i < 3; ++i) render(kW, kH);  // drawn, asked, answered
+  EXPECT_FALSE(window_testing::renderer().stats().sky) << "left out once the answer is in";
+  int drawn = 0;
+  for (int i = 0; i < 40; ++i) {
+    render(kW, kH);
+    drawn += window_testing::renderer().stats().sky ? 1 : 0;
+  }
+  EXPECT_GE(drawn, 1) << "and tried again now and then";
+  EXPECT_LE(drawn, 3);
+  // The room gone: the sky shows in the next picture.
+  room->setActive(false);
+  RenderedImage open = render(kW, kH);
+  EXPECT_TRUE(window_testing::renderer().stats().sky);
+  Rgb up = open.meanIn(around({kW / 2.0f, kH * 0.9f}, 10));
+  EXPECT_GT(up.b, up.r) << "blue sky where the room was";
+}
+
 TEST_F(SceneRender, WorldCanvasBarIsDrawnInTheScene) {
   buildRoom();
   Canvas* c = uiCreateCanvas(world, "HealthBar", CanvasSpace::World);

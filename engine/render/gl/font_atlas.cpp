@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/log.hpp"
 
@@ -30,10 +29,87 @@ namespace {
 constexpr int kMaxAtlas = 4096;
 
 bool readFile(const std::string& path, std::vector<unsigned char>& out) {
-  std::ifstream f(path, std::ios::binary);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  out.clear();
+  unsigned char buf[16384];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.insert(out.end(), buf, buf + n);
+  std::fclose(f);
   return !out.empty();
+}
+
+// Felzenszwalb and Huttenlocher's squared distance transform of one row or column (n values
+// `stride` apart), in place; v, z and d are scratch of n, n + 1 and n.
+void distanceTransform1d(float* f, int n, int stride, std::vector<int>& v, std::vector<float>& z,
+                         std::vector<float>& d) {
+  constexpr float kInf = 1e20f;
+  int k = 0;
+  v[0] = 0;
+  z[0] = -kInf;
+  z[1] = kInf;
+  for (int q = 1; q < n; ++q) {
+    float fq = f[q * stride];
+    float s = 0;
+    for (;;) {
+      int p = v[size_t(k)];
+      s = ((fq + float(q * q)) - (f[p * stride] + float(p * p))) / float(2 * q - 2 * p);
+      if (s > z[size_t(k)] || k == 0) break;
+      --k;
+    }
+    if (s <= z[size_t(k)]) s = z[size_t(k)];
+    ++k;
+    v[size_t(k)] = q;
+    z[size_t(k)] = s;
+    z[size_t(k) + 1] = kInf;
+  }
+  k = 0;
+  for (int q = 0; q < n; ++q) {
+    while (z[size_t(k) + 1] < float(q)) ++k;
+    int p = v[size_t(k)];
+    d[size_t(q)] = float((q - p) * (q - p)) + f[p * stride];
+  }
+  for (int q = 0; q < n; ++q) f[q * stride] = d[size_t(q)];
+}
+
+void distanceTransform2d(std::vector<float>& grid, int w, int h) {
+  int n = std::max(w, h);
+  std::vector<int> v(size_t(n) + 1);
+  std::vector<float> z(size_t(n) + 2), d(size_t(n) + 1);
+  for (int x = 0; x < w; ++x) distanceTransform1d(&grid[size_t(x)], h, w, v, z, d);
+  for (int y = 0; y < h; ++y) distanceTransform1d(&grid[size_t(y) * size_t(w)], w, 1, v, z, d);
+}
+
+// A glyph's signed distance field in stb_truetype's own encoding (128 on the outline, `perPixel`
+// more for each pixel inwards), `padding` pixels round it: from its antialiased coverage, one
+// distance transform inside and one outside, the coverage placing the outline within its pixel.
+// Far quicker than measuring the distance to every curve, and as sharp once drawn.
+std::vector<uint8_t> glyphDistanceField(const stbtt_fontinfo* info, float scale, int glyph, int padding, float perPixel,
+                                        int& w, int& h, int& xoff, int& yoff) {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+  if (x1 <= x0 || y1 <= y0) return {};
+  int gw = x1 - x0, gh = y1 - y0;
+  w = gw + 2 * padding;
+  h = gh + 2 * padding;
+  xoff = x0 - padding;
+  yoff = y0 - padding;
+  std::vector<uint8_t> coverage(size_t(w) * size_t(h), 0);
+  stbtt_MakeGlyphBitmap(info, &coverage[size_t(padding) * size_t(w) + size_t(padding)], gw, gh, w, scale, scale, glyph);
+  constexpr float kInf = 1e20f;
+  std::vector<float> outside(coverage.size()), inside(coverage.size());
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    float a = float(coverage[i]) / 255.0f;
+    outside[i] = a >= 1.0f ? 0.0f : (a <= 0.0f ? kInf : std::max(0.0f, 0.5f - a) * std::max(0.0f, 0.5f - a));
+    inside[i] = a >= 1.0f ? kInf : (a <= 0.0f ? 0.0f : std::max(0.0f, a - 0.5f) * std::max(0.0f, a - 0.5f));
+  }
+  distanceTransform2d(outside, w, h);
+  distanceTransform2d(inside, w, h);
+  std::vector<uint8_t> out(coverage.size());
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    float d = std::sqrt(inside[i]) - std::sqrt(outside[i]);  // positive inside
+    out[i] = uint8_t(std::clamp(std::lround(128.0f + d * perPixel), 0L, 255L));
+  }
+  return out;
 }
 
 // UTF-8 to code points; a malformed byte reads as U+FFFD and decoding carries on.
@@ -194,9 +270,11 @@ const FontAtlas::Glyph& FontAtlas::glyph(bool bold, uint32_t cp) {
   stbtt_GetGlyphHMetrics(f.info.get(), g.index, &adv, &lsb);
   g.advance = float(adv) * f.bakeScale;
   int w = 0, h = 0, xoff = 0, yoff = 0;
-  unsigned char* sdf = isSpace(cp) ? nullptr
-                                   : stbtt_GetGlyphSDF(f.info.get(), f.bakeScale, g.index, kPadding, 128,
-                                                       128.0f / float(kPadding), &w, &h, &xoff, &yoff);
+  std::vector<uint8_t> field;
+  if (!isSpace(cp))
+    field =
+        glyphDistanceField(f.info.get(), f.bakeScale, g.index, kPadding, 128.0f / float(kPadding), w, h, xoff, yoff);
+  const uint8_t* sdf = field.empty() ? nullptr : field.data();
   if (sdf && w > 0 && h > 0) {
     int x = 0, y = 0;
     for (int attempt = 0; attempt < 4 && !place(w, h, x, y); ++attempt) grow();
@@ -217,7 +295,6 @@ const FontAtlas::Glyph& FontAtlas::glyph(bool bold, uint32_t cp) {
       dirtyY1_ = std::max(dirtyY1_, y + h);
     }
   }
-  if (sdf) stbtt_FreeSDF(sdf, nullptr);
   return glyphs_.emplace(key, g).first->second;
 }
 

@@ -24,6 +24,12 @@ void setGlslDialect(GlslDialect d) { dialect = d; }
 GlslDialect glslDialect() { return dialect; }
 
 bool glCheck(const char* where) {
+#if defined(NDEBUG)
+  // Asking for errors waits for the driver (in a browser, for the GPU process): release builds
+  // never ask.
+  (void)where;
+  return true;
+#else
   bool clean = true;
   // A context reports at most a handful of distinct errors; bound the loop for a lost context.
   for (int i = 0; i < 8; ++i) {
@@ -35,6 +41,7 @@ bool glCheck(const char* where) {
     log::error("RENDER", "GL error ", code, " at ", where);
   }
   return clean;
+#endif
 }
 
 }  // namespace ef::gl

@@ -7,6 +7,7 @@
 //                         desktop, "#version 300 es" and default precisions on the web
 //   setGlslDialect(d)     build for the other dialect (an ES 3 context checking the shaders)
 //   glCheck(where)        logs any pending GL error under the RENDER tag; false when one was
+//                         (debug builds only: release builds never wait on the driver for it)
 
 #if defined(__EMSCRIPTEN__)
 #include <GLES3/gl3.h>

@@ -18,19 +18,47 @@
 
 namespace ef::gl {
 
+namespace {
+// Which renderer last bound its textures to the fixed units (several may share a context).
+uint64_t unitsOwner = 0;
+uint64_t renderers = 0;
+}  // namespace
+
 // ---------------------------------------------------------------- set-up and tear-down
+
+void GlRenderer::Impl::bindFixedTextures() {
+  if (!unitsStale && unitsOwner == id) return;
+  auto bind = [](int unit, GLuint tex) {
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, tex);
+  };
+  for (int kind = 1; kind < kTextureKinds; ++kind) bind(kPatternUnit + kind, patterns[kind]);
+  bind(kCloudsUnit, cloudsTex);
+  bind(kHillsUnit, hillsTex);
+  bind(kIconAtlasUnit, iconAtlas);
+  bind(kGlyphAtlasUnit, atlasTex);
+  glActiveTexture(GL_TEXTURE0);
+  unitsOwner = id;
+  unitsStale = false;
+}
 
 bool GlRenderer::Impl::init() {
   using namespace shaders;
-  if (!programs.buildFixed(error)) {
-    if (error.empty()) error = "shader build failed";
-    return false;
-  }
+  id = ++renderers;
+  // Started, not waited for: the driver builds them while the rest is set up and the first
+  // frame is gathered, and each is waited for when first used.
+  programs.startFixed();
+  iconsStarted = sprites::iconsVersion();
+  programs.startIconBake(sprites::icons());
   glGenBuffers(1, &instanceVbo);
   glGenBuffers(1, &transparentVbo);
   glGenBuffers(1, &quadEbo);
+  glGenBuffers(1, &octagonEbo);
+  glGenBuffers(1, &frameUbo);
+  glGenQueries(1, &skyWatch.query);
   for (int i = 0; i < 7; ++i) primitives[i] = makeMesh(primitiveMesh(Primitive(i)));
   ensureQuadIndices(1024);
+  ensureOctagonIndices(256);
 
   glGenVertexArrays(1, &emptyVao);
 
@@ -45,7 +73,7 @@ bool GlRenderer::Impl::init() {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex),
                         offsetPtr(offsetof(SpriteVertex, color)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, octagonEbo);
 
   glGenVertexArrays(1, &blobVao);
   glGenBuffers(1, &blobVbo);
@@ -55,7 +83,7 @@ bool GlRenderer::Impl::init() {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BlobVertex), offsetPtr(offsetof(BlobVertex, pos)));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BlobVertex), offsetPtr(offsetof(BlobVertex, uvAlpha)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, octagonEbo);
 
   glGenVertexArrays(1, &uiVao);
   glGenBuffers(1, &uiVbo);
@@ -73,6 +101,8 @@ bool GlRenderer::Impl::init() {
   glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), offsetPtr(offsetof(UiVertex, shape)));
   glEnableVertexAttribArray(5);
   glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), offsetPtr(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(6);
+  glVertexAttribPointer(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), offsetPtr(offsetof(UiVertex, veil)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo);
   glBindVertexArray(0);
 
@@ -80,7 +110,6 @@ bool GlRenderer::Impl::init() {
   software = isSoftwareRenderer(name ? name : "");
   glGenTextures(1, &atlasTex);
   (void)fonts.loadDefault();  // without the font, texts are skipped (and logged once)
-  bakeIcons();
 
   if (!glCheck("renderer set-up")) {
     error = "OpenGL errors while setting up the renderer";
@@ -93,7 +122,7 @@ void GlRenderer::Impl::destroy() {
   for (GpuMesh& g : primitives) freeMesh(g);
   for (auto& [k, g] : custom) freeMesh(g);
   custom.clear();
-  GLuint buffers[] = {instanceVbo, transparentVbo, quadEbo, spriteVbo, blobVbo, uiVbo};
+  GLuint buffers[] = {instanceVbo, transparentVbo, quadEbo, octagonEbo, spriteVbo, blobVbo, uiVbo, frameUbo};
   glDeleteBuffers(GLsizei(std::size(buffers)), buffers);
   GLuint vaos[] = {emptyVao, spriteVao, blobVao, uiVao};
   glDeleteVertexArrays(GLsizei(std::size(vaos)), vaos);
@@ -107,9 +136,38 @@ void GlRenderer::Impl::destroy() {
     if (t) glDeleteTextures(1, &t);
   if (cloudsTex) glDeleteTextures(1, &cloudsTex);
   if (hillsTex) glDeleteTextures(1, &hillsTex);
+  if (sampleQuery) glDeleteQueries(1, &sampleQuery);
+  if (skyWatch.query) glDeleteQueries(1, &skyWatch.query);
   freeTarget(worldTarget);
   freeTarget(worldResolve);
   freeReuse();
+}
+
+GlRenderer::Impl::Counted::Counted(Impl& impl, long long& samples, double& cpuMs)
+    : m(impl), into(&samples), ms(&cpuMs) {
+  if (m.timePasses) {
+    glFinish();  // what came before is not this pass's
+    began = std::clock();
+  }
+#if !defined(__EMSCRIPTEN__)
+  if (m.countSamples && m.sampleQuery) glBeginQuery(GL_SAMPLES_PASSED, m.sampleQuery);
+#endif
+}
+
+GlRenderer::Impl::Counted::~Counted() {
+#if !defined(__EMSCRIPTEN__)
+  if (m.countSamples && m.sampleQuery) {
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 n = 0;
+    glGetQueryObjectui64v(m.sampleQuery, GL_QUERY_RESULT, &n);
+    *into += (long long)n;
+  }
+#endif
+  if (m.timePasses) {
+    glFinish();
+    // Every thread's time (std::clock is the process's): the driver rasterizes on its own.
+    *ms += double(std::clock() - began) * 1000.0 / CLOCKS_PER_SEC;
+  }
 }
 
 // ---------------------------------------------------------------- public
@@ -143,6 +201,15 @@ void GlRenderer::setFrameReuse(bool on) {
   impl_->reuseFrames = on;
   if (!on) impl_->freeReuse();
 }
+void GlRenderer::setSampleCounting(bool on) {
+#if defined(__EMSCRIPTEN__)
+  (void)on;  // WebGL 2 answers only whether any sample passed
+#else
+  impl_->countSamples = on;
+  if (on && !impl_->sampleQuery) glGenQueries(1, &impl_->sampleQuery);
+#endif
+}
+void GlRenderer::setPassTiming(bool on) { impl_->timePasses = on; }
 bool GlRenderer::softwareDriver() const { return impl_->software; }
 FontAtlas& GlRenderer::fonts() { return impl_->fonts; }
 
@@ -157,6 +224,8 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   Screen saved = world.screen();
   world.screen().width = fbw;
   world.screen().height = fbh;
+  m.frameW = fbw;
+  m.frameH = fbh;
 
   GLint dest = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &dest);
@@ -168,8 +237,21 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
 
   RenderWorld* rw = world.findService<RenderWorld>();
   m.gather(world, rw);
+  // Every program this frame draws with is under way before the first is waited for.
+  for (const std::vector<MeshDraw>* list : {&m.opaque, &m.blended})
+    for (const MeshDraw& d : *list) m.programs.prepare(d.variant);
+  if (!m.hulls.empty()) m.programs.prepareOutline();
+  if (rw && rw->settings().skybox) m.programs.prepareSky();
+  // The UI is laid out (its new glyphs drawn) while they build; then what waits for them.
+  if (auto* uiSys = world.findService<UiSystem>())
+    m.uiScreen.build(uiSys->drawList(CanvasSpace::Screen), m.fonts, /*screen=*/true, fbw, fbh);
+  else
+    m.uiScreen.build({}, m.fonts);
+  if (m.uiScreen.worldVeil() != Vec4(0, 0, 0, 1)) m.uiWorld.applyVeil(m.uiScreen.worldVeil());
+  m.stats.uiQuads = int(m.uiScreen.quadCount() + m.uiWorld.quadCount());
   m.bakePatterns(rw && rw->settings().skybox);
   if (m.iconsBaked != sprites::iconsVersion()) m.bakeIcons();
+  m.bindFixedTextures();
 
   std::vector<Camera*> cams = Camera::allCameras(world);
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
@@ -178,11 +260,6 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
     if (it != cams.end()) std::rotate(it, it + 1, cams.end());
   }
   m.stats.cameras = int(cams.size());
-  if (auto* uiSys = world.findService<UiSystem>())
-    m.uiScreen.build(uiSys->drawList(CanvasSpace::Screen), m.fonts);
-  else
-    m.uiScreen.build({}, m.fonts);
-  m.stats.uiQuads = int(m.uiScreen.quadCount() + m.uiWorld.quadCount());
   m.drawFrame(GLuint(dest), fbw, fbh, rw, cams);
 
   // Custom meshes nobody drew for a while go back to the driver.

@@ -36,6 +36,13 @@
 //   r.renderToPixels(world, w, h, rgba)      offscreen at w x h; rows top to bottom, opaque
 //   r.saveScreenshot(world, path, w, h)      the same, written as PNG
 //   r.stats()                                of the last frame: draw calls, instances, ...
+//   r.setSampleCounting(on)                  stats().samples counts the fragments each pass
+//                                            wrote (desktop OpenGL only; each pass then waits
+//                                            for the driver: for measuring, not for play)
+//   r.setPassTiming(on)                      stats().passCpuMs: the processor time of every
+//                                            thread (the driver's too) each pass took, the
+//                                            driver finishing before and after it (measuring
+//                                            only, as above)
 //   r.setOffscreenSamples(n)                 multisampling of offscreen frames (default 4)
 //   r.setGroundQuery(q)                      where blob shadows land (engine/render/
 //                                            ground_query.hpp); the front end answers from its
@@ -59,6 +66,27 @@ namespace ef::gl {
 
 class FontAtlas;
 
+// Fragments that passed the depth test, by the pass that drew them.
+struct SampleCounts {
+  long long meshes = 0;    // opaque meshes
+  long long outlines = 0;  // outline shells
+  long long sky = 0;
+  long long shadows = 0;  // blob shadows
+  long long blended = 0;  // transparent and additive meshes
+  long long sprites = 0;  // glows and particles
+  long long ui = 0;       // screen and world canvases
+  // Not shaded, only written to the depth buffer: the screen UI's opaque quads, so that the
+  // world under them is turned away (not in the total).
+  long long depthOnly = 0;
+  [[nodiscard]] long long total() const { return meshes + outlines + sky + shadows + blended + sprites + ui; }
+};
+
+// Processor milliseconds each pass took (setPassTiming), by the same passes.
+struct PassTimes {
+  double meshes = 0, outlines = 0, sky = 0, shadows = 0, blended = 0, sprites = 0, ui = 0;
+  [[nodiscard]] double total() const { return meshes + outlines + sky + shadows + blended + sprites + ui; }
+};
+
 struct RenderStats {
   int drawCalls = 0;
   int cameras = 0;
@@ -67,7 +95,10 @@ struct RenderStats {
   int particles = 0;
   int uiQuads = 0;
   bool reused = false;          // the frame was put together from a kept still layer
+  bool sky = false;             // the sky was drawn (not left out as hidden, or looked away from)
   long long redrawnPixels = 0;  // of a reused frame: the pixels put together again
+  SampleCounts samples;         // with setSampleCounting(true)
+  PassTimes passCpuMs;          // with setPassTiming(true)
 };
 
 // Whether a GL_RENDERER string names a driver that rasterizes on the processor.
@@ -97,6 +128,8 @@ class GlRenderer {
   void setWorldSamples(int samples);
   [[nodiscard]] int worldSamples() const;
   void setFrameReuse(bool on);
+  void setSampleCounting(bool on);
+  void setPassTiming(bool on);
   [[nodiscard]] bool softwareDriver() const;
   FontAtlas& fonts();
 

@@ -42,70 +42,119 @@ std::string meshVariantDefines(const MeshVariant& v) {
          "\n#define TONEMAP " + std::to_string(v.tonemap ? 1 : 0) + "\n#define PATTERN_PERIOD " + period + "\n";
 }
 
-bool ProgramSet::buildFixed(std::string& error) {
+void ProgramSet::startFixed() {
   using namespace shaders;
-  bool ok = true;
-  auto check = [&](ShaderProgram& p, bool built) {
-    if (!built && ok) error = p.error();
-    ok = ok && built;
-  };
-  for (int k = 0; k < kUiPrograms && ok; ++k) {
+  for (int k = 0; k < kUiPrograms; ++k) {
     int kind = k == kUiFlat ? 3 : k % kUiRadial;
     bool radial = k >= kUiRadial && k != kUiFlat;
     std::string define = "#define UI_KIND " + std::to_string(kind) + "\n#define RADIAL " +
                          std::to_string(radial ? 1 : 0) + "\n" + uiShapeDefines();
-    check(ui[k], ui[k].build("ui " + std::to_string(k), {define.c_str(), kUiVertex}, {define.c_str(), kUiFragment}));
+    ui[k].start("ui " + std::to_string(k), {define.c_str(), kUiVertex}, {define.c_str(), kUiFragment});
+    ui[k].setSampler("uAtlas", kind == 2 ? kGlyphAtlasUnit : kIconAtlasUnit);
   }
-  if (ok) check(hull, hull.build("outline", {kHullVertex}, {kHullFragment}));
-  std::string cloudTile = "#define CLOUD_TILE_INV " + std::to_string(1.0 / kCloudTile.period) + "\n";
-  if (ok) check(sky, sky.build("sky", {kSkyVertex}, {cloudTile.c_str(), "#define SUN 0\n", kCommon, kSkyFragment}));
-  if (ok)
-    check(skySun,
-          skySun.build("sky and sun", {kSkyVertex}, {cloudTile.c_str(), "#define SUN 1\n", kCommon, kSkyFragment}));
-  if (ok) check(blob, blob.build("blob", {kBlobVertex}, {kBlobFragment}));
-  if (ok) check(sprite, sprite.build("sprite", {kSpriteVertex}, {kSpriteFragment}));
-  if (ok) check(patternBake, patternBake.build("texture bake", {kPatternBakeVertex}, {kCommon, kPatternBakeFragment}));
-  return ok;
+  blob.start("blob", {kFrameBlock, kBlobVertex}, {kFrameBlock, kBlobFragment});
+  sprite.start("sprite", {kFrameBlock, kSpriteVertex}, {kFrameBlock, kSpriteFragment});
+  patternBake.start("texture bake", {kPatternBakeVertex}, {kCommon, kPatternBakeFragment});
+  scale.start("scale", {kScaleVertex}, {kScaleFragment});  // uPicture: unit 0
 }
 
-std::vector<bool> ProgramSet::buildIconBake(const std::vector<sprites::Icon>& icons) {
+void ProgramSet::prepareOutline() {
+  if (outlineStarted_) return;
+  outlineStarted_ = true;
+  hull.start("outline", {shaders::kFrameBlock, shaders::kHullVertex}, {shaders::kFrameBlock, shaders::kHullFragment});
+}
+
+void ProgramSet::prepareSky() {
   using namespace shaders;
-  std::vector<bool> leftOut(icons.size(), false);
+  if (skyStarted_) return;
+  skyStarted_ = true;
+  std::string cloudTile = "#define CLOUD_TILE_INV " + std::to_string(1.0 / kCloudTile.period) + "\n";
+  sky.start("sky", {kSkyVertex}, {cloudTile.c_str(), "#define SUN 0\n", kCommon, kFrameBlock, kSkyFragment});
+  skySun.start("sky and sun", {kSkyVertex}, {cloudTile.c_str(), "#define SUN 1\n", kCommon, kFrameBlock, kSkyFragment});
+  for (ShaderProgram* p : {&sky, &skySun}) {
+    p->setSampler("uClouds", kCloudsUnit);
+    p->setSampler("uHills", kHillsUnit);
+  }
+}
+
+bool ProgramSet::buildFixed(std::string& error) {
+  startFixed();
+  prepareOutline();
+  prepareSky();
+  for (ShaderProgram* p : fixed())
+    if (!p->finish()) {
+      error = p->error();
+      return false;
+    }
+  return true;
+}
+
+std::vector<ShaderProgram*> ProgramSet::fixed() {
+  std::vector<ShaderProgram*> out = {&hull, &sky, &skySun, &blob, &sprite, &patternBake, &scale};
+  for (ShaderProgram& p : ui) out.push_back(&p);
+  return out;
+}
+
+namespace {
+
+void startIconBuild(ShaderProgram& p, const std::string& name, const std::vector<sprites::Icon>& icons,
+                    const std::vector<bool>& without) {
+  using namespace shaders;
   const std::string vertexDefines = "#define UI_KIND 2\n" + uiShapeDefines();
-  auto build = [&](ShaderProgram& p, const std::string& name, const std::vector<bool>& without) {
-    std::string library = iconLibrary(icons, without);
-    return p.build(name, {vertexDefines.c_str(), kUiVertex}, {kSdfLibrary, library.c_str(), kIconBakeFragment});
-  };
-  if (build(iconBake, "icon atlas", leftOut)) return leftOut;
+  std::string library = iconLibrary(icons, without);
+  p.start(name, {vertexDefines.c_str(), kUiVertex}, {kSdfLibrary, library.c_str(), kIconBakeFragment});
+}
+
+}  // namespace
+
+void ProgramSet::startIconBake(const std::vector<sprites::Icon>& icons) {
+  iconBakeIcons_ = icons;
+  startIconBuild(iconBake, "icon atlas", icons, std::vector<bool>(icons.size(), false));
+}
+
+std::vector<bool> ProgramSet::finishIconBake() {
+  const std::vector<sprites::Icon>& icons = iconBakeIcons_;
+  std::vector<bool> leftOut(icons.size(), false);
+  if (iconBake.finish()) return leftOut;
   // One shape that does not compile must not take every icon with it: each is tried alone, and
   // those that fail are left out (they draw as nothing).
+  std::vector<ShaderProgram> probes(icons.size());
   for (size_t i = 0; i < icons.size(); ++i) {
     std::vector<bool> alone(icons.size(), true);
     alone[i] = false;
-    ShaderProgram probe;
-    if (!build(probe, "icon '" + icons[i].name + "'", alone)) leftOut[i] = true;
+    startIconBuild(probes[i], "icon '" + icons[i].name + "'", icons, alone);
   }
-  if (!build(iconBake, "icon atlas", leftOut)) std::fill(leftOut.begin(), leftOut.end(), true);
+  for (size_t i = 0; i < icons.size(); ++i) leftOut[i] = !probes[i].finish();
+  startIconBuild(iconBake, "icon atlas", icons, leftOut);
+  if (!iconBake.finish()) std::fill(leftOut.begin(), leftOut.end(), true);
   for (size_t i = 0; i < icons.size(); ++i)
     if (leftOut[i]) log::error("RENDER", "icon '", icons[i].name, "' left out: its shape does not compile");
   return leftOut;
 }
 
+std::vector<bool> ProgramSet::buildIconBake(const std::vector<sprites::Icon>& icons) {
+  startIconBake(icons);
+  return finishIconBake();
+}
+
 ShaderProgram& ProgramSet::variant(MeshVariant v) {
   v.kind = std::clamp(v.kind, 0, kTextureKinds - 1);
   v.points = std::clamp(v.points, 0, shaders::kMaxPointLights);
-  int key = (((v.kind * 2 + (v.shiny ? 1 : 0)) * (shaders::kMaxPointLights + 1) + v.points) * 2 + (v.fog ? 1 : 0)) * 2 +
-            (v.tonemap ? 1 : 0);
+  int key = meshKey(v);
   auto& slot = meshes_[key];
   if (!slot) slot = std::make_unique<Variant>();
   if (!slot->tried) {
     slot->tried = true;  // a variant that fails to build is reported once, then skipped
     std::string defines = meshVariantDefines(v);
-    slot->program.build("mesh " + std::to_string(key), {defines.c_str(), shaders::kCommon, shaders::kMeshVertex},
-                        {defines.c_str(), shaders::kCommon, shaders::kMeshFragment});
+    using namespace shaders;
+    slot->program.start("mesh " + std::to_string(key), {defines.c_str(), kCommon, kFrameBlock, kMeshVertex},
+                        {defines.c_str(), kCommon, kFrameBlock, kMeshFragment});
+    slot->program.setSampler("uPattern", kPatternUnit + v.kind);
   }
   return slot->program;
 }
+
+void ProgramSet::prepare(const MeshVariant& v) { (void)variant(v); }
 
 ShaderProgram* ProgramSet::mesh(const MeshVariant& v) {
   ShaderProgram& p = variant(v);
@@ -113,7 +162,10 @@ ShaderProgram* ProgramSet::mesh(const MeshVariant& v) {
 }
 
 bool ProgramSet::buildAll(std::string& error) {
-  if (!buildFixed(error)) return false;
+  startFixed();
+  prepareOutline();
+  prepareSky();
+  std::vector<MeshVariant> all;
   // Every texture kind with and without the highlight, and every lamp count, fog and roll-off
   // setting on each of those at least once: each block of the body compiles in every company
   // it can meet, without building all 440 combinations.
@@ -122,13 +174,22 @@ bool ProgramSet::buildAll(std::string& error) {
       for (int points = 0; points <= shaders::kMaxPointLights; ++points)
         for (int flags = 0; flags < 4; ++flags) {
           if (points != 0 && points != shaders::kMaxPointLights && flags != 3) continue;
-          MeshVariant v{kind, shiny != 0, points, (flags & 1) != 0, (flags & 2) != 0};
-          ShaderProgram& p = variant(v);
-          if (!p.ok()) {
-            error = meshVariantDefines(v) + p.error();
-            return false;
-          }
+          all.push_back({kind, shiny != 0, points, (flags & 1) != 0, (flags & 2) != 0});
+          prepare(all.back());
         }
+  // Started together, checked once all are under way.
+  for (ShaderProgram* p : fixed())
+    if (!p->finish()) {
+      error = p->error();
+      return false;
+    }
+  for (const MeshVariant& v : all) {
+    ShaderProgram& p = variant(v);
+    if (!p.ok()) {
+      error = meshVariantDefines(v) + p.error();
+      return false;
+    }
+  }
   return true;
 }
 

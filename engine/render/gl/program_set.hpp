@@ -1,17 +1,23 @@
 #pragma once
-// ProgramSet: every GL program the renderer draws with. The fixed ones are built up front; the
+// ProgramSet: every GL program the renderer draws with. The fixed ones are started up front; the
 // mesh programs come in compiled variants (texture kind, shiny, number of point lights) and
-// are built the first time a frame needs one, so start-up compiles only a handful.
+// are started once a frame needs one, so start-up compiles only a handful. Programs started
+// together build side by side (ShaderProgram::start); each is waited for when first used.
 //
-//   ProgramSet p;  p.buildFixed(error)    outline, sky, blob, sprite, UI and texture bakes
-//   p.buildIconBake(icons)                the icon atlas's bake from the icons' shapes; which
-//                                         icons it had to leave out (their shapes do not compile)
+//   ProgramSet p;  p.startFixed()         UI, blob, sprite and texture bake
+//   p.prepareOutline(), p.prepareSky()    the outline shell's and the sky's, once a frame needs them
+//   p.buildFixed(error)                   all of those, waited for and checked
+//   p.startIconBake(icons) / finishIconBake()   the icon atlas's bake from the icons' shapes;
+//                                         which icons it had to leave out (their shapes do not
+//                                         compile); buildIconBake(icons) does both
+//   p.prepare(v)                          starts the mesh variant's build if it is new
 //   p.mesh(v)                             the mesh variant (built now if new); null on failure
 //   p.buildAll(error)                     every variant at once (shader checks in tests)
 //   meshVariantDefines(v)                 the #define lines in front of the mesh bodies
 //   uiShapeDefines()                      SHAPE_ROUNDED ... in front of the UI bodies
 //   iconLibrary(icons, leaveOut)          icon(cell, q, px) made of the icons' shapes
 //   MeshVariant{kind, shiny, points, fog, tonemap}, kTextureKinds, kMaxPointLights
+//   meshKey(v) / meshVariant(key)         a variant as one number (draws are grouped by it)
 
 #include <memory>
 #include <string>
@@ -27,6 +33,14 @@ namespace ef::gl {
 
 inline constexpr int kTextureKinds = 11;  // none + knownTextureKinds()
 
+// Texture units. Unit 0 is for uploads and passing work; each of the others holds one texture
+// for good, and the programs' samplers are pointed at them once, when they are built.
+inline constexpr int kPatternUnit = 0;  // + the texture kind (1 to 10)
+inline constexpr int kCloudsUnit = 11;
+inline constexpr int kHillsUnit = 12;
+inline constexpr int kIconAtlasUnit = 13;
+inline constexpr int kGlyphAtlasUnit = 14;
+
 // What a mesh program computes: the texture kind (0 none), the specular highlight, how many
 // lamps, the distance fog and the highlight roll-off.
 struct MeshVariant {
@@ -37,22 +51,46 @@ struct MeshVariant {
   bool tonemap = true;
 };
 
+[[nodiscard]] constexpr int meshKey(const MeshVariant& v) {
+  return (((v.kind * 2 + (v.shiny ? 1 : 0)) * (shaders::kMaxPointLights + 1) + v.points) * 2 + (v.fog ? 1 : 0)) * 2 +
+         (v.tonemap ? 1 : 0);
+}
+[[nodiscard]] constexpr MeshVariant meshVariant(int key) {
+  MeshVariant v;
+  v.tonemap = key % 2 != 0;
+  v.fog = (key / 2) % 2 != 0;
+  v.points = (key / 4) % (shaders::kMaxPointLights + 1);
+  v.shiny = (key / 4 / (shaders::kMaxPointLights + 1)) % 2 != 0;
+  v.kind = key / 4 / (shaders::kMaxPointLights + 1) / 2;
+  return v;
+}
+
 [[nodiscard]] std::string meshVariantDefines(const MeshVariant& v);
 [[nodiscard]] std::string uiShapeDefines();
 [[nodiscard]] std::string iconLibrary(const std::vector<sprites::Icon>& icons, const std::vector<bool>& leaveOut);
 
 class ProgramSet {
  public:
+  void startFixed();
+  void prepareOutline();
+  void prepareSky();
   bool buildFixed(std::string& error);
+  void startIconBake(const std::vector<sprites::Icon>& icons);
+  std::vector<bool> finishIconBake();
   std::vector<bool> buildIconBake(const std::vector<sprites::Icon>& icons);
+  void prepare(const MeshVariant& v);
   [[nodiscard]] ShaderProgram* mesh(const MeshVariant& v);
   bool buildAll(std::string& error);
 
   ShaderProgram hull, sky, skySun, blob, sprite, iconBake, patternBake;  // skySun: with the sun's disc and glow
+  ShaderProgram scale;                                                   // the 3D picture scaled up
   ShaderProgram ui[kUiPrograms];
 
  private:
   ShaderProgram& variant(MeshVariant v);
+  std::vector<ShaderProgram*> fixed();
+  std::vector<sprites::Icon> iconBakeIcons_;  // the icons of the bake started last
+  bool outlineStarted_ = false, skyStarted_ = false;
   struct Variant {
     ShaderProgram program;
     bool tried = false;

@@ -6,7 +6,9 @@
 //
 //   RenderScale rs;  rs.setBudget(1.0 / 60.0)
 //   rs.frameDrawn(seconds)    once a frame; true when scale() changed
-//   rs.scale()                1, 0.85, 0.7, 0.6 or 0.5 of the framebuffer's width and height
+//   rs.scale()                1, 0.85, 0.7, 0.6, 0.5, 0.42 or 0.35 of the framebuffer's width and
+//                             height (the last ones for a phone of many pixels drawn on the
+//                             processor, which needs them to keep up)
 //   rs.reset()                back to full resolution (a new window size, a new scene)
 //
 // Down: most of the last kWindow frames took over the budget. Up: every one of them would still
@@ -22,7 +24,7 @@ namespace ef::gl {
 
 class RenderScale {
  public:
-  static constexpr std::array<float, 5> kSteps = {1.0f, 0.85f, 0.7f, 0.6f, 0.5f};
+  static constexpr std::array<float, 7> kSteps = {1.0f, 0.85f, 0.7f, 0.6f, 0.5f, 0.42f, 0.35f};
   static constexpr int kWindow = 20;          // frames looked at before a step
   static constexpr int kFirstProbe = 180;     // frames at a reduced scale before trying a step up
   static constexpr int kLongestProbe = 1800;  // the wait between tries grows to this

@@ -22,6 +22,31 @@ uint64_t meshHash(const Mesh& m) {
 
 }  // namespace
 
+namespace {
+
+// A vertex array over the mesh's vertices and indices, its instance stream not yet pointed.
+GLuint meshVao(const GpuMesh& g) {
+  GLuint vao = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(6 * sizeof(float)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  for (int i = 0; i < kInstanceVec4s; ++i) {
+    glEnableVertexAttribArray(GLuint(3 + i));
+    glVertexAttribDivisor(GLuint(3 + i), 1);
+  }
+  glBindVertexArray(0);
+  return vao;
+}
+
+}  // namespace
+
 GpuMesh GlRenderer::Impl::makeMesh(const Mesh& m) {
   GpuMesh g;
   std::vector<float> verts;
@@ -37,34 +62,39 @@ GpuMesh GlRenderer::Impl::makeMesh(const Mesh& m) {
   for (uint32_t i : m.indices)
     if (i < m.positions.size()) idx.push_back(i);
   idx.resize(idx.size() - idx.size() % 3);
-  glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
   glGenBuffers(1, &g.ebo);
-  glBindVertexArray(g.vao);
+  glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), offsetPtr(6 * sizeof(float)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  g.vao = meshVao(g);
+  glBindVertexArray(g.vao);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
-  for (int i = 0; i < kInstanceVec4s; ++i) {
-    glEnableVertexAttribArray(GLuint(3 + i));
-    glVertexAttribDivisor(GLuint(3 + i), 1);
-  }
   glBindVertexArray(0);
+  g.slots.push_back({g.vao});
   g.indexCount = GLsizei(idx.size());
   return g;
 }
 
 void GlRenderer::Impl::freeMesh(GpuMesh& g) {
-  if (g.vao) glDeleteVertexArrays(1, &g.vao);
+  for (const GpuMesh::Slot& s : g.slots) glDeleteVertexArrays(1, &s.vao);
   if (g.vbo) glDeleteBuffers(1, &g.vbo);
   if (g.ebo) glDeleteBuffers(1, &g.ebo);
   g = GpuMesh{};
+}
+
+void GlRenderer::Impl::bindInstanced(GpuMesh& g, GLuint buffer, size_t first) {
+  if (g.slotsPass != meshPass) {
+    g.slotsPass = meshPass;
+    g.slotsUsed = 0;
+  }
+  if (g.slotsUsed == g.slots.size()) g.slots.push_back({meshVao(g)});
+  GpuMesh::Slot& s = g.slots[g.slotsUsed++];
+  glBindVertexArray(s.vao);
+  if (s.buffer == buffer && s.first == first) return;
+  pointInstances(buffer, first);
+  s.buffer = buffer;
+  s.first = first;
 }
 
 GpuMesh* GlRenderer::Impl::meshFor(const MeshRenderer& r) {
@@ -108,6 +138,36 @@ void GlRenderer::Impl::ensureQuadIndices(size_t quads) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
   quadCapacity = cap;
+}
+
+const std::array<Vec2, kOctagonCorners>& octagon() {
+  static const std::array<Vec2, kOctagonCorners> corners = [] {
+    std::array<Vec2, kOctagonCorners> c{};
+    float out = 1.0f / std::cos(kPi / 8.0f);  // the corners' distance: each side touches the circle
+    for (int i = 0; i < kOctagonCorners; ++i) {
+      float a = (2.0f * float(i) + 1.0f) * kPi / 8.0f;
+      c[size_t(i)] = Vec2(std::cos(a), std::sin(a)) * out;
+    }
+    return c;
+  }();
+  return corners;
+}
+
+void GlRenderer::Impl::ensureOctagonIndices(size_t octagons) {
+  if (octagons <= octagonCapacity) return;
+  size_t cap = std::max<size_t>(octagonCapacity * 2, 256);
+  while (cap < octagons) cap *= 2;
+  std::vector<uint32_t> idx;
+  idx.reserve(cap * kOctagonIndices);
+  for (size_t o = 0; o < cap; ++o) {
+    uint32_t b = uint32_t(o * kOctagonCorners);
+    for (uint32_t k = 1; k + 1 < uint32_t(kOctagonCorners); ++k) idx.insert(idx.end(), {b, b + k, b + k + 1});
+  }
+  glBindVertexArray(emptyVao);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, octagonEbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  octagonCapacity = cap;
 }
 
 void GlRenderer::Impl::pointInstances(GLuint buffer, size_t first) {

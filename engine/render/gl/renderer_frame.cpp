@@ -52,9 +52,9 @@ bool drawsTheSame(const UiVertex& a, const UiVertex& b) {
       if (std::abs(x[i] - y[i]) > tol) return false;
     return true;
   };
-  return std::memcmp(a.color, b.color, sizeof a.color) == 0 && near(a.pos, b.pos, 3, 0.02f) &&
-         near(a.local, b.local, 2, 0.02f) && near(a.half, b.half, 2, 0.02f) && near(a.shape, b.shape, 4, 1e-4f) &&
-         near(a.uv, b.uv, 2, 1e-6f);
+  return std::memcmp(a.color, b.color, sizeof a.color) == 0 && std::memcmp(a.veil, b.veil, sizeof a.veil) == 0 &&
+         near(a.pos, b.pos, 3, 0.02f) && near(a.local, b.local, 2, 0.02f) && near(a.half, b.half, 2, 0.02f) &&
+         near(a.shape, b.shape, 4, 1e-4f) && near(a.uv, b.uv, 2, 1e-6f);
 }
 
 // The quads of `now` that differ from `before` (same layout assumed), where they are and were.
@@ -235,6 +235,7 @@ DirtyRegion GlRenderer::Impl::changedSince(RenderWorld* rw, Camera& cam, int fbw
   scene = fnvOf(light.pointCount, scene);
   scene = fnvOf(light.fog, scene);
   scene = fnvOf(light.fogColor, scene);
+  scene = fnvOf(uiScreen.worldVeil(), scene);
   if (rw && rw->settings().skybox) {
     const Material& m = *rw->settings().skybox;
     scene = fnvOf(m.getFloat("_Rotation", 0.0f), scene);
@@ -245,7 +246,7 @@ DirtyRegion GlRenderer::Impl::changedSince(RenderWorld* rw, Camera& cam, int fbw
   scene = fnv(uiWorld.vertices().data(), uiWorld.vertices().size() * sizeof(UiVertex), scene);
   bool drifts = false;
   for (const std::vector<MeshDraw>* list : {&opaque, &blended})
-    for (const MeshDraw& d : *list) drifts = drifts || d.kind / 16 == 10;
+    for (const MeshDraw& d : *list) drifts = drifts || d.variant.kind == 10;
   if (drifts) scene = fnvOf(time, scene);
   bool same = reuse.haveLast && reuse.scene == scene;
   reuse.scene = scene;
@@ -261,7 +262,7 @@ DirtyRegion GlRenderer::Impl::changedSince(RenderWorld* rw, Camera& cam, int fbw
       uint64_t key = fnvOf(d.part, fnvOf(d.source, 1469598103934665603ull));
       uint64_t h = fnvOf(d.mesh, 1469598103934665603ull);
       h = fnvOf(d.mesh->hash, h);
-      h = fnvOf(d.kind, h);
+      h = fnvOf(d.key, h);
       h = fnvOf(d.flipped, h);
       h = fnvOf(d.pass, h);
       h = fnv(&d.inst, sizeof d.inst, h);
@@ -289,10 +290,10 @@ DirtyRegion GlRenderer::Impl::changedSince(RenderWorld* rw, Camera& cam, int fbw
     Vec3 r(glowRadius[i]);
     sprites.emplace_back(h, footprint(viewProj, glows[i].first - r, glows[i].first + r, 2, fbw, fbh));
   }
-  for (size_t q = 0; q + 4 <= blobVerts.size(); q += 4) {
-    uint64_t h = fnv(&blobVerts[q], 4 * sizeof(BlobVertex), 1469598103934665603ull);
+  for (size_t q = 0; q + kOctagonCorners <= blobVerts.size(); q += kOctagonCorners) {
+    uint64_t h = fnv(&blobVerts[q], kOctagonCorners * sizeof(BlobVertex), 1469598103934665603ull);
     Vec3 lo(1e30f), hi(-1e30f);
-    for (size_t i = q; i < q + 4; ++i) {
+    for (size_t i = q; i < q + kOctagonCorners; ++i) {
       Vec3 p(blobVerts[i].pos[0], blobVerts[i].pos[1], blobVerts[i].pos[2]);
       lo = glm::min(lo, p);
       hi = glm::max(hi, p);
@@ -379,19 +380,44 @@ void GlRenderer::Impl::drawFrame(GLuint dest, int fbw, int fbh, RenderWorld* rw,
       glViewport(0, 0, ww, wh);
       drawCameras(rw, cams, fbh);
       PixelRect src{0, 0, ww, wh};
-      GLuint from = worldTarget.fbo;
-      if (worldSamples > 0 && (ww != fbw || wh != fbh)) {
-        // A multisampled picture resolves at its own size before it is scaled.
-        if (!worldResolve.matches(ww, wh, 0)) makeTarget(worldResolve, ww, wh, 0);
-        blit(worldTarget.fbo, worldResolve.fbo, src, src, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        from = worldResolve.fbo;
+      if (ww == fbw && wh == fbh) {
+        // Multisampled at full size: resolved straight into the framebuffer.
+        blit(worldTarget.fbo, dest, src, whole, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, dest);
+      } else {
+        const Target* picture = &worldTarget;
+        if (worldSamples > 0) {
+          // A multisampled picture resolves at its own size before it is scaled.
+          if (!worldResolve.matches(ww, wh, 0)) makeTarget(worldResolve, ww, wh, 0);
+          blit(worldTarget.fbo, worldResolve.fbo, src, src, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+          picture = &worldResolve;
+        }
+        // Scaled up by a draw rather than a blit: a browser refuses blits into its multisampled
+        // page, and a software driver filters faster in a shader.
+        glBindFramebuffer(GL_FRAMEBUFFER, dest);
+        glViewport(0, 0, fbw, fbh);
+        drawScaled(*picture);
       }
-      blit(from, dest, src, whole, GL_COLOR_BUFFER_BIT, (ww == fbw && wh == fbh) ? GL_NEAREST : GL_LINEAR);
-      glBindFramebuffer(GL_FRAMEBUFFER, dest);
       glViewport(0, 0, fbw, fbh);
     }
   }
   drawUi(uiScreen, ortho, false);
+}
+
+void GlRenderer::Impl::drawScaled(const Target& picture) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, picture.color);
+  programs.scale.use();
+  glBindVertexArray(emptyVao);
+  draw(GL_TRIANGLES, 3, 0, 0, 1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
 }
 
 bool GlRenderer::Impl::tryReuse(GLuint dest, int fbw, int fbh, RenderWorld* rw, Camera& cam) {

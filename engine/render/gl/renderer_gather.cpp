@@ -71,12 +71,10 @@ void fillInstance(Instance& in, const Mat4& model, const Material* m) {
   }
 }
 
-// Texture kind * 2 + shiny: metal and polished surfaces get the per-pixel highlight program.
-int meshProgramIndex(const Instance& in) {
-  int kind = int(in.tex[0]);
+// Metals get the per-pixel highlight and reflections (the metal texture makes any surface one).
+bool shinyOf(const Instance& in) {
   bool lit = in.tex[3] > 0.5f;
-  bool shiny = lit && (kind == 3 || in.surface[2] >= 0.3f || in.surface[3] >= 0.45f);
-  return kind * 2 + (shiny ? 1 : 0);
+  return lit && (int(in.tex[0]) == 3 || in.surface[2] >= 0.3f);
 }
 
 // The most a texture kind multiplies the albedo by (see kPatternBakeFragment), a little over.
@@ -102,8 +100,9 @@ void GlRenderer::Impl::gatherLighting(RenderWorld* rw) {
         l.lightColor = c;
       } else if (l.pointCount < shaders::kMaxPointLights) {
         Vec3 p = lt->transform().position();
-        l.pointPos[l.pointCount] = Vec4(p, std::max(lt->range, 0.01f));
-        l.pointColor[l.pointCount] = Vec4(c, 0);
+        float range = std::max(lt->range, 0.01f);
+        l.pointPos[l.pointCount] = Vec4(p, range);
+        l.pointColor[l.pointCount] = Vec4(c, 1.0f / range);
         ++l.pointCount;
       }
     }
@@ -145,26 +144,26 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
   Camera* mainCam = Camera::main(world);
   flagsCamera = mainCam;
   Vec3 eye = mainCam ? mainCam->transform().position() : Vec3(0);
-  // What can reach a draw's pixels: a lamp whose range touches it, fog once it reaches past the
-  // fog's start, and highlights bright enough to roll off (the roll-off leaves values up to 0.8
-  // as they are).
+  // What can reach a draw's pixels: the lamps whose range touches it, fog once it reaches past
+  // the fog's start, and highlights bright enough to roll off (the roll-off leaves values up to
+  // 0.8 as they are).
   Vec3 brightest = glm::max(light.ambSky, light.ambGround) + light.lightColor;
-  auto flagsFor = [&](const MeshDraw& d, bool outlined) {
-    int flags = 0;
+  auto variantFor = [&](MeshDraw& d, bool outlined) {
+    MeshVariant v;
     bool lit = d.inst.tex[3] > 0.5f;
-    bool lamps = false;
+    v.kind = std::clamp(int(d.inst.tex[0]), 0, kTextureKinds - 1);
+    v.shiny = shinyOf(d.inst);
     for (int i = 0; lit && i < light.pointCount; ++i)
-      if (glm::length(Vec3(light.pointPos[i]) - d.center) < light.pointPos[i].w + d.radius) lamps = true;
-    if (lamps) flags |= kLampsBit;
-    if (light.fog.z > 0.5f && (!mainCam || glm::length(d.center - eye) + d.radius > light.fog.x)) flags |= kFogBit;
-    int texKind = std::clamp(int(d.inst.tex[0]), 0, kTextureKinds - 1);
+      if (glm::length(Vec3(light.pointPos[i]) - d.center) < light.pointPos[i].w + d.radius)
+        d.inst.lamps[v.points++] = float(i);
+    v.fog = light.fog.z > 0.5f && (!mainCam || glm::length(d.center - eye) + d.radius > light.fog.x);
     Vec3 albedo = Vec3(d.inst.color[0], d.inst.color[1], d.inst.color[2]);
-    albedo = albedo * albedo * kPatternMax[texKind];
-    bool shiny = d.kind % 2 != 0;
-    bool bright = lamps || shiny || outlined || d.inst.emission[3] > 0.5f || texKind == 10 ||
+    albedo = albedo * albedo * kPatternMax[v.kind];
+    bool bright = v.points > 0 || v.shiny || outlined || d.inst.emission[3] > 0.5f || v.kind == 10 ||
                   glm::compMax(albedo * brightest) > 0.8f;
-    if (lit && bright) flags |= kRollOffBit;
-    return flags;
+    v.tonemap = lit && bright;
+    d.variant = v;
+    d.key = meshKey(v);
   };
 
   auto add = [&](const Renderer* source, int part, GpuMesh* gm, const Mat4& model, const Material* mat,
@@ -180,8 +179,7 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
     d.center = center;
     d.radius = radius;
     fillInstance(d.inst, model, mat);
-    d.kind = meshProgramIndex(d.inst);
-    d.kind = d.kind * 8 + flagsFor(d, outline != nullptr);
+    variantFor(d, outline != nullptr);
     if (outline) {
       Color oc = outline->color;
       d.inst.rim[0] = oc.r;
@@ -225,12 +223,21 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
   }
   stats.meshInstances = int(opaque.size() + blended.size());
 
-  // Opaque draws grouped by program, mesh and facing, so each group is one instanced call; in a
-  // group the nearest come first (seen from the main camera), so the depth test turns away the
-  // hidden parts of what lies behind before they are shaded.
-  for (MeshDraw& d : opaque) d.depth = glm::dot(d.center - eye, d.center - eye);
+  // What the depth test turns away is never shaded, so what is in front goes first (seen from
+  // the main camera). Objects small in the view are grouped by program, mesh and facing (each
+  // group one instanced call), the nearest first in a group; then the large ones (floors,
+  // walls, the ground, a track: what the small ones stand on or in front of), one by one, the
+  // one whose far side is nearest first (a track before the ground it lies on).
+  for (MeshDraw& d : opaque) {
+    d.depth = glm::dot(d.center - eye, d.center - eye);
+    float distance = std::sqrt(d.depth);
+    d.large = d.radius > 0.25f * distance;
+    d.farSide = distance + d.radius;
+  }
   std::stable_sort(opaque.begin(), opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
-    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.large != b.large) return b.large;
+    if (a.large && a.farSide != b.farSide) return a.farSide < b.farSide;
+    if (a.key != b.key) return a.key < b.key;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.flipped != b.flipped) return a.flipped < b.flipped;
     return a.depth < b.depth;
@@ -256,14 +263,13 @@ void GlRenderer::Impl::gather(World& world, RenderWorld* rw) {
     Vec3 tx = Vec3(1, 0, 0) - n * n.x;
     tx = glm::length(tx) > 1e-4f ? glm::normalize(tx) : Vec3(0, 0, 1);
     Vec3 tz = glm::normalize(glm::cross(tx, n));
-    const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (const auto& c : corner) {
-      Vec3 p = s.center + tx * (c[0] * s.halfSize.x) + tz * (c[1] * s.halfSize.y);
-      blobVerts.push_back({{p.x, p.y, p.z}, {c[0], c[1], s.darkness}});
+    for (const Vec2& c : octagon()) {
+      Vec3 p = s.center + tx * (c.x * s.halfSize.x) + tz * (c.y * s.halfSize.y);
+      blobVerts.push_back({{p.x, p.y, p.z}, {c.x, c.y, s.darkness}});
     }
   }
   if (!blobVerts.empty()) {
-    ensureQuadIndices(blobVerts.size() / 4);
+    ensureOctagonIndices(blobVerts.size() / kOctagonCorners);
     glBindBuffer(GL_ARRAY_BUFFER, blobVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(blobVerts.size() * sizeof(BlobVertex)), blobVerts.data(), GL_STREAM_DRAW);
   }

@@ -20,8 +20,10 @@
 //   renderer_offscreen.cpp  offscreen targets, read back and screenshots
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -68,9 +70,29 @@ struct Instance {
   float tex[4];      // kind, offset u, offset v, lit
   float surface[4];  // scale u, scale v, metallic, smoothness
   float rim[4];      // colour, strength (meshes) or width in pixels (outline shell)
+  float lamps[4];    // the lamps that reach it (indices into the frame's lamps)
 };
-static_assert(sizeof(Instance) == 36 * sizeof(float));
-constexpr int kInstanceVec4s = 9;
+static_assert(sizeof(Instance) == 40 * sizeof(float));
+constexpr int kInstanceVec4s = 10;
+
+// The frame's uniform block (kFrameBlock, std140: every member a vec4 or a mat4).
+struct FrameBlock {
+  float viewProj[16];
+  float camPos[4];      // w: game seconds
+  float camForward[4];  // w: world size of a pixel at unit depth
+  float lightDir[4];
+  float lightColor[4];
+  float ambSky[4];
+  float ambGround[4];
+  float envTop[4];
+  float envBottom[4];
+  float pointPos[4][4];
+  float pointColor[4][4];
+  float fog[4];
+  float fogColor[4];
+  float veil[4];  // the screen UI's full-screen layers: rgb, keep
+};
+static_assert(sizeof(FrameBlock) == (16 + 19 * 4) * sizeof(float));
 
 struct SpriteVertex {
   float pos[3];
@@ -83,35 +105,52 @@ struct BlobVertex {
   float uvAlpha[3];
 };
 
+// Round things (blob shadows, glows, particles) are drawn as octagons around their circle rather
+// than squares: a sixth fewer pixels to shade, none of them inside the circle lost.
+inline constexpr int kOctagonCorners = 8;
+inline constexpr int kOctagonIndices = 18;  // a fan of six triangles
+// The corners of the octagon around the unit circle (x, y), in order round it.
+[[nodiscard]] const std::array<Vec2, kOctagonCorners>& octagon();
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
   uint64_t hash = 0;
   uint64_t lastFrame = 0;
+  // One vertex array per run of instances drawn from this mesh in a camera's pass (the k-th
+  // run uses the k-th), each remembering where its instance stream points: a picture laid out
+  // as the last one sets no pointers at all.
+  struct Slot {
+    GLuint vao = 0;
+    GLuint buffer = 0;
+    size_t first = size_t(-1);
+  };
+  std::vector<Slot> slots;
+  size_t slotsUsed = 0;
+  uint64_t slotsPass = 0;
 };
 
 enum class Pass { Opaque, Transparent, Additive };
-
-// A mesh program key: (texture kind * 2 + shiny) * 8 plus what a draw's pixels need of the
-// lamps, the fog and the highlight roll-off.
-inline constexpr int kLampsBit = 1, kFogBit = 2, kRollOffBit = 4;
 
 struct MeshDraw {
   GpuMesh* mesh = nullptr;
   const void* source = nullptr;  // the renderer it comes from, and which of its parts
   int part = 0;
-  int kind = 0;      // the mesh program key (above)
+  int key = 0;  // meshKey() of the program variant its pixels need
+  MeshVariant variant;
   float radius = 0;  // of a sphere around it, from center
   bool flipped = false;
   Pass pass = Pass::Opaque;
   Vec3 center{0};
-  float depth = 0;  // squared distance from the main camera
+  float depth = 0;     // squared distance from the main camera
+  bool large = false;  // large in the main camera's view (drawn after the small ones)
+  float farSide = 0;   // distance from the main camera to the far side of its sphere
   Instance inst{};
 };
 
 struct SpriteRun {
-  size_t firstQuad = 0;
-  size_t quads = 0;
+  size_t first = 0;  // octagons
+  size_t count = 0;
   bool additive = false;
 };
 
@@ -185,13 +224,21 @@ struct GlRenderer::Impl {
   ShaderProgram& patternBake = programs.patternBake;
   ShaderProgram (&ui)[kUiPrograms] = programs.ui;
   GLuint iconAtlas = 0;
-  uint64_t iconsBaked = 0;  // sprites::iconsVersion() the atlas was drawn from
+  uint64_t iconsBaked = 0;    // sprites::iconsVersion() the atlas was drawn from
+  uint64_t iconsStarted = 0;  // ... and the one the bake program was started for
   GpuMesh primitives[7];
   std::unordered_map<const Mesh*, GpuMesh> custom;
 
   GLuint instanceVbo = 0, transparentVbo = 0;
+  GLuint frameUbo = 0;  // the frame's uniform block (FrameBlock), filled for each camera
+  // The textures that keep a unit of their own (program_set.hpp) are bound there again only
+  // after another renderer on the context bound its own, or this one made new ones.
+  uint64_t id = 0;
+  bool unitsStale = true;
   GLuint quadEbo = 0;
   size_t quadCapacity = 0;
+  GLuint octagonEbo = 0;  // the sprites' and blob shadows' octagons
+  size_t octagonCapacity = 0;
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
   GLuint blobVao = 0, blobVbo = 0;
@@ -242,6 +289,11 @@ struct GlRenderer::Impl {
   std::vector<std::pair<Vec3, Color>> glows;  // centre, colour and radius in alpha
   std::vector<float> glowRadius;
   UiBatch uiScreen, uiWorld;
+  struct UiUniforms {
+    Mat4 proj{1};
+    float atlasSize = 0;
+    bool valid = false;
+  } uiSent[kUiPrograms];  // what each UI program was last sent
   struct Lighting {
     Vec3 lightDir{0, 1, 0};
     Vec3 lightColor{0};
@@ -255,10 +307,47 @@ struct GlRenderer::Impl {
   } light;
   size_t opaqueBase = 0, hullBase = 0;
   float time = 0;                       // game seconds, for textures that drift
+  int frameW = 1, frameH = 1;           // the framebuffer being drawn, pixels
   const Camera* flagsCamera = nullptr;  // the camera the draws' fog was judged from
   bool fogEverywhere = false;           // drawing for another camera: fog on every draw
+  // Whether the sky showed at all, asked of the driver as it drew it and read a frame later
+  // (never waited for): a sky that everything in front hid is left out while the view holds
+  // still, and tried again now and then (a room's walls hide it for good; its full-screen pass
+  // would cost a software driver as much as a screen of shading, all of it turned away).
+  struct SkyWatch {
+    GLuint query = 0;
+    struct Seen {
+      Mat4 view{0};
+      const void* camera = nullptr;
+      const void* world = nullptr;
+      size_t opaqueDraws = 0;  // a scene that changed (loaded, an object come or gone) shows anew
+      bool operator==(const Seen& o) const = default;
+    };
+    bool pending = false;  // a question under way
+    Seen asked;            // what it was asked of
+    bool hidden = false;   // the last answer: nothing of it showed ...
+    Seen hiddenIn;         // ... there
+    int leftOut = 0;       // frames left out since that answer
+  } skyWatch;
+  static constexpr int kSkyRetry = 30;
   GLuint patterns[kTextureKinds] = {};  // the baked surface textures, made on first use
   GLuint cloudsTex = 0, hillsTex = 0;   // the sky's, made with its first frame
+
+  // Sample counting and pass timing (setSampleCounting, setPassTiming): each pass adds what
+  // it wrote, and the processor time it took, to its own figures.
+  bool countSamples = false;
+  bool timePasses = false;
+  GLuint sampleQuery = 0;
+  struct Counted {
+    Impl& m;
+    long long* into;
+    double* ms;
+    std::clock_t began = 0;
+    Counted(Impl& impl, long long& samples, double& cpuMs);
+    ~Counted();
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+  };
 
   bool init();
   void destroy();
@@ -267,7 +356,11 @@ struct GlRenderer::Impl {
   GpuMesh* meshFor(const MeshRenderer& r);
   GpuMesh* customMesh(const Mesh& m);  // uploaded on first use and whenever its content changes
   void ensureQuadIndices(size_t quads);
+  void ensureOctagonIndices(size_t octagons);
   void pointInstances(GLuint buffer, size_t first);
+  // Binds a vertex array of the mesh whose instance stream starts at `first` in `buffer`.
+  void bindInstanced(GpuMesh& mesh, GLuint buffer, size_t first);
+  uint64_t meshPass = 0;  // counts cameras drawn: each starts the meshes' slots over
   void draw(GLenum mode, GLsizei count, GLenum type, size_t indexOffset, GLsizei instances);
 
   void gather(World& world, RenderWorld* rw);
@@ -279,22 +372,28 @@ struct GlRenderer::Impl {
   // camera, the lights or the sky changed); records this frame for the next.
   DirtyRegion changedSince(RenderWorld* rw, Camera& cam, int fbw, int fbh);
   bool tryReuse(GLuint dest, int fbw, int fbh, RenderWorld* rw, Camera& cam);
+  // The 3D picture drawn at a lower resolution, filtered up over the bound framebuffer.
+  void drawScaled(const Target& picture);
   void freeReuse();
-  // Draws runs of one mesh (and, for meshes, one texture kind) as instanced calls; a null
-  // program means each run picks the mesh program of its texture kind.
-  void drawMeshes(const std::vector<MeshDraw>& list, size_t base, ShaderProgram* fixed, const Mat4& viewProj,
-                  const Vec3& eye);
-  bool useMeshProgram(int key, const Mat4& viewProj, const Vec3& eye);
+  // Draws runs of one mesh (and, for meshes, one program variant) as instanced calls; a null
+  // program means each run picks the mesh program of its variant.
+  void drawMeshes(const std::vector<MeshDraw>& list, size_t base, ShaderProgram* fixed);
+  ShaderProgram* useMeshProgram(int key);  // null when the variant cannot be built
+  void sendFrameBlock(const Camera& cam, const Mat4& viewProj, int fbh);
+  void bindFixedTextures();
   void bakePatterns(bool withSky);  // the textures this frame uses (the sky's too), baked if new
   void drawSky(RenderWorld* rw, const Mat4& view, const Mat4& proj);
-  void drawBlobs(const Mat4& viewProj);
-  void drawBlended(Camera& cam, const Mat4& viewProj);
+  void drawBlobs();
+  void drawBlended(Camera& cam);
   // Glows and particles; buildSprites also notes in movingRect where the particles are on a
   // w x h framebuffer.
   void buildSprites(RenderWorld* rw, Camera& cam, const Mat4& viewProj, int w, int h);
-  void drawBuiltSprites(const Mat4& viewProj);
+  void drawBuiltSprites();
   // Quads from `fromQuad` on (an opaque layer over the whole screen hides those before it).
   void drawUi(UiBatch& batch, const Mat4& proj, bool depthTest, size_t fromQuad = 0);
+  // The screen UI's opaque quads into the depth buffer, nearer than anything: the world under
+  // them is turned away by the depth test instead of shaded and painted over.
+  void drawOccluders();
   void syncAtlas();
   void bakeIcons();
   bool ensureTarget(int w, int h);

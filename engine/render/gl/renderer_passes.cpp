@@ -1,5 +1,7 @@
 // One camera's picture: opaque meshes, outline shells, the sky, blob shadows, blended meshes
 // back to front, glows and particles, world-space canvases.
+#include <cstring>
+
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/transform.hpp"
@@ -34,53 +36,57 @@ float highestViewElevation(const Mat4& view, const Mat4& proj) {
 
 }  // namespace
 
-bool GlRenderer::Impl::useMeshProgram(int key, const Mat4& viewProj, const Vec3& eye) {
-  MeshVariant v;
-  v.kind = std::clamp(key / 16, 0, kTextureKinds - 1);
-  v.shiny = (key / 8) % 2 != 0;
-  v.points = (key & kLampsBit) ? light.pointCount : 0;
-  v.fog = (key & kFogBit) || fogEverywhere;
-  v.tonemap = (key & kRollOffBit) != 0;
+ShaderProgram* GlRenderer::Impl::useMeshProgram(int key) {
+  MeshVariant v = meshVariant(key);
+  v.fog = v.fog || fogEverywhere;
   ShaderProgram* program = programs.mesh(v);
-  if (!program) return false;
-  ShaderProgram& mesh = *program;
-  mesh.use();
-  if (v.kind > 0) {
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, patterns[v.kind]);
-    glActiveTexture(GL_TEXTURE0);
-    glUniform1i(mesh.loc("uPattern"), 1);
-  }
-  glUniformMatrix4fv(mesh.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3fv(mesh.loc("uCamPos"), 1, glm::value_ptr(eye));
-  const Lighting& l = light;
-  glUniform3fv(mesh.loc("uLightDir"), 1, glm::value_ptr(l.lightDir));
-  glUniform3fv(mesh.loc("uLightColor"), 1, glm::value_ptr(l.lightColor));
-  glUniform3fv(mesh.loc("uAmbSky"), 1, glm::value_ptr(l.ambSky));
-  glUniform3fv(mesh.loc("uAmbGround"), 1, glm::value_ptr(l.ambGround));
-  glUniform3fv(mesh.loc("uEnvTop"), 1, glm::value_ptr(l.envTop));
-  glUniform3fv(mesh.loc("uEnvBottom"), 1, glm::value_ptr(l.envBottom));
-  glUniform4fv(mesh.loc("uPointPos[0]"), shaders::kMaxPointLights, glm::value_ptr(l.pointPos[0]));
-  glUniform4fv(mesh.loc("uPointColor[0]"), shaders::kMaxPointLights, glm::value_ptr(l.pointColor[0]));
-  glUniform4fv(mesh.loc("uFog"), 1, glm::value_ptr(l.fog));
-  glUniform3fv(mesh.loc("uFogColor"), 1, glm::value_ptr(l.fogColor));
-  glUniform1f(mesh.loc("uTime"), time);
-  return true;
+  if (program) program->use();  // the camera and lights are in the frame's block, the texture on its unit
+  return program;
 }
 
-void GlRenderer::Impl::drawMeshes(const std::vector<MeshDraw>& list, size_t base, ShaderProgram* fixed,
-                                  const Mat4& viewProj, const Vec3& eye) {
+void GlRenderer::Impl::sendFrameBlock(const Camera& cam, const Mat4& viewProj, int fbh) {
+  FrameBlock b{};
+  auto put = [](float* out, const Vec3& v, float w) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+    out[3] = w;
+  };
+  std::memcpy(b.viewProj, glm::value_ptr(viewProj), sizeof b.viewProj);
+  float tanHalf = std::tan(std::clamp(cam.fieldOfView, 0.01f, 179.0f) * 0.5f * kDeg2Rad);
+  put(b.camPos, cam.transform().position(), time);
+  put(b.camForward, cam.transform().forward(), 2.0f * tanHalf / float(std::max(1, fbh)));
+  const Lighting& l = light;
+  put(b.lightDir, l.lightDir, 0);
+  put(b.lightColor, l.lightColor, 0);
+  put(b.ambSky, l.ambSky, 0);
+  put(b.ambGround, l.ambGround, 0);
+  put(b.envTop, l.envTop, 0);
+  put(b.envBottom, l.envBottom, 0);
+  for (int i = 0; i < shaders::kMaxPointLights; ++i) {
+    std::memcpy(b.pointPos[i], glm::value_ptr(l.pointPos[i]), sizeof b.pointPos[i]);
+    std::memcpy(b.pointColor[i], glm::value_ptr(l.pointColor[i]), sizeof b.pointColor[i]);
+  }
+  std::memcpy(b.fog, glm::value_ptr(l.fog), sizeof b.fog);
+  put(b.fogColor, l.fogColor, 0);
+  std::memcpy(b.veil, glm::value_ptr(uiScreen.worldVeil()), sizeof b.veil);
+  glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof b, &b, GL_STREAM_DRAW);
+  glBindBufferBase(GL_UNIFORM_BUFFER, shaders::kFrameBinding, frameUbo);
+}
+
+void GlRenderer::Impl::drawMeshes(const std::vector<MeshDraw>& list, size_t base, ShaderProgram* fixed) {
   int current = -1;
   bool usable = true;
   size_t i = 0;
   while (i < list.size()) {
     size_t j = i + 1;
     while (j < list.size() && list[j].mesh == list[i].mesh && list[j].flipped == list[i].flipped &&
-           (fixed || list[j].kind == list[i].kind))
+           (fixed || list[j].key == list[i].key))
       ++j;
-    if (!fixed && list[i].kind != current) {
-      current = list[i].kind;
-      usable = useMeshProgram(current, viewProj, eye);
+    if (!fixed && list[i].key != current) {
+      current = list[i].key;
+      usable = useMeshProgram(current) != nullptr;
     }
     if (!usable) {
       i = j;
@@ -88,8 +94,7 @@ void GlRenderer::Impl::drawMeshes(const std::vector<MeshDraw>& list, size_t base
     }
     GpuMesh* gm = list[i].mesh;
     glFrontFace(list[i].flipped ? GL_CCW : GL_CW);
-    glBindVertexArray(gm->vao);
-    pointInstances(instanceVbo, base + i);
+    bindInstanced(*gm, instanceVbo, base + i);
     draw(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, 0, GLsizei(j - i));
     i = j;
   }
@@ -122,14 +127,7 @@ void GlRenderer::Impl::drawSky(RenderWorld* rw, const Mat4& view, const Mat4& pr
     sunInView = toSun - halfView < 60.0f * kDeg2Rad;
   }
   ShaderProgram& sky = sunInView ? skySun : skyPlain;
-  sky.use();
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, cloudsTex);
-  glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, hillsTex);
-  glActiveTexture(GL_TEXTURE0);
-  glUniform1i(sky.loc("uClouds"), 1);
-  glUniform1i(sky.loc("uHills"), 2);
+  sky.use();  // the clouds and hills wait on their own units
   glUniformMatrix4fv(sky.loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
   glUniform3fv(sky.loc("uSkyTop"), 1, glm::value_ptr(top));
   glUniform3fv(sky.loc("uHorizon"), 1, glm::value_ptr(horizon));
@@ -149,10 +147,9 @@ void GlRenderer::Impl::drawSky(RenderWorld* rw, const Mat4& view, const Mat4& pr
   glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::Impl::drawBlobs(const Mat4& viewProj) {
+void GlRenderer::Impl::drawBlobs() {
   if (blobVerts.empty()) return;
   blob.use();
-  glUniformMatrix4fv(blob.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glDepthMask(GL_FALSE);
@@ -160,14 +157,14 @@ void GlRenderer::Impl::drawBlobs(const Mat4& viewProj) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -2.0f);
   glBindVertexArray(blobVao);
-  draw(GL_TRIANGLES, GLsizei(blobVerts.size() / 4 * 6), GL_UNSIGNED_INT, 0, 1);
+  draw(GL_TRIANGLES, GLsizei(blobVerts.size() / kOctagonCorners * kOctagonIndices), GL_UNSIGNED_INT, 0, 1);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::Impl::drawBlended(Camera& cam, const Mat4& viewProj) {
+void GlRenderer::Impl::drawBlended(Camera& cam) {
   if (blended.empty()) return;
   Vec3 eye = cam.transform().position();
   Vec3 fwd = cam.transform().forward();
@@ -182,30 +179,33 @@ void GlRenderer::Impl::drawBlended(Camera& cam, const Mat4& viewProj) {
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   int current = -1;
-  bool usable = true;
+  ShaderProgram* program = nullptr;
   size_t i = 0;
   while (i < blended.size()) {
     // Runs of one mesh, facing and blend stay one call; the back-to-front order is kept.
     size_t j = i + 1;
     while (j < blended.size() && blended[j].mesh == blended[i].mesh && blended[j].flipped == blended[i].flipped &&
-           blended[j].pass == blended[i].pass && blended[j].kind == blended[i].kind)
+           blended[j].pass == blended[i].pass && blended[j].key == blended[i].key)
       ++j;
-    if (blended[i].kind != current) {
-      current = blended[i].kind;
-      usable = useMeshProgram(current, viewProj, eye);
+    if (blended[i].key != current) {
+      current = blended[i].key;
+      program = useMeshProgram(current);
     }
-    if (!usable) {
+    if (!program) {
       i = j;
       continue;
     }
-    if (blended[i].pass == Pass::Additive)
+    bool additive = blended[i].pass == Pass::Additive;
+    if (additive)
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    // Light added to what is there only dims with it (the veil's colour is in it already).
+    if (additive) glUniform1f(program->loc("uVeilAdd"), 1.0f);
     glFrontFace(blended[i].flipped ? GL_CCW : GL_CW);
-    glBindVertexArray(blended[i].mesh->vao);
-    pointInstances(transparentVbo, i);
+    bindInstanced(*blended[i].mesh, transparentVbo, i);
     draw(GL_TRIANGLES, blended[i].mesh->indexCount, GL_UNSIGNED_INT, 0, GLsizei(j - i));
+    if (additive) glUniform1f(program->loc("uVeilAdd"), 0.0f);
     i = j;
   }
   glFrontFace(GL_CW);
@@ -222,11 +222,11 @@ void GlRenderer::Impl::buildSprites(RenderWorld* rw, Camera& cam, const Mat4& vi
   Vec3 eye = cam.transform().position();
   Vec3 fwd = cam.transform().forward();
 
-  // Where a quad lands on the framebuffer, widened by a pixel for the filtering at its edge;
+  // Where a sprite lands on the framebuffer, widened by a pixel for the filtering at its edge;
   // one that reaches behind the camera counts as the whole picture.
   auto footprint = [&](const Vec3* corners) {
     PixelRect r{w, h, 0, 0};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kOctagonCorners; ++i) {
       Vec4 clip = viewProj * Vec4(corners[i], 1);
       if (clip.w <= 1e-4f) return PixelRect{0, 0, w, h};
       float x = (clip.x / clip.w * 0.5f + 0.5f) * float(w), y = (clip.y / clip.w * 0.5f + 0.5f) * float(h);
@@ -237,38 +237,39 @@ void GlRenderer::Impl::buildSprites(RenderWorld* rw, Camera& cam, const Mat4& vi
     }
     return r.clipped(w, h);
   };
-  auto quad = [&](Vec3 c, float half, float rotDeg, Color col, float soft, bool moving) {
+  // `reach`: how far out (of the unit circle) the sprite shows anything: a glow's halo is
+  // nothing to see past 0.8 of its radius, so its octagon stops there.
+  auto shape = [&](Vec3 c, float half, float rotDeg, Color col, float soft, bool moving, float reach) {
     float a = rotDeg * kDeg2Rad;
     float cs = std::cos(a), sn = std::sin(a);
     Vec3 r = (right * cs + up * sn) * half;
     Vec3 u = (up * cs - right * sn) * half;
-    const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     uint8_t bytes[4] = {toByte(col.r), toByte(col.g), toByte(col.b), toByte(col.a)};
-    Vec3 points[4];
-    for (int i = 0; i < 4; ++i) {
-      const auto& k = corner[i];
-      Vec3 p = c + r * k[0] + u * k[1];
+    Vec3 points[kOctagonCorners];
+    for (int i = 0; i < kOctagonCorners; ++i) {
+      Vec2 k = octagon()[size_t(i)] * reach;
+      Vec3 p = c + r * k.x + u * k.y;
       points[i] = p;
-      SpriteVertex v{{p.x, p.y, p.z}, {k[0], k[1], soft}, {bytes[0], bytes[1], bytes[2], bytes[3]}};
+      SpriteVertex v{{p.x, p.y, p.z}, {k.x, k.y, soft}, {bytes[0], bytes[1], bytes[2], bytes[3]}};
       spriteVerts.push_back(v);
     }
     if (moving) movingRect.add(footprint(points));
   };
-  auto run = [&](bool additive, size_t firstQuad) {
-    size_t quads = spriteVerts.size() / 4 - firstQuad;
-    if (quads == 0) return;
+  auto run = [&](bool additive, size_t first) {
+    size_t count = spriteVerts.size() / kOctagonCorners - first;
+    if (count == 0) return;
     if (!spriteRuns.empty() && spriteRuns.back().additive == additive &&
-        spriteRuns.back().firstQuad + spriteRuns.back().quads == firstQuad)
-      spriteRuns.back().quads += quads;
+        spriteRuns.back().first + spriteRuns.back().count == first)
+      spriteRuns.back().count += count;
     else
-      spriteRuns.push_back({firstQuad, quads, additive});
+      spriteRuns.push_back({first, count, additive});
   };
 
   // Glows first: they sit right on their objects, under any particles flying past.
   size_t start = 0;
   for (size_t i = 0; i < glows.size(); ++i) {
     Color c = glows[i].second;
-    quad(glows[i].first, glowRadius[i], 0, Color(c.r, c.g, c.b, 0.5f), 1.0f, false);
+    shape(glows[i].first, glowRadius[i], 0, Color(c.r, c.g, c.b, 0.5f), 1.0f, false, 0.8f);
   }
   run(true, start);
 
@@ -284,12 +285,12 @@ void GlRenderer::Impl::buildSprites(RenderWorld* rw, Camera& cam, const Mat4& vi
       for (const Particle& p : ps->particles()) order.emplace_back(glm::dot(ps->worldPosition(p) - eye, fwd), &p);
       if (!additive)
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-      start = spriteVerts.size() / 4;
+      start = spriteVerts.size() / kOctagonCorners;
       for (const auto& [depth, p] : order) {
         if (depth < cam.nearClip) continue;
         Color c = p->color * tint;
         if (c.a <= 0.003f || p->size <= 0) continue;
-        quad(ps->worldPosition(*p), p->size * 0.5f, p->rotation, c, 0.0f, true);
+        shape(ps->worldPosition(*p), p->size * 0.5f, p->rotation, c, 0.0f, true, 1.0f);
         ++particleCount;
       }
       run(additive, start);
@@ -298,14 +299,13 @@ void GlRenderer::Impl::buildSprites(RenderWorld* rw, Camera& cam, const Mat4& vi
   stats.particles += particleCount;
 }
 
-void GlRenderer::Impl::drawBuiltSprites(const Mat4& viewProj) {
+void GlRenderer::Impl::drawBuiltSprites() {
   if (spriteVerts.empty()) return;
-  ensureQuadIndices(spriteVerts.size() / 4);
+  ensureOctagonIndices(spriteVerts.size() / kOctagonCorners);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spriteVerts.size() * sizeof(SpriteVertex)), spriteVerts.data(),
                GL_STREAM_DRAW);
   sprite.use();
-  glUniformMatrix4fv(sprite.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -315,7 +315,9 @@ void GlRenderer::Impl::drawBuiltSprites(const Mat4& viewProj) {
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     else
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    draw(GL_TRIANGLES, GLsizei(r.quads * 6), GL_UNSIGNED_INT, r.firstQuad * 6 * sizeof(uint32_t), 1);
+    glUniform1f(sprite.loc("uVeilAdd"), r.additive ? 1.0f : 0.0f);
+    draw(GL_TRIANGLES, GLsizei(r.count * kOctagonIndices), GL_UNSIGNED_INT,
+         r.first * kOctagonIndices * sizeof(uint32_t), 1);
   }
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
@@ -334,9 +336,10 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
   Mat4 view = cam.viewMatrix();
   Mat4 proj = cam.projectionMatrix();
   Mat4 viewProj = proj * view;
-  Vec3 eye = cam.transform().position();
   GLint viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
+  sendFrameBlock(cam, viewProj, fbh);
+  ++meshPass;
 
   fogEverywhere = light.fog.z > 0.5f && &cam != flagsCamera;
   bool skyPass = false;
@@ -354,6 +357,30 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
         bg = Vec4(c, 1);
       } else {
         skyPass = true;
+        // The last answer, if it is in: did anything of the sky show?
+        SkyWatch& w = skyWatch;
+        SkyWatch::Seen now{viewProj, &cam, rw, opaque.size()};
+        if (w.pending) {
+          GLuint answered = 0;
+          glGetQueryObjectuiv(w.query, GL_QUERY_RESULT_AVAILABLE, &answered);
+          if (answered) {
+            GLuint any = 1;
+            glGetQueryObjectuiv(w.query, GL_QUERY_RESULT, &any);
+            w.pending = false;
+            w.hidden = any == 0;
+            w.hiddenIn = w.asked;
+            w.leftOut = 0;
+          }
+        }
+        if (w.hidden && w.hiddenIn == now && w.leftOut < kSkyRetry) {
+          // Left out: what clears the picture is the sky's horizon, should anything come to show.
+          ++w.leftOut;
+          skyPass = false;
+          float exposure = std::max(0.0f, skyMat->getFloat("exposure", 1.0f));
+          Vec3 top = linear(skyMat->getColor("skyTint", Color::hex(0x6fa8dc))) * exposure;
+          Vec3 horizon = glm::mix(top, Vec3(0.95f, 0.93f, 0.88f) * exposure, 0.6f);
+          bg = Vec4(glm::sqrt(glm::clamp(horizon, 0.0f, 1.0f)), 1);
+        }
       }
     }
     // Depth and stencil go together: a software driver clears the pair at memory speed but
@@ -370,25 +397,56 @@ void GlRenderer::Impl::drawCamera(RenderWorld* rw, Camera& cam, bool first, int 
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
+  drawOccluders();
 
-  drawMeshes(opaque, opaqueBase, nullptr, viewProj, eye);
+  SampleCounts& n = stats.samples;
+  PassTimes& t = stats.passCpuMs;
+  {
+    Counted c(*this, n.meshes, t.meshes);
+    drawMeshes(opaque, opaqueBase, nullptr);
+  }
   if (!hulls.empty()) {
+    Counted c(*this, n.outlines, t.outlines);
     hull.use();
-    glUniformMatrix4fv(hull.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(hull.loc("uCamPos"), 1, glm::value_ptr(eye));
-    Vec3 fwd = cam.transform().forward();
-    glUniform3fv(hull.loc("uCamForward"), 1, glm::value_ptr(fwd));
-    float tanHalf = std::tan(std::clamp(cam.fieldOfView, 0.01f, 179.0f) * 0.5f * kDeg2Rad);
-    glUniform1f(hull.loc("uPixelAtUnitDepth"), 2.0f * tanHalf / float(std::max(1, fbh)));
     glCullFace(GL_FRONT);
-    drawMeshes(hulls, hullBase, &hull, viewProj, eye);
+    drawMeshes(hulls, hullBase, &hull);
     glCullFace(GL_BACK);
   }
-  if (skyPass) drawSky(rw, view, proj);
-  drawBlobs(viewProj);
-  drawBlended(cam, viewProj);
+  if (skyPass) {
+    long long before = n.sky;
+    // Asked of a whole picture only (a redrawn piece says nothing of the rest); sample counting
+    // answers at once instead (the two cannot be asked together).
+    bool ask = !countSamples && !skyWatch.pending && !glIsEnabled(GL_SCISSOR_TEST);
+    {
+      Counted c(*this, n.sky, t.sky);
+      if (ask) glBeginQuery(GL_ANY_SAMPLES_PASSED, skyWatch.query);
+      drawSky(rw, view, proj);
+      if (ask) glEndQuery(GL_ANY_SAMPLES_PASSED);
+    }
+    SkyWatch::Seen now{viewProj, &cam, rw, opaque.size()};
+    if (ask) {
+      skyWatch.pending = true;
+      skyWatch.asked = now;
+    } else if (countSamples && !glIsEnabled(GL_SCISSOR_TEST)) {
+      skyWatch.hidden = n.sky == before;
+      skyWatch.hiddenIn = now;
+      skyWatch.leftOut = 0;
+    }
+    stats.sky = true;
+  }
+  {
+    Counted c(*this, n.shadows, t.shadows);
+    drawBlobs();
+  }
+  {
+    Counted c(*this, n.blended, t.blended);
+    drawBlended(cam);
+  }
   buildSprites(rw, cam, viewProj, viewport[2], viewport[3]);
-  drawBuiltSprites(viewProj);
+  {
+    Counted c(*this, n.sprites, t.sprites);
+    drawBuiltSprites();
+  }
   if (!uiWorld.vertices().empty()) drawUi(uiWorld, viewProj, true);
 }
 

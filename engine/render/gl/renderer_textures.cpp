@@ -31,7 +31,7 @@ void GlRenderer::Impl::bakePatterns(bool withSky) {
   bool any = withSky && !cloudsTex;
   for (const std::vector<MeshDraw>* list : {&opaque, &blended})
     for (const MeshDraw& d : *list) {
-      int kind = std::clamp(d.kind / 16, 0, kTextureKinds - 1);
+      int kind = d.variant.kind;
       if (kind > 0 && !patterns[kind]) need[kind] = any = true;
     }
   if (!any || !patternBake.ok()) return;
@@ -88,6 +88,7 @@ void GlRenderer::Impl::bakePatterns(bool withSky) {
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
   glDeleteFramebuffers(1, &fb);
+  unitsStale = true;  // the new textures go to their units
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   glEnable(GL_DEPTH_TEST);
 }

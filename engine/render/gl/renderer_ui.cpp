@@ -1,5 +1,6 @@
 // The UI: the glyph atlas kept in step with the font, the icon atlas drawn once, and the pass
 // that draws a UI batch (screen canvases over everything, world canvases in the scene).
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.hpp"
@@ -9,7 +10,7 @@
 namespace ef::gl {
 
 void GlRenderer::Impl::syncAtlas() {
-  glActiveTexture(GL_TEXTURE0);
+  glActiveTexture(GLenum(GL_TEXTURE0 + kGlyphAtlasUnit));  // the atlas lives on its own unit
   glBindTexture(GL_TEXTURE_2D, atlasTex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   int size = fonts.atlasSize();
@@ -27,13 +28,17 @@ void GlRenderer::Impl::syncAtlas() {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, size, y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
                     fonts.pixels().data() + size_t(y0) * size_t(size));
   }
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::Impl::bakeIcons() {
   using namespace shaders;
   iconsBaked = sprites::iconsVersion();
   const std::vector<sprites::Icon>& icons = sprites::icons();
-  const std::vector<bool> leftOut = programs.buildIconBake(icons);
+  // The bake started with the renderer serves unless the icons changed since.
+  if (iconsStarted != iconsBaked) programs.startIconBake(icons);
+  iconsStarted = iconsBaked;
+  const std::vector<bool> leftOut = programs.finishIconBake();
   auto newAtlas = [] {
     GLuint tex = 0;
     glGenTextures(1, &tex);
@@ -95,6 +100,7 @@ void GlRenderer::Impl::bakeIcons() {
     }
     glBindTexture(GL_TEXTURE_2D, iconAtlas);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kIconAtlasSize, kIconAtlasSize);
+    unitsStale = true;  // the new atlas goes to its unit
   } else {
     log::error("RENDER", "icon atlas target incomplete; icons will not show");
   }
@@ -105,9 +111,35 @@ void GlRenderer::Impl::bakeIcons() {
   glEnable(GL_DEPTH_TEST);
 }
 
+void GlRenderer::Impl::drawOccluders() {
+  const std::vector<UiVertex>& verts = uiScreen.occluders();
+  if (verts.empty()) return;
+  Counted counted(*this, stats.samples.depthOnly, stats.passCpuMs.ui);
+  ensureQuadIndices(verts.size() / 4);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
+  // The screen's pixels onto depth 0 (a near plane at the quads' own z).
+  Mat4 proj = glm::ortho(0.0f, float(frameW), 0.0f, float(frameH), 0.0f, 1.0f);
+  ShaderProgram& p = ui[kUiFlat];
+  p.use();
+  UiUniforms& sent = uiSent[kUiFlat];
+  if (!sent.valid || sent.proj != proj) glUniformMatrix4fv(p.loc("uProj"), 1, GL_FALSE, glm::value_ptr(proj));
+  sent.proj = proj;
+  sent.valid = true;
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_ALWAYS);
+  glBindVertexArray(uiVao);
+  draw(GL_TRIANGLES, GLsizei(verts.size() / 4 * 6), GL_UNSIGNED_INT, 0, 1);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 void GlRenderer::Impl::drawUi(UiBatch& batch, const Mat4& proj, bool depthTest, size_t fromQuad) {
   const auto& verts = batch.vertices();
   if (verts.empty()) return;
+  Counted counted(*this, stats.samples.ui, stats.passCpuMs.ui);
   syncAtlas();
   ensureQuadIndices(verts.size() / 4);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
@@ -130,14 +162,15 @@ void GlRenderer::Impl::drawUi(UiBatch& batch, const Mat4& proj, bool depthTest, 
     }
     if (run.program != current) {
       current = run.program;
-      ShaderProgram& p = ui[std::clamp(current, 0, kUiPrograms - 1)];
+      int k = std::clamp(current, 0, kUiPrograms - 1);
+      ShaderProgram& p = ui[k];
       p.use();
-      glUniformMatrix4fv(p.loc("uProj"), 1, GL_FALSE, glm::value_ptr(proj));
-      glUniform1i(p.loc("uAtlas"), 0);
-      bool text = current == kUiText;
-      float size = text ? float(fonts.atlasSize()) : float(shaders::kIconAtlasSize);
-      glUniform2f(p.loc("uAtlasSize"), size, size);
-      glBindTexture(GL_TEXTURE_2D, text ? atlasTex : iconAtlas);
+      // Each program keeps what it was last sent (its atlas waits on its own unit).
+      UiUniforms& sent = uiSent[k];
+      float size = current == kUiText ? float(fonts.atlasSize()) : float(shaders::kIconAtlasSize);
+      if (!sent.valid || sent.proj != proj) glUniformMatrix4fv(p.loc("uProj"), 1, GL_FALSE, glm::value_ptr(proj));
+      if (!sent.valid || sent.atlasSize != size) glUniform2f(p.loc("uAtlasSize"), size, size);
+      sent = {proj, size, true};
     }
     draw(GL_TRIANGLES, GLsizei(run.quads * 6), GL_UNSIGNED_INT, run.firstQuad * 6 * sizeof(uint32_t), 1);
   }

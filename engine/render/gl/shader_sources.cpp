@@ -172,14 +172,43 @@ void main() {
 }
 )GLSL";
 
+// ---------------------------------------------------------------- the frame's block
+//
+// What every 3D program reads of the camera and the lighting, sent once per camera (a uniform
+// buffer bound to kFrameBinding) rather than to each program it switches to.
+
+const char* const kFrameBlock = R"GLSL(
+layout(std140) uniform Frame {
+  mat4 uViewProj;
+  vec4 uCamPos;      // xyz; w: game seconds (textures that drift)
+  vec4 uCamForward;  // xyz; w: world size of one pixel one unit in front of the camera
+  vec4 uLightDir;    // toward the sun
+  vec4 uLightColor;  // linear, times intensity
+  vec4 uAmbSky;
+  vec4 uAmbGround;
+  vec4 uEnvTop;
+  vec4 uEnvBottom;
+  vec4 uPointPos[4];    // xyz, range
+  vec4 uPointColor[4];  // linear rgb times intensity, 1 / range
+  vec4 uFog;            // start, 1 / (end - start), on (1) / off (0)
+  vec4 uFogColor;       // linear
+  // The screen UI's full-screen translucent layers (a popup's dim), folded into the world's
+  // own pixels: out = colour * a + rgb (display values); a drawn-additively pixel only scales.
+  vec4 uVeil;
+};
+// What a 3D program writes, under the veil (uVeilAdd: 1 while it draws additively).
+uniform float uVeilAdd;
+vec3 veiled(vec3 c) { return c * uVeil.a + uVeil.rgb * (1.0 - uVeilAdd); }
+)GLSL";
+
 // ---------------------------------------------------------------- meshes
 //
 // A software rasteriser runs both sides of every branch, so the mesh program comes in compiled
 // variants instead: TEX_KIND picks the surface texture (baked once, kPatternBakeFragment),
-// SHINY adds the per-pixel specular highlight and reflections (metal, polished surfaces),
-// POINT_LIGHTS (0-4) the lamps, FOG the distance fog and TONEMAP the highlight roll-off; the
-// renderer leaves out what cannot change a draw's pixels (no lamp in reach, nearer than the
-// fog starts, never bright enough to roll off).
+// SHINY adds the per-pixel specular highlight and reflections (metals), POINT_LIGHTS (0-4) how
+// many lamps reach the object (which ones: its instance's lamp list), FOG the distance fog and
+// TONEMAP the highlight roll-off; the renderer leaves out what cannot change a draw's pixels (no
+// lamp in reach, nearer than the fog starts, never bright enough to roll off).
 // Everything that is the same across a face is worked out per vertex: sun and sky light are
 // exact there on flat low-poly faces.
 
@@ -198,13 +227,7 @@ layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iTex;
 layout(location = 10) in vec4 iSurface;
 layout(location = 11) in vec4 iRim;
-
-uniform mat4 uViewProj;
-uniform vec3 uCamPos;
-uniform vec3 uLightDir;    // toward the sun
-uniform vec3 uLightColor;  // linear, times intensity
-uniform vec3 uAmbSky;
-uniform vec3 uAmbGround;
+layout(location = 12) in vec4 iLamps;  // the lamps that reach it (indices into uPointPos)
 
 out vec3 vWorldPos;
 out vec3 vNormal;    // unit length at the vertices
@@ -218,6 +241,7 @@ flat out vec4 vTex;       // kind, offset u, offset v, lit (1) or unlit (0)
 flat out vec4 vSurface;   // scale u, scale v, metallic, smoothness
 flat out vec3 vRimColor;
 flat out float vSpecPower;
+flat out ivec4 vLamps;
 
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -244,10 +268,11 @@ void main() {
 #endif
   vSurface = surface;
   vSpecPower = exp2(2.0 + surface.w * 8.0);
+  vLamps = ivec4(iLamps + vec4(0.5));
   // A little wrap keeps the terminator soft, as under a large warm window.
-  float ndl = clamp((dot(n, uLightDir) + 0.15) * 0.8696, 0.0, 1.0);
-  vLight = iTex.w > 0.5 ? mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5) + uLightColor * ndl : vec3(1.0);
-  vec3 toCam = uCamPos - world.xyz;
+  float ndl = clamp((dot(n, uLightDir.xyz) + 0.15) * 0.8696, 0.0, 1.0);
+  vLight = iTex.w > 0.5 ? mix(uAmbGround.rgb, uAmbSky.rgb, n.y * 0.5 + 0.5) + uLightColor.rgb * ndl : vec3(1.0);
+  vec3 toCam = uCamPos.xyz - world.xyz;
   float dist = length(toCam);
   float edge = 1.0 - max(dot(n, toCam / max(dist, 1e-5)), 0.0);
   vRim = clamp(edge * edge * iRim.a, 0.0, 1.0);
@@ -284,17 +309,7 @@ flat in vec4 vTex;
 flat in vec4 vSurface;
 flat in vec3 vRimColor;
 flat in float vSpecPower;
-
-uniform vec3 uCamPos;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uEnvTop;
-uniform vec3 uEnvBottom;
-uniform vec4 uPointPos[4];    // xyz, range
-uniform vec4 uPointColor[4];  // linear rgb times intensity
-uniform vec4 uFog;            // start, 1 / (end - start), on (1) / off (0)
-uniform vec3 uFogColor;       // linear
-uniform float uTime;
+flat in ivec4 vLamps;
 
 layout(location = 0) out vec4 fragColor;
 
@@ -312,7 +327,7 @@ vec2 surfaceUv() {
 vec3 pattern(vec2 uv, inout vec3 glow) {
 #if TEX_KIND == 10
   // lava: dark crust over glowing cracks, drifting slowly
-  float n = texture(uPattern, (uv + vec2(uTime * 0.03, uTime * 0.02) / 1.8) / PATTERN_PERIOD).r;
+  float n = texture(uPattern, (uv + vec2(uCamPos.w * 0.03, uCamPos.w * 0.02) / 1.8) / PATTERN_PERIOD).r;
   float hot = smoothstep(0.42, 0.58, n);
   glow += vColor.rgb * hot * 1.4;
   return vec3(mix(0.22, 1.0, hot));
@@ -322,12 +337,14 @@ vec3 pattern(vec2 uv, inout vec3 glow) {
 }
 #endif
 
-// Unrolled by POINT_LIGHTS (a loop over a uniform count is slow on a software rasteriser).
+// One of the lamps that reach this object (unrolled by POINT_LIGHTS: a loop over a uniform
+// count is slow on a software rasteriser).
 vec3 pointLight(int i, vec3 n) {
   vec3 d = uPointPos[i].xyz - vWorldPos;
-  float len = length(d);
-  float fall = clamp(1.0 - len / uPointPos[i].w, 0.0, 1.0);
-  return uPointColor[i].rgb * (fall * fall * max(dot(n, d) / max(len, 1e-4), 0.0) * vTex.w);
+  float dd = dot(d, d);
+  float inv = inversesqrt(max(dd, 1e-8));  // 1 / distance, without a square root and a division
+  float fall = clamp(1.0 - dd * inv * uPointColor[i].w, 0.0, 1.0);
+  return uPointColor[i].rgb * (fall * fall * max(dot(n, d) * inv, 0.0));
 }
 
 void main() {
@@ -339,29 +356,29 @@ void main() {
   vec3 n = vNormal;
   vec3 light = vLight;
 #if POINT_LIGHTS > 0
-  light += pointLight(0, n);
+  light += pointLight(vLamps.x, n);
 #endif
 #if POINT_LIGHTS > 1
-  light += pointLight(1, n);
+  light += pointLight(vLamps.y, n);
 #endif
 #if POINT_LIGHTS > 2
-  light += pointLight(2, n);
+  light += pointLight(vLamps.z, n);
 #endif
 #if POINT_LIGHTS > 3
-  light += pointLight(3, n);
+  light += pointLight(vLamps.w, n);
 #endif
-  float metallic = vSurface.z * vTex.w;
-  vec3 color = albedo * light * (1.0 - metallic * 0.85);
 #if SHINY
+  float metallic = vSurface.z;
+  vec3 color = albedo * light * (1.0 - metallic * 0.85);
   n = normalize(n);
   if (!gl_FrontFacing) n = -n;
-  vec3 v = normalize(uCamPos - vWorldPos);
+  vec3 v = normalize(uCamPos.xyz - vWorldPos);
   float smoothness = vSurface.w;
   float edge = 1.0 - max(dot(n, v), 0.0);
-  vec3 h = normalize(uLightDir + v);
-  float shine = pow(max(dot(n, h), 0.0), vSpecPower) * (vSpecPower + 8.0) * 0.0417 * clamp(dot(n, uLightDir) * 4.0, 0.0, 1.0);
+  vec3 h = normalize(uLightDir.xyz + v);
+  float shine = pow(max(dot(n, h), 0.0), vSpecPower) * (vSpecPower + 8.0) * 0.0417 * clamp(dot(n, uLightDir.xyz) * 4.0, 0.0, 1.0);
   // Metals reflect in their own colour (taken a little brighter than authored, so an iron
-  // grey still shines); everything else with a faint white sheen.
+  // grey still shines).
   vec3 f0 = mix(vec3(0.04), sqrt(albedo), metallic);
   float e2 = edge * edge;
   vec3 fresnel = f0 + (vec3(1.0) - f0) * (e2 * e2 * edge * smoothness);
@@ -369,23 +386,26 @@ void main() {
   // floor, the walls, a bright band of window light, a darker ceiling. Faces turned different
   // ways pick up different bands.
   vec3 r = reflect(-v, n);
-  vec3 env = mix(uEnvBottom, uEnvTop * 0.45, smoothstep(-0.3, 0.1, r.y));
-  env = mix(env, uEnvTop * 1.5, smoothstep(0.12, 0.3, r.y) * (1.0 - smoothstep(0.55, 0.75, r.y)));
-  env = mix(env, uEnvTop * 0.35, smoothstep(0.6, 0.85, r.y));
+  vec3 env = mix(uEnvBottom.rgb, uEnvTop.rgb * 0.45, smoothstep(-0.3, 0.1, r.y));
+  env = mix(env, uEnvTop.rgb * 1.5, smoothstep(0.12, 0.3, r.y) * (1.0 - smoothstep(0.55, 0.75, r.y)));
+  env = mix(env, uEnvTop.rgb * 0.35, smoothstep(0.6, 0.85, r.y));
   float envAmount = mix(0.15, 1.0, metallic) * mix(0.35, 1.0, smoothness);
-  color += (uLightColor * (shine * (0.3 + 0.7 * smoothness)) + env * envAmount) * fresnel * vTex.w;
+  color += (uLightColor.rgb * (shine * (0.3 + 0.7 * smoothness)) + env * envAmount) * fresnel;
+#else
+  vec3 color = albedo * light * (1.0 - vSurface.z * vTex.w * 0.85);
 #endif
   color += glow;
   color = mix(color, vRimColor, vRim);
 #if FOG
   // Fog per pixel: a large floor's corners are all far away, its middle is not.
-  color = mix(color, uFogColor, clamp((length(vWorldPos - uCamPos) - uFog.x) * uFog.y, 0.0, 1.0));
+  color = mix(color, uFogColor.rgb, clamp((length(vWorldPos - uCamPos.xyz) - uFog.x) * uFog.y, 0.0, 1.0));
 #endif
 #if TONEMAP
-  // Lit surfaces roll off their highlights; unlit ones keep their authored colour exactly.
-  color = vTex.w > 0.5 ? tonemap(color) : color;
+  // Lit surfaces roll off their highlights (unlit ones keep their authored colour exactly: the
+  // renderer never asks the roll-off of them).
+  color = tonemap(color);
 #endif
-  fragColor = vec4(toSrgb(color), vColor.a);
+  fragColor = vec4(veiled(toSrgb(color)), vColor.a);
 }
 )GLSL";
 
@@ -400,11 +420,6 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 11) in vec4 iRim;  // colour, width in pixels
 
-uniform mat4 uViewProj;
-uniform vec3 uCamPos;
-uniform vec3 uCamForward;
-uniform float uPixelAtUnitDepth;  // world size of one pixel one unit in front of the camera
-
 flat out vec4 vColor;
 
 void main() {
@@ -415,10 +430,10 @@ void main() {
   vec3 dir = world - iModel3.xyz;
   float len = length(dir);
   dir = len > 1e-5 ? dir / len : normalize(mat3(model) * aNormal);
-  float depth = max(dot(world - uCamPos, uCamForward), 0.05);
+  float depth = max(dot(world - uCamPos.xyz, uCamForward.xyz), 0.05);
   // Corners push out diagonally, edges less than that: 1.4 brings the silhouette close to the
   // asked width.
-  world += dir * (iRim.a * 1.4) * uPixelAtUnitDepth * depth;
+  world += dir * (iRim.a * 1.4) * uCamForward.w * depth;
   vColor = iRim;
   gl_Position = uViewProj * vec4(world, 1.0);
 }
@@ -427,7 +442,7 @@ void main() {
 const char* const kHullFragment = R"GLSL(
 flat in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(min(vColor.rgb * 1.1 + vec3(0.05), vec3(1.0)), 1.0); }
+void main() { fragColor = vec4(veiled(min(vColor.rgb * 1.1 + vec3(0.05), vec3(1.0))), 1.0); }
 )GLSL";
 
 // ---------------------------------------------------------------- sky
@@ -510,8 +525,26 @@ void main() {
   float sun = smoothstep(0.9993, 0.9996, sd) * 2.0 + s256 * s32 * s8 * s4 * 0.6 + s8 * s4 * 0.12;
   col += uSunColor * (sun * step(-0.02, y));
 #endif
-  fragColor = vec4(toSrgb(tonemap(col)), 1.0);
+  fragColor = vec4(veiled(toSrgb(tonemap(col))), 1.0);
 }
+)GLSL";
+
+// ---------------------------------------------------------------- the 3D picture scaled up
+
+const char* const kScaleVertex = R"GLSL(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)GLSL";
+
+const char* const kScaleFragment = R"GLSL(
+in vec2 vUv;
+uniform sampler2D uPicture;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }
 )GLSL";
 
 // ---------------------------------------------------------------- blob shadows
@@ -519,7 +552,6 @@ void main() {
 const char* const kBlobVertex = R"GLSL(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aUvAlpha;  // ellipse coordinates (-1..1), darkness
-uniform mat4 uViewProj;
 out vec3 vUvAlpha;
 void main() {
   vUvAlpha = aUvAlpha;
@@ -533,7 +565,7 @@ layout(location = 0) out vec4 fragColor;
 void main() {
   float r = length(vUvAlpha.xy);
   float a = vUvAlpha.z * (1.0 - smoothstep(0.25, 1.0, r));
-  fragColor = vec4(0.09, 0.05, 0.04, a);
+  fragColor = vec4(veiled(vec3(0.09, 0.05, 0.04)), a);
 }
 )GLSL";
 
@@ -543,7 +575,6 @@ const char* const kSpriteVertex = R"GLSL(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aUvSoft;  // quad coordinates (-1..1), softness (0 particle, 1 glow)
 layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
 out vec3 vUvSoft;
 out vec4 vColor;
 void main() {
@@ -564,7 +595,7 @@ void main() {
   halo *= halo;
   float m = mix(disc, halo, vUvSoft.z);
   if (m <= 0.0) discard;
-  fragColor = vec4(vColor.rgb, vColor.a * m);
+  fragColor = vec4(veiled(vColor.rgb), vColor.a * m);
 }
 )GLSL";
 
@@ -580,17 +611,20 @@ layout(location = 2) in vec2 aHalf;   // the rect's half size, canvas units
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aShape;  // shape or icon, fill (method * 4 + origin), fill amount, flags
 layout(location = 5) in vec2 aUv;
+layout(location = 6) in vec4 aVeil;   // the full-screen layers over it, folded in: rgb, keep
 uniform mat4 uProj;
 out vec2 vLocal;
 out vec2 vUv;
 flat out vec2 vHalf;
 flat out vec4 vColor;
+flat out vec4 vVeil;
 flat out vec4 vShape;
 flat out vec4 vParams;
 void main() {
   vLocal = aLocal;
   vHalf = max(aHalf, vec2(1e-3));
   vColor = aColor;
+  vVeil = aVeil;
   vShape = aShape;
   vUv = aUv;
   int id = int(aShape.x + 0.5);
@@ -635,6 +669,7 @@ flat in vec2 vHalf;
 flat in vec4 vColor;
 flat in vec4 vShape;
 flat in vec4 vParams;
+flat in vec4 vVeil;
 uniform sampler2D uAtlas;
 uniform vec2 uAtlasSize;  // texels
 layout(location = 0) out vec4 fragColor;
@@ -647,7 +682,7 @@ float cov(float d, float px) { return clamp(0.5 - d / px, 0.0, 1.0); }
 
 void main() {
 #if UI_KIND == 3
-  fragColor = vColor;
+  fragColor = vec4(vColor.rgb * vVeil.a + vVeil.rgb, vColor.a);
 #else
   int flags = int(vShape.w + 0.5);
   vec4 color = vColor;
@@ -658,7 +693,7 @@ void main() {
   // Light text gets a thin dark edge, so it reads on any background.
   float edgeA = smoothstep(0.36 - w, 0.36 + w, dist) * 0.55 * float((flags & 2) != 0);
   vec3 rgb = mix(vec3(0.08, 0.05, 0.04), color.rgb, fill);
-  fragColor = vec4(rgb, color.a * max(fill, edgeA));
+  fragColor = vec4(rgb * vVeil.a + vVeil.rgb, color.a * max(fill, edgeA));
 #else
   vec2 p = vLocal;
   vec2 h = vHalf;
@@ -700,7 +735,7 @@ void main() {
   float edgeLen = (vShape.z * 6.2831853 - ang) * length(p);
   a *= vShape.z >= 1.0 ? 1.0 : clamp(edgeLen / px + 0.5, 0.0, 1.0);
 #endif
-  fragColor = vec4(min(color.rgb * shade, vec3(1.0)), color.a * a);
+  fragColor = vec4(min(color.rgb * shade, vec3(1.0)) * vVeil.a + vVeil.rgb, color.a * a);
 #endif
 #endif
 }

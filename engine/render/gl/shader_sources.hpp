@@ -5,11 +5,14 @@
 // from glslVersionHeader() at build time.
 //
 //   shaders::kCommon                       hashing, value noise, colour-space helpers
+//   shaders::kFrameBlock                   the camera and lighting every 3D program reads
+//                                          (a uniform block at kFrameBinding)
 //   shaders::kPatternBakeVertex / kPatternBakeFragment   a surface texture's repeating tile
 //   shaders::kMeshVertex / kMeshFragment   lit and unlit meshes, instanced, with the baked
 //                                          surface textures
 //   shaders::kHullVertex / kHullFragment   the outline marker: an enlarged back-face shell
 //   shaders::kSkyVertex / kSkyFragment     full-screen procedural sky behind everything
+//   shaders::kScaleVertex / kScaleFragment the 3D part drawn at a lower resolution, scaled up
 //   shaders::kBlobVertex / kBlobFragment   soft ground shadows
 //   shaders::kSpriteVertex / kSpriteFragment  camera-facing particle and glow quads
 //   shaders::kUiVertex / kUiFragment       UI shapes (signed distances), icons and text (atlases)
@@ -27,6 +30,7 @@ inline constexpr int kIconCell = 128;  // texels per icon in the icon atlas
 inline constexpr int kIconColumns = 8;
 inline constexpr int kIconAtlasSize = 1024;
 inline constexpr int kMaxPointLights = 4;
+inline constexpr int kFrameBinding = 0;  // the uniform buffer binding of kFrameBlock
 
 // Each texture kind's tile (knownTextureKinds(), 1-based): metres it spans and texels across.
 struct PatternTile {
@@ -40,6 +44,7 @@ inline constexpr PatternTile kCloudTile = {16, 1024};
 inline constexpr int kHillTexels = 2048;
 
 extern const char* const kCommon;
+extern const char* const kFrameBlock;
 extern const char* const kPatternBakeVertex;
 extern const char* const kPatternBakeFragment;
 extern const char* const kMeshVertex;
@@ -48,6 +53,8 @@ extern const char* const kHullVertex;
 extern const char* const kHullFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+extern const char* const kScaleVertex;
+extern const char* const kScaleFragment;
 extern const char* const kBlobVertex;
 extern const char* const kBlobFragment;
 extern const char* const kSpriteVertex;

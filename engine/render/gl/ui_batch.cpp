@@ -153,6 +153,193 @@ void UiBatch::leaveOutCovered() {
   quadPrograms_ = std::move(programs);
 }
 
+void UiBatch::foldVeils(int width, int height) {
+  // From the top down: each quad takes the layers over it (each one: out = out * keep + rgb,
+  // the later applied last), the world all of them.
+  float keep = 1, r = 0, g = 0, b = 0;
+  std::vector<UiVertex> out;
+  std::vector<int> programs;
+  bool any = false;
+  size_t quads = quadPrograms_.size();
+  std::vector<bool> veil(quads, false);
+  for (size_t q = quads; q-- > 0;) {
+    const UiVertex* v = &vertices_[q * 4];
+    Box box{};
+    uint8_t alpha = v[0].color[3];
+    if (quadPrograms_[q] == kUiFlat && alpha > 0 && alpha < 255 && v[0].pos[2] == 0.0f && flatBox(v, box) &&
+        box.x0 <= 0.5f && box.y0 <= 0.5f && box.x1 >= float(width) - 0.5f && box.y1 >= float(height) - 0.5f) {
+      float a = float(alpha) / 255.0f;
+      // This layer goes under those already met: x -> ((x (1 - a) + c a) keep + rgb).
+      r += float(v[0].color[0]) / 255.0f * a * keep;
+      g += float(v[0].color[1]) / 255.0f * a * keep;
+      b += float(v[0].color[2]) / 255.0f * a * keep;
+      keep *= 1.0f - a;
+      veil[q] = any = true;
+      continue;
+    }
+    if (!any) continue;
+    const uint8_t folded[4] = {toByte(r), toByte(g), toByte(b), toByte(keep)};
+    for (size_t i = q * 4; i < q * 4 + 4; ++i) std::copy(folded, folded + 4, vertices_[i].veil);
+  }
+  worldVeil_ = {r, g, b, keep};
+  if (!any) return;
+  out.reserve(vertices_.size());
+  programs.reserve(quads);
+  for (size_t q = 0; q < quads; ++q) {
+    if (veil[q]) continue;
+    out.insert(out.end(), vertices_.begin() + long(q * 4), vertices_.begin() + long(q * 4 + 4));
+    programs.push_back(quadPrograms_[q]);
+  }
+  vertices_ = std::move(out);
+  quadPrograms_ = std::move(programs);
+}
+
+void UiBatch::applyVeil(const Vec4& veil) {
+  const uint8_t v[4] = {toByte(veil.x), toByte(veil.y), toByte(veil.z), toByte(veil.w)};
+  for (UiVertex& u : vertices_) std::copy(v, v + 4, u.veil);
+}
+
+void UiBatch::gatherRuns() {
+  // Runs built so far, each with the box around its quads; a quad may join the latest run of its
+  // program when it overlaps no quad of any run after that one. Looking back a few runs finds
+  // nearly every join.
+  constexpr size_t kLookBack = 12;
+  struct Run {
+    int program;
+    Box bounds;
+    std::vector<size_t> quads;
+  };
+  auto boxOf = [&](size_t q) {
+    const UiVertex* v = &vertices_[q * 4];
+    Box b{v[0].pos[0], v[0].pos[1], v[0].pos[0], v[0].pos[1]};
+    for (int i = 1; i < 4; ++i) {
+      b.x0 = std::min(b.x0, v[i].pos[0]);
+      b.y0 = std::min(b.y0, v[i].pos[1]);
+      b.x1 = std::max(b.x1, v[i].pos[0]);
+      b.y1 = std::max(b.y1, v[i].pos[1]);
+    }
+    return b;
+  };
+  // Touching edges count as overlapping: antialiased edges reach half a pixel past them.
+  auto overlap = [](const Box& a, const Box& b) {
+    return a.x0 < b.x1 + 1 && b.x0 < a.x1 + 1 && a.y0 < b.y1 + 1 && b.y0 < a.y1 + 1;
+  };
+  size_t quads = quadPrograms_.size();
+  std::vector<Box> boxes(quads);
+  for (size_t q = 0; q < quads; ++q) boxes[q] = boxOf(q);
+  std::vector<Run> runs;
+  bool moved = false;
+  for (size_t q = 0; q < quads; ++q) {
+    int program = quadPrograms_[q];
+    const Box& b = boxes[q];
+    Run* join = nullptr;
+    for (size_t k = runs.size(), seen = 0; k-- > 0 && seen < kLookBack; ++seen) {
+      Run& r = runs[k];
+      if (r.program == program) {
+        join = &r;
+        break;
+      }
+      bool blocked = false;
+      if (overlap(r.bounds, b))
+        for (size_t o : r.quads)
+          if (overlap(boxes[o], b)) {
+            blocked = true;
+            break;
+          }
+      if (blocked) break;
+    }
+    if (!join) {
+      runs.push_back({program, b, {}});
+      join = &runs.back();
+    } else {
+      moved = moved || join != &runs.back();
+      join->bounds = {std::min(join->bounds.x0, b.x0), std::min(join->bounds.y0, b.y0), std::max(join->bounds.x1, b.x1),
+                      std::max(join->bounds.y1, b.y1)};
+    }
+    join->quads.push_back(q);
+  }
+  if (!moved) return;
+  std::vector<UiVertex> out;
+  std::vector<int> programs;
+  out.reserve(vertices_.size());
+  programs.reserve(quads);
+  for (const Run& r : runs)
+    for (size_t q : r.quads) {
+      out.insert(out.end(), vertices_.begin() + long(q * 4), vertices_.begin() + long(q * 4 + 4));
+      programs.push_back(r.program);
+    }
+  vertices_ = std::move(out);
+  quadPrograms_ = std::move(programs);
+}
+
+void UiBatch::dropHidden() {
+  // A quad of any kind wholly inside a later opaque flat one never shows (the text of a popup
+  // under another of its size, say).
+  size_t quads = quadPrograms_.size();
+  std::vector<Box> covers;
+  std::vector<size_t> coverAt;
+  for (size_t q = 0; q < quads; ++q) {
+    const UiVertex* v = &vertices_[q * 4];
+    Box b{};
+    if (quadPrograms_[q] == kUiFlat && v[0].color[3] == 255 && v[0].pos[2] == 0.0f && flatBox(v, b) &&
+        area(b) >= 64.0f * 64.0f) {
+      covers.push_back(b);
+      coverAt.push_back(q);
+    }
+  }
+  if (covers.empty()) return;
+  std::vector<UiVertex> out;
+  std::vector<int> programs;
+  bool dropped = false;
+  for (size_t q = 0; q < quads; ++q) {
+    const UiVertex* v = &vertices_[q * 4];
+    Box b{v[0].pos[0], v[0].pos[1], v[0].pos[0], v[0].pos[1]};
+    bool flat = true;
+    for (int i = 0; i < 4; ++i) {
+      b.x0 = std::min(b.x0, v[i].pos[0]);
+      b.y0 = std::min(b.y0, v[i].pos[1]);
+      b.x1 = std::max(b.x1, v[i].pos[0]);
+      b.y1 = std::max(b.y1, v[i].pos[1]);
+      flat = flat && v[i].pos[2] == 0.0f;
+    }
+    bool hidden = false;
+    for (size_t c = 0; flat && c < covers.size() && !hidden; ++c) hidden = coverAt[c] > q && inside(b, covers[c]);
+    if (hidden) {
+      dropped = true;
+      continue;
+    }
+    out.insert(out.end(), v, v + 4);
+    programs.push_back(quadPrograms_[q]);
+  }
+  if (!dropped) return;
+  vertices_ = std::move(out);
+  quadPrograms_ = std::move(programs);
+}
+
+void UiBatch::findOccluders() {
+  // Only quads worth a pass over the depth buffer: a glyph-sized one saves next to nothing.
+  constexpr float kLeast = 48.0f * 48.0f;
+  occluders_.clear();
+  std::vector<std::pair<Box, size_t>> found;
+  for (size_t q = 0; q < quadPrograms_.size(); ++q) {
+    const UiVertex* v = &vertices_[q * 4];
+    Box b{};
+    if (quadPrograms_[q] == kUiFlat && v[0].color[3] == 255 && v[0].pos[2] == 0.0f && flatBox(v, b) &&
+        area(b) >= kLeast)
+      found.emplace_back(b, q);
+  }
+  // One inside another adds nothing (a panel over a panel of the same size, say).
+  for (size_t i = 0; i < found.size(); ++i) {
+    bool within = false;
+    for (size_t j = 0; j < found.size() && !within; ++j)
+      within = j != i && inside(found[i].first, found[j].first) &&
+               (!inside(found[j].first, found[i].first) || j < i);  // of two alike, the first stays
+    if (within) continue;
+    const UiVertex* v = &vertices_[found[i].second * 4];
+    occluders_.insert(occluders_.end(), v, v + 4);
+  }
+}
+
 size_t UiBatch::coverQuad(int width, int height) const {
   for (size_t q = quadPrograms_.size(); q-- > 0;) {
     const UiVertex* v = &vertices_[q * 4];
@@ -164,10 +351,12 @@ size_t UiBatch::coverQuad(int width, int height) const {
   return kNoQuad;
 }
 
-void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts) {
+void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts, bool screen, int width, int height) {
   vertices_.clear();
   quadPrograms_.clear();
   runs_.clear();
+  occluders_.clear();
+  worldVeil_ = {0, 0, 0, 1};
   textStarts_.clear();
   textEnds_.clear();
   for (const UiDrawItem& item : items) {
@@ -191,7 +380,13 @@ void UiBatch::build(const std::vector<UiDrawItem>& items, FontAtlas& fonts) {
       vertices_[i].uv[0] *= inv;
       vertices_[i].uv[1] *= inv;
     }
+  if (screen && width > 0 && height > 0) foldVeils(width, height);
   leaveOutCovered();
+  if (screen) {
+    dropHidden();
+    gatherRuns();
+    findOccluders();
+  }
   makeRuns();
 }
 
