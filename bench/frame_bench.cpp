@@ -52,6 +52,7 @@
 #include "app/headless/runner.hpp"
 #include "app/headless/script.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/gl/gl_renderer.hpp"
