@@ -25,9 +25,10 @@ run_ctest() {
   if [ "$1" = asan ]; then ctest --preset "$1" -j "$2" -LE realtime; else ctest --preset "$1" -j "$2"; fi
 }
 
-# The release program too: the determinism test compares its game with the debug build's.
+# The release program too: the determinism test compares its game with the debug build's. The
+# benchmarks are built with it, so one that no longer compiles is found here, not when measured.
 cmake --preset release >/dev/null
-cmake --build --preset release --target emberforge -j "$jobs"
+cmake --build --preset release -j "$jobs"
 
 for preset in $presets; do
   echo "== $preset"
