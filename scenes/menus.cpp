@@ -12,6 +12,7 @@
 #include "game/fx/sounds.hpp"
 #include "game/fx/ui_slide_in.hpp"
 #include "game/names.hpp"
+#include "game/play/game_pages.hpp"
 #include "game/screens/level_stars.hpp"
 #include "game/screens/main_menu.hpp"
 #include "game/screens/menu_labels.hpp"
@@ -179,7 +180,7 @@ void buildMainMenu(ef::World& w) {
   roundButton("PrivacyButton", "BtnPrivacyPolicy", 320, "book", "Privacy");
 
   // The goals across both modes: their button under Play, their page.
-  buildMenuGoals(w, c, click);
+  menu->pages = buildMenuGoals(w, c, click);
 
   // Settings popup: the sound switch, and beside it the player's other settings.
   constexpr float kSoundRow = 230;

@@ -230,7 +230,7 @@ namespace {
 GoalTracker* tracker(ef::World& w) { return w.createObject("GoalTracker")->addComponent<GoalTracker>(); }
 }  // namespace
 
-void buildMenuGoals(ef::World& w, ef::GameObject& canvas, ef::AudioSource* click) {
+GamePages* buildMenuGoals(ef::World& w, ef::GameObject& canvas, ef::AudioSource* click) {
   auto* pages = w.createObject("GamePages")->addComponent<GamePages>();
   pages->click = click;
   // Under Play, clear of the row of round buttons along the bottom.
@@ -238,6 +238,7 @@ void buildMenuGoals(ef::World& w, ef::GameObject& canvas, ef::AudioSource* click
                                "Goals", "trophy", 56);
   pages->goals = goalsPage(canvas, *pages, click);
   goalsBadge(btn->gameObject(), *tracker(w));
+  return pages;
 }
 
 void buildTrainingGoals(ef::World& w, const PlayHud& hud) {

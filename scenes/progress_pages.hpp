@@ -26,8 +26,8 @@ void goalsBadge(ef::GameObject& button, GoalTracker& tracker);
 // The toast "GoalToast" (hidden) centred `fromTop` reference pixels below the top of `parent`.
 ef::GameObject* goalToast(ef::GameObject& parent, float fromTop, ef::Text** textOut);
 
-// The main menu's goals: its button (under Play), page and tracker.
-void buildMenuGoals(ef::World& w, ef::GameObject& canvas, ef::AudioSource* click);
+// The main menu's goals: its button (under Play), page and tracker; the pages it returns.
+GamePages* buildMenuGoals(ef::World& w, ef::GameObject& canvas, ef::AudioSource* click);
 // The courses' goals: the tracker and the HUD's toast, clear of the end panels.
 void buildTrainingGoals(ef::World& w, const PlayHud& hud);
 

@@ -28,6 +28,15 @@ void GamePages::BtnClosePage() {
     if (*p) (*p)->setActive(false);
 }
 
+bool GamePages::closeOpen() {
+  for (const auto* p : {&collection, &goals, &upgrades})
+    if (*p && (*p)->activeInScene()) {
+      BtnClosePage();
+      return true;
+    }
+  return false;
+}
+
 const ef::OperationTable* GamePages::operations() const {
   static const ef::OperationTable table = ef::OperationTable::of<GamePages>()
                                               .add("BtnCollection", &GamePages::BtnCollection)

@@ -5,6 +5,7 @@
 // has (the main menu only the goals).
 //
 //   BtnCollection() / BtnGoals() / BtnUpgrades() / BtnClosePage()
+//   closeOpen()   the back key's share: closes the open page, false when none was open
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
@@ -18,6 +19,7 @@ class GamePages : public ef::Component {
   void BtnGoals();
   void BtnUpgrades();
   void BtnClosePage();
+  bool closeOpen();
 
   const ef::OperationTable* operations() const override;
   const ef::FieldTable* fields() const override;

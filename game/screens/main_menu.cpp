@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.hpp"
 #include "game/fx/sound_objects.hpp"
 #include "game/names.hpp"
+#include "game/play/game_pages.hpp"
 #include "game/state/game_manager.hpp"
 #include "game/state/player_prefs.hpp"
 
@@ -40,7 +41,10 @@ void MainMenu::start() {
 }
 
 void MainMenu::update() {
-  if (world().service<ef::Input>().key(ef::Key::Back)) BtnExit();
+  if (!world().service<ef::Input>().key(ef::Key::Back)) return;
+  // A page opened over the menu goes back first; the menu's own popups keep their rule.
+  if (pages && pages->closeOpen()) return;
+  BtnExit();
 }
 
 void MainMenu::BtnExit() {
@@ -153,6 +157,7 @@ const ef::FieldTable* MainMenu::fields() const {
                                           .add("settingPopup", &MainMenu::settingPopup)
                                           .add("consent", &MainMenu::consent)
                                           .add("click", &MainMenu::click)
+                                          .add("pages", &MainMenu::pages)
                                           .add("isPress", &MainMenu::isPress);
   return &table;
 }

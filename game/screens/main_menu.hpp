@@ -15,6 +15,8 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/component.hpp"
 
+class GamePages;
+
 class MainMenu : public ef::Component {
  public:
   ef::Ref<ef::GameObject> Dailog;       // exit dialog (yes quits, no closes)
@@ -24,6 +26,7 @@ class MainMenu : public ef::Component {
   ef::Ref<ef::GameObject> consent;
   std::vector<std::string> sprite;  // sound button images: 0 on, 1 off
   ef::Ref<ef::AudioSource> click;
+  ef::Ref<GamePages> pages;  // the goals page over the menu: the back key closes it first
 
   void start() override;
   void update() override;
