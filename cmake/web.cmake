@@ -3,7 +3,7 @@
 # when EMSCRIPTEN is set (the `web` preset).
 #
 #   Bullet   LinearMath, BulletCollision, BulletDynamics compiled for wasm by
-#            scripts/setup_web.sh into ${XDG_CACHE_HOME:-~/.cache}/emberforge/bullet-wasm-Oz-<version>
+#            scripts/setup_web.sh into ${XDG_CACHE_HOME:-~/.cache}/emberforge-build/bullet-wasm-Oz-<version>
 #            (EF_BULLET_WASM_DIR picks another folder)
 #   glm      header-only: the host's /usr/include/glm, seen through a folder of its own so the
 #            host's C headers never shadow the toolchain's
@@ -14,15 +14,17 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # --- Bullet ---------------------------------------------------------------------------------
 if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-  set(cache "$ENV{XDG_CACHE_HOME}/emberforge")
+  set(cache "$ENV{XDG_CACHE_HOME}/emberforge-build")
 else()
-  set(cache "$ENV{HOME}/.cache/emberforge")
+  set(cache "$ENV{HOME}/.cache/emberforge-build")
 endif()
 # A folder found in the cache before is looked for again, so a build folder moves on to the
-# newest Bullet the set-up script made (an older build of it stays in the cache, unused).
+# newest Bullet the set-up script made (an older build of it stays in the cache, unused). The
+# set-up script once kept it in the game's own cache folder: a folder from there is looked for
+# again too.
 if(EF_BULLET_WASM_DIR)
-  string(FIND "${EF_BULLET_WASM_DIR}" "${cache}/bullet-wasm-" at)
-  if(at EQUAL 0)
+  string(REGEX MATCH "/emberforge(-build)?/bullet-wasm-[^/]*$" found "${EF_BULLET_WASM_DIR}")
+  if(found)
     unset(EF_BULLET_WASM_DIR CACHE)
   endif()
 endif()

@@ -5,7 +5,8 @@
 #
 # Bullet has no wasm package, so it is compiled from Debian's own source package (the same
 # version as the native libbullet-dev) and installed into a cache outside the build folder:
-#   ${XDG_CACHE_HOME:-$HOME/.cache}/emberforge/bullet-wasm-Oz-<version>/{include,lib}
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/emberforge-build/bullet-wasm-Oz-<version>/{include,lib}
+# (the build's own folder, apart from the game's cache in .../emberforge)
 # A stamp file there makes a second run quick. The web preset finds it by itself
 # (cmake/web.cmake); EF_BULLET_WASM_DIR overrides both.
 #
@@ -63,7 +64,7 @@ if [ ! -f "$tools/node_modules/.package-lock.json" ] ||
     echo "setup_web: the Closure Compiler could not be fetched (npm ci): the page's JavaScript stays unminified" >&2
 fi
 
-cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/emberforge"
+cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/emberforge-build"
 bullet_version=$(dpkg-query -W -f='${Version}' libbullet-dev 2>/dev/null || true)
 if [ -z "$bullet_version" ]; then
   bullet_version=$(apt-cache policy libbullet-dev | awk '/Candidate:/ {print $2}')
