@@ -107,6 +107,9 @@ void GlRenderer::Impl::bakeIcons() {
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
   glDeleteFramebuffers(1, &fb);
   glDeleteTextures(1, &scratch);
+  // The bake's program is the largest the driver holds and draws nothing else: it goes, and
+  // is built again only if the icons change.
+  iconBake.release();
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   glEnable(GL_DEPTH_TEST);
 }
