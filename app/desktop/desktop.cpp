@@ -3,6 +3,9 @@
 #include "engine/render/gl/gl_api.hpp"
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -201,6 +204,13 @@ DesktopWindow::~DesktopWindow() { impl_->close(); }
 
 bool DesktopWindow::open(const Options& opts, std::string& why) {
   Impl& m = *impl_;
+#if defined(__GLIBC__)
+  // A software driver keeps drawing targets and textures in the process's own heap. Left to
+  // itself the allocator takes a freed large block as the size to keep in the heap from then on,
+  // so a target made again after the 3D scale changed stays resident beside the freed one; a
+  // fixed threshold gives every block of a megabyte or more back to the system when it goes.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   glfwSetErrorCallback(onGlfwError);
   if (!glfwInit()) {
     why = "cannot open a window: no display (" + ef::gl::glfwLastError() + ")";

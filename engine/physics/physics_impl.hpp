@@ -215,11 +215,20 @@ namespace ef {
 using namespace physics_detail;
 
 struct Physics::Impl {
+  // Bullet's default pools hold 4096 contacts and algorithms up front (4 MB); a scene of the
+  // game has a few dozen. Past the pool Bullet allocates as it goes, with the same results.
+  static btDefaultCollisionConstructionInfo smallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+
   explicit Impl(Physics& p);
   ~Impl();
 
   Physics& physics;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{smallPools()};
   Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -224,8 +224,9 @@ struct GlRenderer::Impl {
   ShaderProgram& patternBake = programs.patternBake;
   ShaderProgram (&ui)[kUiPrograms] = programs.ui;
   GLuint iconAtlas = 0;
-  uint64_t iconsBaked = 0;    // sprites::iconsVersion() the atlas was drawn from
-  uint64_t iconsStarted = 0;  // ... and the one the bake program was started for
+  int iconAtlasHeight = shaders::kIconAtlasSize;  // only the rows of cells that hold icons
+  uint64_t iconsBaked = 0;                        // sprites::iconsVersion() the atlas was drawn from
+  uint64_t iconsStarted = 0;                      // ... and the one the bake program was started for
   GpuMesh primitives[7];
   std::unordered_map<const Mesh*, GpuMesh> custom;
 
@@ -291,7 +292,7 @@ struct GlRenderer::Impl {
   UiBatch uiScreen, uiWorld;
   struct UiUniforms {
     Mat4 proj{1};
-    float atlasSize = 0;
+    Vec2 atlasSize{0};
     bool valid = false;
   } uiSent[kUiPrograms];  // what each UI program was last sent
   struct Lighting {

@@ -39,11 +39,15 @@ void GlRenderer::Impl::bakeIcons() {
   if (iconsStarted != iconsBaked) programs.startIconBake(icons);
   iconsStarted = iconsBaked;
   const std::vector<bool> leftOut = programs.finishIconBake();
-  auto newAtlas = [] {
+  // Only the rows that hold icons are made: a game of a few icons does not keep the whole
+  // square (4 MB) of empty cells.
+  const int cells = std::clamp(int(icons.size()), 1, sprites::kMostIcons);
+  const int atlasH = std::min(kIconAtlasSize, (cells + kIconColumns - 1) / kIconColumns * kIconCell);
+  auto newAtlas = [atlasH] {
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kIconAtlasSize, kIconAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kIconAtlasSize, atlasH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -66,15 +70,16 @@ void GlRenderer::Impl::bakeIcons() {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
     std::vector<UiVertex> verts;
-    const float cellNdc = 2.0f * float(kIconCell) / float(kIconAtlasSize);
+    const float cellW = 2.0f * float(kIconCell) / float(kIconAtlasSize),
+                cellH = 2.0f * float(kIconCell) / float(atlasH);
     for (int cell = 0; cell < int(icons.size()) && cell < sprites::kMostIcons; ++cell) {
       if (leftOut[size_t(cell)]) continue;
-      float x0 = -1.0f + float(cell % kIconColumns) * cellNdc, y0 = -1.0f + float(cell / kIconColumns) * cellNdc;
+      float x0 = -1.0f + float(cell % kIconColumns) * cellW, y0 = -1.0f + float(cell / kIconColumns) * cellH;
       const float corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
       for (const auto& c : corner) {
         UiVertex v{};
-        v.pos[0] = x0 + c[0] * cellNdc;
-        v.pos[1] = y0 + c[1] * cellNdc;
+        v.pos[0] = x0 + c[0] * cellW;
+        v.pos[1] = y0 + c[1] * cellH;
         v.local[0] = (c[0] * 2 - 1) * 1.15f;
         v.local[1] = (c[1] * 2 - 1) * 1.15f;
         v.half[0] = v.half[1] = 1;
@@ -82,7 +87,7 @@ void GlRenderer::Impl::bakeIcons() {
         verts.push_back(v);
       }
     }
-    glViewport(0, 0, kIconAtlasSize, kIconAtlasSize);
+    glViewport(0, 0, kIconAtlasSize, atlasH);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -99,14 +104,19 @@ void GlRenderer::Impl::bakeIcons() {
       glBindVertexArray(0);
     }
     glBindTexture(GL_TEXTURE_2D, iconAtlas);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kIconAtlasSize, kIconAtlasSize);
-    unitsStale = true;  // the new atlas goes to its unit
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kIconAtlasSize, atlasH);
+    iconAtlasHeight = atlasH;
+    for (UiUniforms& sent : uiSent) sent.valid = false;  // the icon programs take the new height
+    unitsStale = true;                                   // the new atlas goes to its unit
   } else {
     log::error("RENDER", "icon atlas target incomplete; icons will not show");
   }
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
   glDeleteFramebuffers(1, &fb);
   glDeleteTextures(1, &scratch);
+  // The bake's program is the largest the driver holds and draws nothing else: it goes, and
+  // is built again only if the icons change.
+  iconBake.release();
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   glEnable(GL_DEPTH_TEST);
 }
@@ -167,9 +177,10 @@ void GlRenderer::Impl::drawUi(UiBatch& batch, const Mat4& proj, bool depthTest, 
       p.use();
       // Each program keeps what it was last sent (its atlas waits on its own unit).
       UiUniforms& sent = uiSent[k];
-      float size = current == kUiText ? float(fonts.atlasSize()) : float(shaders::kIconAtlasSize);
+      Vec2 size = current == kUiText ? Vec2(float(fonts.atlasSize()))
+                                     : Vec2(float(shaders::kIconAtlasSize), float(iconAtlasHeight));
       if (!sent.valid || sent.proj != proj) glUniformMatrix4fv(p.loc("uProj"), 1, GL_FALSE, glm::value_ptr(proj));
-      if (!sent.valid || sent.atlasSize != size) glUniform2f(p.loc("uAtlasSize"), size, size);
+      if (!sent.valid || sent.atlasSize != size) glUniform2f(p.loc("uAtlasSize"), size.x, size.y);
       sent = {proj, size, true};
     }
     draw(GL_TRIANGLES, GLsizei(run.quads * 6), GL_UNSIGNED_INT, run.firstQuad * 6 * sizeof(uint32_t), 1);

@@ -11,6 +11,7 @@
 //   p.use()                  glUseProgram
 //   p.loc("uViewProj")       uniform location (-1 when the program has none of that name)
 //   p.setSampler(name, unit) points a sampler at a texture unit (for good: the program keeps it)
+//   p.release()              gives the program back to the driver (a one-off one, once used)
 // A program that declares the frame's block (shaders::kFrameBlock) reads it from
 // shaders::kFrameBinding.
 
@@ -48,10 +49,9 @@ class ShaderProgram {
   }
   [[nodiscard]] GLint loc(const char* uniform);
   void setSampler(const char* uniform, int unit);
-
- private:
   void release();
 
+ private:
   GLuint id_ = 0;
   GLuint vs_ = 0, fs_ = 0;  // kept until the build is checked (their messages)
   bool pending_ = false;
