@@ -254,6 +254,8 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   // The frame's one wait for the compiler: past it, the bakes and draws queue up behind the
   // builds instead of each waiting for the driver to catch up with all that went before.
   m.programs.finishStarted();
+  // Asked while the driver has nothing else to finish (answered once for good).
+  for (GLenum format : {GL_R8, GL_RG8, GL_RGBA8}) (void)m.canDrawInto(format);
   m.stats.uiQuads = int(m.uiScreen.quadCount() + m.uiWorld.quadCount());
   m.bakePatterns(rw && rw->settings().skybox);
   if (m.iconsBaked != sprites::iconsVersion()) m.bakeIcons();

@@ -64,7 +64,7 @@ void GlRenderer::Impl::bakeIcons() {
   glGenFramebuffers(1, &fb);
   glBindFramebuffer(GL_FRAMEBUFFER, fb);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+  if (canDrawInto(GL_RGBA8)) {
     std::vector<UiVertex> verts;
     const float cellNdc = 2.0f * float(kIconCell) / float(kIconAtlasSize);
     for (int cell = 0; cell < int(icons.size()) && cell < sprites::kMostIcons; ++cell) {
