@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "game/forge/forge_handler.hpp"
 #include "game/forge/upgrades.hpp"

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/core/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "game/forge/forge_handler.hpp"
 #include "game/forge/sword_collection.hpp"

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/audio/audio_source.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/core_fwd.hpp"
+#include "engine/core/object.hpp"
 #include "scenes/play_hud.hpp"
 
 class GamePages;

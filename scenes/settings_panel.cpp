@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/engine.hpp"
 #include "game/screens/settings_panel.hpp"
 #include "scenes/kit.hpp"
 

@@ -3,7 +3,9 @@
 // the main menu's settings popup under the sound switch, and in the play scenes' settings popup
 // that the pause panel opens. Every control is at least 140 reference pixels tall (47 px on a
 // 360 x 640 screen), so a thumb finds it.
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/core_fwd.hpp"
+#include "engine/core/object.hpp"
 
 class SettingsPanel;
 

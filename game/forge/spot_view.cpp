@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/fields.hpp"
 #include "game/fx/comfort.hpp"
 

@@ -12,7 +12,10 @@
 //   view->weight()    0 (follow camera) .. 1 (this view)
 //   fields for scripts: radius, seconds, weight, inView (the player is in the zone)
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/core_fwd.hpp"
+#include "engine/core/object.hpp"
+#include "engine/math/math.hpp"
 
 class SpotView : public ef::Component {
  public:

@@ -1,5 +1,6 @@
 #include "game/play/end_panels.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/play/game_controller.hpp"

@@ -15,7 +15,11 @@
 
 #include <vector>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/core_fwd.hpp"
+#include "engine/core/object.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/render/color.hpp"
 #include "engine/ui/graphic.hpp"
 #include "game/training/course_record.hpp"
 

@@ -1,5 +1,6 @@
 #include "game/play/game_pages.hpp"
 
+#include "engine/core/engine.hpp"
 #include "engine/core/fields.hpp"
 #include "game/play/game_play_script.hpp"
 #include "game/state/game_manager.hpp"

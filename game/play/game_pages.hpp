@@ -8,7 +8,9 @@
 //   closeOpen()   the back key's share: closes the open page, false when none was open
 
 #include "engine/audio/audio_source.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/core_fwd.hpp"
+#include "engine/core/object.hpp"
 
 class GamePages : public ef::Component {
  public:

@@ -7,7 +7,8 @@
 //   layout->stick, lookPad;  layout->swapped()   true while they are on the left-handed sides
 //   fields for scripts: stick, lookPad, swapped
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
 #include "engine/ui/rect_transform.hpp"
 
 class HandedLayout : public ef::Component {

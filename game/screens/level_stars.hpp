@@ -9,7 +9,9 @@
 
 #include <vector>
 
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/object.hpp"
+#include "engine/render/color.hpp"
 #include "engine/ui/graphic.hpp"
 
 class LevelStars : public ef::Component {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/fields.hpp"
 #include "game/fx/palette.hpp"
 #include "game/state/game_manager.hpp"

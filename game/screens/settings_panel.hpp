@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "engine/audio/audio_source.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/core_fwd.hpp"
+#include "engine/core/object.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/slider.hpp"

@@ -1,6 +1,7 @@
 #include "game/training/course_intro.hpp"
 
 #include "engine/character/character_input.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/fields.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/state/player_prefs.hpp"

@@ -7,7 +7,9 @@
 //   fields for scripts: runner, gone
 
 #include "engine/character/character_input.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/core_fwd.hpp"
+#include "engine/core/object.hpp"
 
 class CourseIntro : public ef::Component {
  public:

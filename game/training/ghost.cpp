@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/fields.hpp"
 #include "game/play/game_controller.hpp"
 #include "game/state/player_prefs.hpp"

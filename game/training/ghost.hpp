@@ -21,7 +21,10 @@
 #include <vector>
 
 #include "engine/anim/animator.hpp"
-#include "engine/core/engine.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/core_fwd.hpp"
+#include "engine/core/object.hpp"
+#include "engine/math/math.hpp"
 #include "game/training/ghost_file.hpp"
 
 class TrainingRun;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/anim/animator.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
