@@ -36,7 +36,10 @@ write_steps() {
   cp -a "$work/base" "$work/trace.d"
   strace -f -y -o "$work/trace.txt" -e trace=$syscalls "$bin" --headless --data "$work/trace.d" \
     --script "$here/$1.efs" > /dev/null 2>&1 || { echo "kill test: the traced $1 run failed" >&2; return 1; }
+  # Counted as strace counts for its injection: each call entered, not the "resumed" half of a
+  # call another thread interrupted (under load those come often, and would count twice).
   awk -v dir="$work/trace.d" '
+    $2 !~ /^[a-z_0-9]+\(/ { next }
     { name = $2; sub(/\(.*/, "", name); n[name]++ }
     index($0, dir) == 0 { next }
     name == "openat" && $0 !~ /O_WRONLY|O_CREAT|O_DIRECTORY/ { next }
