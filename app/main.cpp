@@ -179,7 +179,7 @@ int headlessScreenshot(ef::World& world, const app::Options& opts, int status) {
 
 int runHeadless(ef::World& world, const app::Options& opts, const app::Script& script, SessionRecording& recording) {
   if (!recording.start(world, opts, app::replay::FrontEnd::Headless)) return 2;
-  app::ScriptRunner runner(world, std::cout, std::cerr);
+  app::ScriptRunner runner(world, ef::standardOut(), ef::standardError());
   runner.setWriteListener(recording.writes());
   int status = recording.finish(playRun(world, opts, script, runner, true));
   return headlessScreenshot(world, opts, status);
@@ -214,7 +214,7 @@ int runWindowed(ef::World& world, const app::Options& opts, const app::Script& s
     return 1;
   }
   window.takeInputFromScript(true);
-  app::ScriptRunner runner(world, std::cout, std::cerr);
+  app::ScriptRunner runner(world, ef::standardOut(), ef::standardError());
   runner.setWriteListener(recording.writes());
   runner.setFrameDriver([&window] { return window.frame(app::kHeadlessFrame); });
   int status = recording.finish(playRun(world, opts, script, runner, false));
@@ -273,7 +273,7 @@ int runReplay(const app::Options& given) {
           world.frame(dt);
           return true;
         },
-        std::cerr, opts.frames);
+        ef::standardError(), opts.frames);
     if (opts.stateHash) printStateHash(world, int64_t(replayer.framesRun()));
     return headlessScreenshot(world, opts, status);
   }
@@ -291,7 +291,7 @@ int runReplay(const app::Options& given) {
   }
   window.takeInputFromScript(true);
   window.holdScreen(true);
-  status = replayer.play([&window](float dt) { return window.frame(dt); }, std::cerr, opts.frames);
+  status = replayer.play([&window](float dt) { return window.frame(dt); }, ef::standardError(), opts.frames);
   if (opts.stateHash) printStateHash(world, int64_t(replayer.framesRun()));
   if (!opts.screenshot.empty() && !window.saveScreenshot(opts.screenshot)) {
     std::fprintf(stderr, "emberforge: cannot write the screenshot to %s\n", opts.screenshot.c_str());

@@ -38,7 +38,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,7 +113,7 @@ std::unique_ptr<ef::World> makeScene(const SceneCase& c, std::string& folder, st
     why = error;
     return nullptr;
   }
-  std::ostringstream sink;
+  ef::StringSink sink;
   app::ScriptRunner runner(*w, sink, sink);
   if (runner.run(script) != 0) {
     why = sink.str();

@@ -3,7 +3,7 @@
 # when EMSCRIPTEN is set (the `web` preset).
 #
 #   Bullet   LinearMath, BulletCollision, BulletDynamics compiled for wasm by
-#            scripts/setup_web.sh into ${XDG_CACHE_HOME:-~/.cache}/emberforge/bullet-wasm-<version>
+#            scripts/setup_web.sh into ${XDG_CACHE_HOME:-~/.cache}/emberforge/bullet-wasm-Oz-<version>
 #            (EF_BULLET_WASM_DIR picks another folder)
 #   glm      header-only: the host's /usr/include/glm, seen through a folder of its own so the
 #            host's C headers never shadow the toolchain's
@@ -13,16 +13,24 @@
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # --- Bullet ---------------------------------------------------------------------------------
+if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(cache "$ENV{XDG_CACHE_HOME}/emberforge")
+else()
+  set(cache "$ENV{HOME}/.cache/emberforge")
+endif()
+# A folder found in the cache before is looked for again, so a build folder moves on to the
+# newest Bullet the set-up script made (an older build of it stays in the cache, unused).
+if(EF_BULLET_WASM_DIR)
+  string(FIND "${EF_BULLET_WASM_DIR}" "${cache}/bullet-wasm-" at)
+  if(at EQUAL 0)
+    unset(EF_BULLET_WASM_DIR CACHE)
+  endif()
+endif()
 if(NOT EF_BULLET_WASM_DIR)
   if(DEFINED ENV{EF_BULLET_WASM_DIR})
     set(dir "$ENV{EF_BULLET_WASM_DIR}")
   else()
-    if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-      set(cache "$ENV{XDG_CACHE_HOME}/emberforge")
-    else()
-      set(cache "$ENV{HOME}/.cache/emberforge")
-    endif()
-    file(GLOB stamps "${cache}/bullet-wasm-*/.stamp")
+    file(GLOB stamps "${cache}/bullet-wasm-Oz-*/.stamp")
     list(SORT stamps)
     list(POP_BACK stamps newest)
     if(newest)

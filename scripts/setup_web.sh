@@ -5,7 +5,7 @@
 #
 # Bullet has no wasm package, so it is compiled from Debian's own source package (the same
 # version as the native libbullet-dev) and installed into a cache outside the build folder:
-#   ${XDG_CACHE_HOME:-$HOME/.cache}/emberforge/bullet-wasm-<version>/{include,lib}
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/emberforge/bullet-wasm-Oz-<version>/{include,lib}
 # A stamp file there makes a second run quick. The web preset finds it by itself
 # (cmake/web.cmake); EF_BULLET_WASM_DIR overrides both.
 #
@@ -70,9 +70,9 @@ if [ -z "$bullet_version" ]; then
 fi
 upstream=${bullet_version%%+*}   # 3.24+dfsg-2 -> 3.24
 upstream=${upstream#*:}
-prefix="${EF_BULLET_WASM_DIR:-$cache_root/bullet-wasm-$bullet_version}"
+prefix="${EF_BULLET_WASM_DIR:-$cache_root/bullet-wasm-Oz-$bullet_version}"
 emcc_version=$(emcc -dumpversion 2>/dev/null || echo unknown)
-stamp_text="bullet $bullet_version emcc $emcc_version"
+stamp_text="bullet $bullet_version emcc $emcc_version -Oz"
 
 if [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$stamp_text" ]; then
   echo "$prefix"
@@ -130,11 +130,13 @@ if [ -z "$src" ] || [ ! -f "$src/CMakeLists.txt" ]; then
 fi
 
 # Only the Bullet 2 libraries the engine links (LinearMath, BulletCollision, BulletDynamics);
-# single precision as the native package; no demos, extras or tests.
+# single precision as the native package; no demos, extras or tests. Optimised for size like
+# the rest of the module (-Oz, not the Release default -O3): 47 KB less of the gzipped download,
+# and the same results, since wasm has neither fused multiply-adds nor fast-math here.
 emcmake cmake -S "$src" -B "$scratch/build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DCMAKE_CXX_FLAGS="-O2" -DCMAKE_C_FLAGS="-O2" \
+  -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" \
   -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF \
   -DBUILD_BULLET3=OFF -DBUILD_EXTRAS=OFF -DBUILD_PYBULLET=OFF -DBUILD_UNIT_TESTS=OFF \
   -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF \

@@ -34,40 +34,48 @@ function png(size, rgb) {
   ihdr.writeUInt32BE(size, 4);
   ihdr[8] = 8;  // bit depth
   ihdr[9] = 2;  // RGB
-  // Each row goes through the PNG filter that leaves it smallest (the usual guess: the least
-  // sum of bytes taken as signed): the glow's gradients then pack to a fraction of their size.
+  // The picture filtered several ways (one PNG filter for every row, or for each row the one
+  // that leaves the least sum of bytes taken as signed), and the one that packs smallest kept:
+  // for these smooth gradients "Sub" on every row wins, an eighth smaller than the per-row guess.
   const stride = size * 3;
-  const raw = Buffer.alloc(size * (stride + 1));
   const paeth = (a, b, c) => {
     const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
   };
-  const rows = [0, 1, 2, 3, 4].map(() => Buffer.alloc(stride));
+  const filtered = [];  // filtered[y][f]: row y through filter f
   for (let y = 0; y < size; y++) {
     const cur = rgb.subarray(y * stride, (y + 1) * stride);
     const prev = y > 0 ? rgb.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
-    let best = 0, bestCost = Infinity;
+    const rows = [];
     for (let f = 0; f < 5; f++) {
-      const out = rows[f];
-      let cost = 0;
+      const out = Buffer.alloc(stride);
       for (let x = 0; x < stride; x++) {
         const a = x >= 3 ? cur[x - 3] : 0, b = prev[x], c = x >= 3 ? prev[x - 3] : 0;
         const pred = [0, a, b, (a + b) >> 1, paeth(a, b, c)][f];
         out[x] = (cur[x] - pred) & 0xff;
-        cost += out[x] < 128 ? out[x] : 256 - out[x];
       }
-      if (cost < bestCost) {
-        bestCost = cost;
-        best = f;
-      }
+      rows.push(out);
     }
-    raw[y * (stride + 1)] = best;
-    rows[best].copy(raw, y * (stride + 1) + 1);
+    filtered.push(rows);
+  }
+  const cost = (row) => row.reduce((sum, v) => sum + (v < 128 ? v : 256 - v), 0);
+  const guess = filtered.map((rows) => rows.map(cost).reduce((best, c, f, all) => (c < all[best] ? f : best), 0));
+  const choices = [0, 1, 2, 3, 4].map((f) => () => f).concat([(y) => guess[y]]);
+  let idat = null;
+  for (const choose of choices) {
+    const raw = Buffer.alloc(size * (stride + 1));
+    for (let y = 0; y < size; y++) {
+      const f = choose(y);
+      raw[y * (stride + 1)] = f;
+      filtered[y][f].copy(raw, y * (stride + 1) + 1);
+    }
+    const packed = zlib.deflateSync(raw, { level: 9, memLevel: 9 });
+    if (!idat || packed.length < idat.length) idat = packed;
   }
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk("IHDR", ihdr),
-    chunk("IDAT", zlib.deflateSync(raw, { level: 9 })),
+    chunk("IDAT", idat),
     chunk("IEND", Buffer.alloc(0)),
   ]);
 }

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <iostream>
-#include <sstream>
 
 #include "app/front_ends.hpp"
 #include "app/headless/course_pilot.hpp"
@@ -237,7 +235,7 @@ int runAutopilot(ef::World& world, ScriptRunner& runner, const std::string& mode
   autopilotTrace() = opts.verbose;
   if (mode == "training" || mode == "all-levels") return runCoursePilot(world, runner, mode, opts, line);
   if (mode != "forge") {
-    std::cerr << where << "there is no " << mode << " autopilot\n";
+    ef::standardError() << where << "there is no " << mode << " autopilot\n";
     return 2;
   }
   if (world.scenes().activeName() != game::scene::SwordMaking) world.scenes().loadNow(game::scene::SwordMaking);
@@ -248,7 +246,8 @@ int runAutopilot(ef::World& world, ScriptRunner& runner, const std::string& mode
     int mould = k % 5 + 1;
     Failure f = forgeRun(world, d, mould, r, watch);
     if (f) {
-      std::cerr << where << "forge run " << (k + 1) << " stopped: " << f.why << " (after " << d.used() << " frames)\n";
+      ef::standardError() << where << "forge run " << (k + 1) << " stopped: " << f.why << " (after " << d.used()
+                          << " frames)\n";
       return 1;
     }
     if (r.limit) {
@@ -256,15 +255,15 @@ int runAutopilot(ef::World& world, ScriptRunner& runner, const std::string& mode
       int unknown = 0;
       for (int slot = 1; slot <= sword_record::kSlotCount; ++slot) unknown += SaveData::unknown(slot) ? 1 : 0;
       if (unknown > 0) {
-        std::cerr << where << "forge run " << (k + 1) << ": no free place on the rack, and " << unknown
-                  << " of its slot files could not be read\n";
+        ef::standardError() << where << "forge run " << (k + 1) << ": no free place on the rack, and " << unknown
+                            << " of its slot files could not be read\n";
         return 1;
       }
-      std::cout << "limit popup: all 24 places on the rack are taken\n";
+      ef::standardOut() << "limit popup: all 24 places on the rack are taken\n";
       return 0;
     }
-    std::cout << "forged slot=" << r.slot << " mould=" << r.mould << " grade=" << r.grade << " price=" << r.price
-              << " frames=" << d.used() << "\n";
+    ef::standardOut() << "forged slot=" << r.slot << " mould=" << r.mould << " grade=" << r.grade
+                      << " price=" << r.price << " frames=" << d.used() << "\n";
   }
   return 0;
 }

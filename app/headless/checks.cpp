@@ -2,7 +2,6 @@
 // not, so `expect not` can turn any of them round.
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 
 #include "app/headless/runner.hpp"
 #include "app/headless/runner_detail.hpp"
@@ -73,9 +72,7 @@ std::string boundButtonState(const std::vector<ef::Button*>& bound) {
 }
 
 std::string formatNumber(double v) {
-  std::ostringstream os;
-  os << (v == 0 ? 0.0 : v);  // no "-0"
-  return os.str();
+  return ef::text::concat(v == 0 ? 0.0 : v);  // no "-0"
 }
 
 ScriptRunner::Checked ScriptRunner::checkField(const Step& s) {

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "app/headless/driver.hpp"
@@ -195,8 +193,15 @@ struct LevelResult {
 
 std::vector<std::string> words(const char* s) {
   std::vector<std::string> out;
-  std::istringstream in(s ? s : "");
-  for (std::string w; in >> w;) out.push_back(w);
+  // Split at blanks, as reading words from a stream does.
+  std::string_view rest = s ? s : "";
+  const char* blanks = " \t\n\v\f\r";
+  for (size_t at = rest.find_first_not_of(blanks); at != std::string_view::npos;
+       at = rest.find_first_not_of(blanks, at)) {
+    size_t end = std::min(rest.find_first_of(blanks, at), rest.size());
+    out.emplace_back(rest.substr(at, end - at));
+    at = end;
+  }
   return out;
 }
 
@@ -474,16 +479,16 @@ int runCoursePilot(ef::World& world, ScriptRunner& runner, const std::string& mo
     CourseRun run(world, d, runner);
     LevelResult r;
     if (Failure f = run.play(r); f) {
-      std::cerr << where << "the training run stopped: " << f.why << "\n";
+      ef::standardError() << where << "the training run stopped: " << f.why << "\n";
       return 1;
     }
-    std::cout << line(r) << "\n";
+    ef::standardOut() << line(r) << "\n";
     return lineNo > 0 || r.win ? 0 : 1;
   }
 
   Driver menus(world, runner, 60 * 60);
   if (Failure f = throughTheMenus(world, menus); f) {
-    std::cerr << "the menus stopped the run: " << f.why << "\n";
+    ef::standardError() << "the menus stopped the run: " << f.why << "\n";
     return 1;
   }
   int won = 0;
@@ -492,10 +497,10 @@ int runCoursePilot(ef::World& world, ScriptRunner& runner, const std::string& mo
     CourseRun run(world, d, runner);
     LevelResult r;
     if (Failure f = run.play(r); f) {
-      std::cerr << "level " << level << " stopped: " << f.why << "\n";
+      ef::standardError() << "level " << level << " stopped: " << f.why << "\n";
       return 1;
     }
-    std::cout << line(r) << std::endl;
+    (ef::standardOut() << line(r) << "\n").flush();
     if (!r.win) return 1;
     ++won;
     if (level == scenes::courseLevelCount()) break;
@@ -504,12 +509,12 @@ int runCoursePilot(ef::World& world, ScriptRunner& runner, const std::string& mo
     int sceneId = world.scenes().activeSceneId();
     if (!d.clickButton("BtnNextLevel") ||
         !d.until([&] { return world.scenes().activeSceneId() != sceneId; }, 5 * 60, "the next course")) {
-      std::cerr << "level " << level << ": " << d.failure().why << "\n";
+      ef::standardError() << "level " << level << ": " << d.failure().why << "\n";
       return 1;
     }
   }
   // The whole run, menus included.
-  std::cout << "all-levels won=" << won << " frames=" << runner.framesRun() << std::endl;
+  (ef::standardOut() << "all-levels won=" << won << " frames=" << runner.framesRun() << "\n").flush();
   return 0;
 }
 

@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <ostream>
-#include <sstream>
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/fields.hpp"

@@ -16,11 +16,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <string>
 
 #include "app/headless/script.hpp"
 #include "app/headless/world_writes.hpp"
+#include "engine/core/text.hpp"
 #include "engine/core/world.hpp"
 
 namespace app {
@@ -29,7 +29,7 @@ inline constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
 class ScriptRunner {
  public:
-  ScriptRunner(ef::World& world, std::ostream& out, std::ostream& err) : world_(world), out_(out), err_(err) {}
+  ScriptRunner(ef::World& world, ef::TextSink& out, ef::TextSink& err) : world_(world), out_(out), err_(err) {}
 
   void setFrameBound(int64_t frames) { frameBound_ = frames; }
   // Another front end's frame (the window's: events, a 1/60 s frame, drawing, sound): runs one
@@ -74,8 +74,8 @@ class ScriptRunner {
   Checked checkThing(const Step& s);
 
   ef::World& world_;
-  std::ostream& out_;
-  std::ostream& err_;
+  ef::TextSink& out_;
+  ef::TextSink& err_;
   int64_t frameBound_ = -1;
   int64_t frames_ = 0;
   bool boundHit_ = false;

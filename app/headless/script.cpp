@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 
 namespace app {
 
@@ -67,9 +66,7 @@ struct LineParser {
   int line;
   std::string& error;
   bool fail(const std::string& msg) {
-    std::ostringstream os;
-    os << "line " << line << ": " << msg;
-    error = os.str();
+    error = "line " + std::to_string(line) + ": " + msg;
     return false;
   }
 };
@@ -271,11 +268,15 @@ bool parseSet(LineParser& p, const std::vector<std::string>& a, Step& st) {
 
 bool parseScript(const std::string& text, Script& out, std::string& error) {
   out.steps.clear();
-  std::istringstream in(text);
   std::string raw;
   int lineNo = 0;
   std::vector<std::string> tok;
-  while (std::getline(in, raw)) {
+  // Line by line: a last line may go without its newline.
+  for (size_t at = 0; at < text.size();) {
+    size_t nl = text.find('\n', at);
+    if (nl == std::string::npos) nl = text.size();
+    raw.assign(text, at, nl - at);
+    at = nl + 1;
     ++lineNo;
     LineParser p{lineNo, error};
     if (!tokenize(raw, tok)) return p.fail("unterminated quote");

@@ -1,8 +1,6 @@
 #include "app/replay/replayer.hpp"
 
 #include <cstdio>
-#include <fstream>
-#include <ostream>
 
 #include "app/ad_overlay.hpp"
 #include "app/game_setup.hpp"
@@ -34,16 +32,17 @@ bool loadRecording(const std::string& path, Recording& rec, std::string& error) 
     error = "the replay " + path + " is a folder, not a file";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) {
     error = "cannot read the replay " + path;
     return false;
   }
   // One byte past the cap says the file is too large, without reading all of it.
   std::string bytes(kMaxFileBytes + 1, '\0');
-  in.read(bytes.data(), std::streamsize(bytes.size()));
-  bytes.resize(size_t(in.gcount()));
-  if (in.bad()) {
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+  bool bad = std::ferror(in) != 0;
+  std::fclose(in);
+  if (bad) {
     error = "cannot read the replay " + path;
     return false;
   }
@@ -200,7 +199,7 @@ bool Replayer::apply(const Record& r, std::string& why) {
   return true;
 }
 
-int Replayer::play(const std::function<bool(float dt)>& frame, std::ostream& err, int64_t frameBound) {
+int Replayer::play(const std::function<bool(float dt)>& frame, ef::TextSink& err, int64_t frameBound) {
   RecordCursor cursor(rec_.body);
   Record r;
   float dt = 0;

@@ -34,11 +34,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <string>
 
 #include "app/options.hpp"
 #include "app/replay/replay_file.hpp"
+#include "engine/core/text.hpp"
 #include "engine/core/world.hpp"
 
 namespace app::replay {
@@ -57,7 +57,7 @@ bool prepareReplay(ef::World& world, const Recording& rec, Options& opts, Scratc
 class Replayer {
  public:
   Replayer(ef::World& world, const Recording& rec) : world_(world), rec_(rec) {}
-  int play(const std::function<bool(float dt)>& frame, std::ostream& err, int64_t frameBound = -1);
+  int play(const std::function<bool(float dt)>& frame, ef::TextSink& err, int64_t frameBound = -1);
   [[nodiscard]] uint64_t framesRun() const { return frames_; }
 
  private:

@@ -2,8 +2,7 @@
 
 #include <stdlib.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #include "engine/platform/data_folder.hpp"
 
@@ -30,9 +29,16 @@ bool snapshotFolder(const std::filesystem::path& dir, std::vector<StartFile>& fi
       if (skipped) skipped->push_back(name);
       continue;
     }
-    std::ifstream in(e.path(), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    std::string bytes;
+    std::FILE* in = std::fopen(e.path().c_str(), "rb");
+    bool bad = !in;
+    if (in) {
+      char buf[16384];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) bytes.append(buf, n);
+      bad = std::ferror(in) != 0;
+      std::fclose(in);
+    }
+    if (bad) {
       error = "cannot read " + e.path().string();
       return false;
     }
@@ -71,9 +77,13 @@ bool ScratchFolder::create(const std::vector<StartFile>& files, std::string& err
   path_ = templ;  // mkdtemp makes it 0700
   for (const StartFile& f : files) {
     // Names were checked as plain file names when the recording was read.
-    std::ofstream out(path_ / f.name, std::ios::binary | std::ios::trunc);
-    out.write(f.bytes.data(), std::streamsize(f.bytes.size()));
-    if (!out) {
+    std::FILE* out = std::fopen((path_ / f.name).c_str(), "wb");
+    bool bad = !out;
+    if (out) {
+      bad = std::fwrite(f.bytes.data(), 1, f.bytes.size(), out) != f.bytes.size();
+      bad = std::fclose(out) != 0 || bad;
+    }
+    if (bad) {
       error = "cannot write " + (path_ / f.name).string();
       return false;
     }

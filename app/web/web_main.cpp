@@ -48,7 +48,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 
 #include "app/ad_overlay.hpp"
@@ -148,9 +147,7 @@ std::string jsonString(const std::string& s) {
 
 std::string jsonNumber(float v) {
   if (!std::isfinite(v)) return "null";
-  std::ostringstream os;
-  os << v;
-  return os.str();
+  return ef::text::concat(v);
 }
 
 // A UI element's screen rect in CSS pixels from the page's top left: [x, y, width, height].

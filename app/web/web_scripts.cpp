@@ -2,8 +2,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <sstream>
-
 #include "app/front_ends.hpp"
 #include "app/headless/runner.hpp"
 #include "app/headless/script.hpp"
@@ -61,7 +59,7 @@ class Pacer {
 ScriptOutcome playPageScript(WebPage& page, const std::string& text, const Options& opts, Pace pace,
                              WriteListener* writes) {
   ScriptOutcome outcome;
-  std::ostringstream out, err;
+  ef::StringSink out, err;
   Script script;
   std::string error;
   if (text.size() > kMaxScriptBytes) {
@@ -93,7 +91,7 @@ ScriptOutcome playPageScript(WebPage& page, const std::string& text, const Optio
 
 ScriptOutcome playPageReplay(WebPage& page, const replay::Recording& rec, Pace pace) {
   ScriptOutcome outcome;
-  std::ostringstream err;
+  ef::StringSink err;
   Pacer pacer(page, pace);
   replay::Replayer replayer(page.world(), rec);
   page.takeInputFromScript(true);

@@ -2,15 +2,16 @@
 // Module-tagged log lines ("CORE: ..."), with levels and a replaceable sink so that tests can
 // capture what was logged.
 //
-//   log::info("CORE", "loaded ", name)     any streamable parts are concatenated
+//   log::info("CORE", "loaded ", name)     the parts are concatenated (engine/core/text.hpp)
 //   log::setSink(fn) / log::resetSink()     redirect every line
 //   LogCapture cap;  cap.contains("text")   RAII capture for tests
 
 #include <functional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/text.hpp"
 
 namespace ef::log {
 
@@ -26,9 +27,7 @@ const char* levelName(Level level);
 
 template <class... Parts>
 std::string concat(const Parts&... parts) {
-  std::ostringstream os;
-  (os << ... << parts);
-  return os.str();
+  return text::concat(parts...);
 }
 
 template <class... Parts>

@@ -56,7 +56,7 @@ class ReplayTest : public ::testing::Test {
     {
       Recorder rec(
           *world, h, [&p](std::string_view b) { return p.file.append(b), true; }, cap);
-      std::ostringstream out, err;
+      ef::StringSink out, err;
       app::ScriptRunner runner(*world, out, err);
       runner.setWriteListener(rec.writes());
       runner.setAutopilot(
@@ -96,7 +96,7 @@ class ReplayTest : public ::testing::Test {
     EXPECT_TRUE(prepareReplay(*world, rec, opts, scratch, error)) << error;
     EXPECT_NE(opts.dataDir, data.str());
     Replayer r(*world, rec);
-    std::ostringstream err;
+    ef::StringSink err;
     p.status = r.play([&](float dt) { return world->frame(dt), true; }, err);
     p.err = err.str();
     p.hash = app::stateHash(*world);

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/game_setup.hpp"
@@ -24,7 +23,7 @@ class GameTest : public ::testing::Test {
  protected:
   TempDir data;
   std::unique_ptr<ef::World> world;
-  std::ostringstream out, err;
+  ef::StringSink out, err;
   std::unique_ptr<app::ScriptRunner> runner;
 
   void SetUp() override;

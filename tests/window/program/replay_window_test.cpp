@@ -85,7 +85,7 @@ TEST(WindowReplay, AnInteractiveWindowSessionReplaysHeadlessToItsState) {
   opts.headless = true;
   ASSERT_TRUE(prepareReplay(world, rec, opts, scratch, error)) << error;
   Replayer replayer(world, rec);
-  std::ostringstream err;
+  ef::StringSink err;
   EXPECT_EQ(replayer.play([&](float dt) { return world.frame(dt), true; }, err), 0) << err.str();
   EXPECT_EQ(app::stateHash(world), windowHash);
   EXPECT_EQ(world.scenes().activeName(), "1_ModeSelection");
