@@ -359,6 +359,7 @@
   // GL's own renderer string is masked in a browser ("WebKit WebGL"); the debug-renderer
   // extension names the driver where the browser offers it. Without it: a GPU, as a phone has.
   page.softwareGl = function () {
+    if (typeof Module["softwareGl"] === "boolean") return Module["softwareGl"];  // the page probed already
     var gl = null;
     try {
       gl = document.createElement("canvas").getContext("webgl2");

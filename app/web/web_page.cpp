@@ -91,8 +91,12 @@ bool WebPage::open(std::string& why) {
   attrs.antialias = software ? EM_FALSE : EM_TRUE;
   attrs.premultipliedAlpha = EM_FALSE;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+  // The renderer draws with WebGL 2's core alone: turning on every extension the browser offers
+  // (one request each) would only hold the first frame back.
+  attrs.enableExtensionsByDefault = EM_FALSE;
   // The drawing buffer gets its size before the context: a resize later would wait for the
-  // shaders being compiled.
+  // shaders being compiled. The page (index.html) makes the context early with these same
+  // attributes, and this request gets that one back.
   fitCanvas();
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
   if (context <= 0) {
@@ -140,7 +144,11 @@ void WebPage::fitCanvas() {
   int w = std::max(1, int(std::lround(cssW * ratio)));
   int h = std::max(1, int(std::lround(cssH * ratio)));
   if (w != width_ || h != height_) {
-    emscripten_set_canvas_element_size(kCanvas, w, h);
+    // Set only when it differs: even the same size would clear the buffer (the page sized it
+    // already when it made the context).
+    int cw = 0, ch = 0;
+    if (emscripten_get_canvas_element_size(kCanvas, &cw, &ch) != EMSCRIPTEN_RESULT_SUCCESS || cw != w || ch != h)
+      emscripten_set_canvas_element_size(kCanvas, w, h);
     width_ = w;
     height_ = h;
     scale_.reset();  // a new size starts at full resolution

@@ -248,6 +248,14 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
   else
     m.uiScreen.build({}, m.fonts);
   if (m.uiScreen.worldVeil() != Vec4(0, 0, 0, 1)) m.uiWorld.applyVeil(m.uiScreen.worldVeil());
+  for (const UiBatch* batch : {&m.uiScreen, &m.uiWorld})
+    for (const UiRun& run : batch->runs()) m.programs.prepareUi(run.program);
+  if (m.worldScale < 0.999f) m.programs.prepareScale();
+  // The frame's one wait for the compiler: past it, the bakes and draws queue up behind the
+  // builds instead of each waiting for the driver to catch up with all that went before.
+  m.programs.finishStarted();
+  // Asked while the driver has nothing else to finish (answered once for good).
+  for (GLenum format : {GL_R8, GL_RG8, GL_RGBA8}) (void)m.canDrawInto(format);
   m.stats.uiQuads = int(m.uiScreen.quadCount() + m.uiWorld.quadCount());
   m.bakePatterns(rw && rw->settings().skybox);
   if (m.iconsBaked != sprites::iconsVersion()) m.bakeIcons();
@@ -271,6 +279,9 @@ void GlRenderer::render(World& world, int fbw, int fbh) {
       ++it;
     }
   }
+  // The programs no frame asked for yet build one a frame, after the first: ready when a scene
+  // needs them, without holding up the first frame or making any later one wait long.
+  if (m.frame > 1) (void)m.programs.warmUp();
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(dest));
   glCheck("frame");

@@ -44,18 +44,58 @@ std::string meshVariantDefines(const MeshVariant& v) {
 
 void ProgramSet::startFixed() {
   using namespace shaders;
-  for (int k = 0; k < kUiPrograms; ++k) {
-    int kind = k == kUiFlat ? 3 : k % kUiRadial;
-    bool radial = k >= kUiRadial && k != kUiFlat;
-    std::string define = "#define UI_KIND " + std::to_string(kind) + "\n#define RADIAL " +
-                         std::to_string(radial ? 1 : 0) + "\n" + uiShapeDefines();
-    ui[k].start("ui " + std::to_string(k), {define.c_str(), kUiVertex}, {define.c_str(), kUiFragment});
-    ui[k].setSampler("uAtlas", kind == 2 ? kGlyphAtlasUnit : kIconAtlasUnit);
-  }
+  // The pie fills and the 3D picture's scaling are seldom in a first frame: they wait for a
+  // frame that needs them, or for warmUp().
+  for (int k = 0; k < kUiPrograms; ++k)
+    if (k == kUiFlat || k < kUiRadial) prepareUi(k);
   blob.start("blob", {kFrameBlock, kBlobVertex}, {kFrameBlock, kBlobFragment});
   sprite.start("sprite", {kFrameBlock, kSpriteVertex}, {kFrameBlock, kSpriteFragment});
   patternBake.start("texture bake", {kPatternBakeVertex}, {kCommon, kPatternBakeFragment});
-  scale.start("scale", {kScaleVertex}, {kScaleFragment});  // uPicture: unit 0
+}
+
+void ProgramSet::prepareUi(int k) {
+  using namespace shaders;
+  if (k < 0 || k >= kUiPrograms || uiStarted_[k]) return;
+  uiStarted_[k] = true;
+  int kind = k == kUiFlat ? 3 : k % kUiRadial;
+  bool radial = k >= kUiRadial && k != kUiFlat;
+  std::string define = "#define UI_KIND " + std::to_string(kind) + "\n#define RADIAL " +
+                       std::to_string(radial ? 1 : 0) + "\n" + uiShapeDefines();
+  ui[k].start("ui " + std::to_string(k), {define.c_str(), kUiVertex}, {define.c_str(), kUiFragment});
+  ui[k].setSampler("uAtlas", kind == 2 ? kGlyphAtlasUnit : kIconAtlasUnit);
+}
+
+void ProgramSet::prepareScale() {
+  if (scaleStarted_) return;
+  scaleStarted_ = true;
+  scale.start("scale", {shaders::kScaleVertex}, {shaders::kScaleFragment});  // uPicture: unit 0
+}
+
+void ProgramSet::finishStarted() {
+  for (ShaderProgram* p : fixed()) (void)p->finish();
+  (void)iconBake.finish();
+  for (auto& [key, v] : meshes_) (void)v->program.finish();
+}
+
+bool ProgramSet::warmUp() {
+  for (int k = 0; k < kUiPrograms; ++k)
+    if (!uiStarted_[k]) {
+      prepareUi(k);
+      return true;
+    }
+  if (!scaleStarted_) {
+    prepareScale();
+    return true;
+  }
+  if (!outlineStarted_) {
+    prepareOutline();
+    return true;
+  }
+  if (!skyStarted_) {
+    prepareSky();  // the sky and the sun's: two, seldom needed apart
+    return true;
+  }
+  return false;
 }
 
 void ProgramSet::prepareOutline() {
@@ -79,8 +119,8 @@ void ProgramSet::prepareSky() {
 
 bool ProgramSet::buildFixed(std::string& error) {
   startFixed();
-  prepareOutline();
-  prepareSky();
+  while (warmUp()) {
+  }
   for (ShaderProgram* p : fixed())
     if (!p->finish()) {
       error = p->error();
@@ -163,8 +203,8 @@ ShaderProgram* ProgramSet::mesh(const MeshVariant& v) {
 
 bool ProgramSet::buildAll(std::string& error) {
   startFixed();
-  prepareOutline();
-  prepareSky();
+  while (warmUp()) {
+  }
   std::vector<MeshVariant> all;
   // Every texture kind with and without the highlight, and every lamp count, fog and roll-off
   // setting on each of those at least once: each block of the body compiles in every company

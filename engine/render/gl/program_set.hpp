@@ -4,9 +4,15 @@
 // are started once a frame needs one, so start-up compiles only a handful. Programs started
 // together build side by side (ShaderProgram::start); each is waited for when first used.
 //
-//   ProgramSet p;  p.startFixed()         UI, blob, sprite and texture bake
-//   p.prepareOutline(), p.prepareSky()    the outline shell's and the sky's, once a frame needs them
-//   p.buildFixed(error)                   all of those, waited for and checked
+//   ProgramSet p;  p.startFixed()         the UI's plain ones, blob, sprite and texture bake
+//   p.prepareOutline(), p.prepareSky(),   the outline shell's, the sky's, a UI program (the pie
+//   p.prepareUi(k), p.prepareScale()      fills' are not started up front) and the 3D picture's
+//                                         scaling, once a frame needs them
+//   p.finishStarted()                     waits for every program started so far (a frame's one
+//                                         wait: its draws then queue behind the builds)
+//   p.warmUp()                            starts one fixed program no frame asked for yet (later
+//                                         frames build them one at a time); false once none is left
+//   p.buildFixed(error)                   all of the fixed ones, waited for and checked
 //   p.startIconBake(icons) / finishIconBake()   the icon atlas's bake from the icons' shapes;
 //                                         which icons it had to leave out (their shapes do not
 //                                         compile); buildIconBake(icons) does both
@@ -74,6 +80,10 @@ class ProgramSet {
   void startFixed();
   void prepareOutline();
   void prepareSky();
+  void prepareUi(int k);
+  void prepareScale();
+  void finishStarted();
+  bool warmUp();
   bool buildFixed(std::string& error);
   void startIconBake(const std::vector<sprites::Icon>& icons);
   std::vector<bool> finishIconBake();
@@ -90,7 +100,8 @@ class ProgramSet {
   ShaderProgram& variant(MeshVariant v);
   std::vector<ShaderProgram*> fixed();
   std::vector<sprites::Icon> iconBakeIcons_;  // the icons of the bake started last
-  bool outlineStarted_ = false, skyStarted_ = false;
+  bool outlineStarted_ = false, skyStarted_ = false, scaleStarted_ = false;
+  bool uiStarted_[kUiPrograms] = {};
   struct Variant {
     ShaderProgram program;
     bool tried = false;

@@ -383,6 +383,10 @@ struct GlRenderer::Impl {
   void sendFrameBlock(const Camera& cam, const Mat4& viewProj, int fbh);
   void bindFixedTextures();
   void bakePatterns(bool withSky);  // the textures this frame uses (the sky's too), baked if new
+  // Whether a bake can draw into a texture of this format, asked of the driver once: the
+  // answer waits for it to finish all that went before, so it is asked before the bakes draw.
+  bool canDrawInto(GLenum format);
+  std::vector<std::pair<GLenum, bool>> drawableFormats;
   void drawSky(RenderWorld* rw, const Mat4& view, const Mat4& proj);
   void drawBlobs();
   void drawBlended(Camera& cam);

@@ -1,5 +1,8 @@
 // Textures the renderer makes itself: each surface texture kind baked once into a repeating,
 // mipmapped tile the first time a frame draws with it, and the sky's clouds and hills.
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/log.hpp"
 #include "engine/render/gl/renderer_impl.hpp"
 
@@ -25,6 +28,27 @@ GLuint newTexture(GLenum format, int w, int h, bool mipmapped) {
 }
 
 }  // namespace
+
+bool GlRenderer::Impl::canDrawInto(GLenum format) {
+  for (const auto& [f, ok] : drawableFormats)
+    if (f == format) return ok;
+  GLint framebuffer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+  GLuint tex = 0, fb = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  GLenum channels = format == GL_R8 ? GL_RED : format == GL_RG8 ? GL_RG : GL_RGBA;
+  glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), 1, 1, 0, channels, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &fb);
+  glBindFramebuffer(GL_FRAMEBUFFER, fb);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+  glDeleteFramebuffers(1, &fb);
+  glDeleteTextures(1, &tex);
+  drawableFormats.emplace_back(format, ok);
+  return ok;
+}
 
 void GlRenderer::Impl::bakePatterns(bool withSky) {
   bool need[kTextureKinds] = {};
@@ -53,14 +77,14 @@ void GlRenderer::Impl::bakePatterns(bool withSky) {
     // Each level is drawn into a scratch target and copied in: a texture that was never a
     // drawing target samples faster on a software driver.
     GLuint scratch = newTexture(format, w, h, false);
-    glBindFramebuffer(GL_FRAMEBUFFER, fb);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!canDrawInto(format)) {
       log::error("RENDER", "texture bake target incomplete (kind ", kind, ")");
       glDeleteTextures(1, &scratch);
       glDeleteTextures(1, &tex);
       return 0;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
     glUniform1i(patternBake.loc("uKind"), kind);
     glUniform1f(patternBake.loc("uPeriod"), period);
     glBindVertexArray(emptyVao);

@@ -68,7 +68,7 @@ void GlRenderer::Impl::bakeIcons() {
   glGenFramebuffers(1, &fb);
   glBindFramebuffer(GL_FRAMEBUFFER, fb);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+  if (canDrawInto(GL_RGBA8)) {
     std::vector<UiVertex> verts;
     const float cellW = 2.0f * float(kIconCell) / float(kIconAtlasSize),
                 cellH = 2.0f * float(kIconCell) / float(atlasH);
