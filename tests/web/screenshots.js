@@ -62,6 +62,9 @@ async function main() {
   const forgeKeep = fs.readFileSync(path.join(__dirname, "scenarios", "forge_keep.efs"), "utf8");
   try {
     await withBrowser({}, async (client) => {
+      // The harness's own way in: the scripts and the scene in the addresses below play on the
+      // stored data (a link alone plays them on a scratch folder), so the kept sword is there.
+      await client.Page.addScriptToEvaluateOnNewDocument({ source: "window.emberforgeHarness = { storedData: true };" });
       await client.Page.navigate({ url: site.url });
       await waitFor(client, RUNNING);
       await waitFor(client, "emberforge.button('BtnAccept')");
