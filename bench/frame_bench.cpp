@@ -391,23 +391,8 @@ PassSums countPasses(GLFWwindow* window, ef::gl::GlRenderer& r, int frames, Draw
   PassSums sum;
   for (int i = 0; i < frames; ++i) {
     draw();
-    const ef::gl::SampleCounts& n = r.stats().samples;
-    sum.samples.meshes += n.meshes;
-    sum.samples.outlines += n.outlines;
-    sum.samples.sky += n.sky;
-    sum.samples.shadows += n.shadows;
-    sum.samples.blended += n.blended;
-    sum.samples.sprites += n.sprites;
-    sum.samples.ui += n.ui;
-    sum.samples.depthOnly += n.depthOnly;
-    const ef::gl::PassTimes& t = r.stats().passCpuMs;
-    sum.ms.meshes += t.meshes;
-    sum.ms.outlines += t.outlines;
-    sum.ms.sky += t.sky;
-    sum.ms.shadows += t.shadows;
-    sum.ms.blended += t.blended;
-    sum.ms.sprites += t.sprites;
-    sum.ms.ui += t.ui;
+    sum.samples += r.stats().samples;
+    sum.ms += r.stats().passCpuMs;
     sum.draws += r.stats().drawCalls;
     glfwSwapBuffers(window);
   }

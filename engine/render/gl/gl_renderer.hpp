@@ -79,12 +79,22 @@ struct SampleCounts {
   // world under them is turned away (not in the total).
   long long depthOnly = 0;
   [[nodiscard]] long long total() const { return meshes + outlines + sky + shadows + blended + sprites + ui; }
+  SampleCounts& operator+=(const SampleCounts& o) {
+    meshes += o.meshes, outlines += o.outlines, sky += o.sky, shadows += o.shadows;
+    blended += o.blended, sprites += o.sprites, ui += o.ui, depthOnly += o.depthOnly;
+    return *this;
+  }
 };
 
 // Processor milliseconds each pass took (setPassTiming), by the same passes.
 struct PassTimes {
   double meshes = 0, outlines = 0, sky = 0, shadows = 0, blended = 0, sprites = 0, ui = 0;
   [[nodiscard]] double total() const { return meshes + outlines + sky + shadows + blended + sprites + ui; }
+  PassTimes& operator+=(const PassTimes& o) {
+    meshes += o.meshes, outlines += o.outlines, sky += o.sky, shadows += o.shadows;
+    blended += o.blended, sprites += o.sprites, ui += o.ui;
+    return *this;
+  }
 };
 
 struct RenderStats {
